@@ -1,0 +1,315 @@
+// The review screen at scale, in the program's own window: the real page,
+// the real App and the real web view, on a queue written beforehand (ten of
+// every eleven rows pending). For each size it reports
+//   - first_rows_ms: from the click on the default-database button until the
+//     first pending rows are on screen and "Tümünü Onayla" is enabled (two
+//     animation frames after the rows are in the document, so they have been
+//     painted);
+//   - idle_cpu_%: CPU time of the whole process tree (this process and the web
+//     view's processes) per second of wall time, over a period with the data
+//     unchanged;
+//   - change_shown_ms and changed_cpu_%: after another connection changes the
+//     first pending row's text, the time until the page shows it, and the CPU
+//     over a period of the same length starting with that change;
+//   - rss_mb / pss_mb: resident and proportional memory of the process tree.
+// With --watch-minutes M, the largest size stays up M more minutes and the
+// memory is printed once a minute, to show whether it grows.
+//
+// Needs a display: xvfb-run -a ./review_scale_bench [--sizes 1000,10000]
+// [--seconds 30] [--watch-minutes 10]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "app.hpp"
+#include "program_window.hpp"
+
+namespace {
+
+using namespace velmarin;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    std::vector<long> sizes{1000, 10000, 100000, 1000000};
+    int seconds = 30;
+    int watchMinutes = 0;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const std::string value = argv[i + 1];
+        if (name == "--sizes") {
+            options.sizes.clear();
+            std::stringstream list(value);
+            for (std::string each; std::getline(list, each, ',');) options.sizes.push_back(std::stol(each));
+        } else if (name == "--seconds") {
+            options.seconds = std::stoi(value);
+        } else if (name == "--watch-minutes") {
+            options.watchMinutes = std::stoi(value);
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", name.c_str());
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+void check(int code, sqlite3* db, const char* what) {
+    if (code == SQLITE_OK || code == SQLITE_DONE) return;
+    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+}
+
+// queries.db in the working directory: `pending` pending rows and one
+// approved row for every ten pending, ids as text like the other party writes.
+void makeDatabase(long pending) {
+    std::filesystem::remove("queries.db");
+    sqlite3* db = nullptr;
+    check(sqlite3_open("queries.db", &db), db, "open");
+    check(sqlite3_exec(db, "CREATE TABLE Approval (id TEXT PRIMARY KEY, query TEXT, approved INTEGER); BEGIN",
+                       nullptr, nullptr, nullptr),
+          db, "create");
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO Approval VALUES (?, ?, ?)", -1, &insert, nullptr), db, "prepare");
+    const long total = pending + pending / 10;
+    for (long i = 1; i <= total; ++i) {
+        const std::string id = std::to_string(i);
+        const std::string query =
+            "SELECT * FROM orders WHERE customer_id = " + id + " AND status = 'open' ORDER BY created_at";
+        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, query.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert, 3, i % 11 == 0 ? 1 : 0);
+        check(sqlite3_step(insert), db, "insert");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
+// Another connection changes the first pending row's text, as the other
+// party would.
+void changeFirstPendingRow(const std::string& text) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open("queries.db", &db), db, "open");
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* update = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "UPDATE Approval SET query = ? WHERE rowid = "
+                             "(SELECT min(rowid) FROM Approval WHERE approved = 0)",
+                             -1, &update, nullptr),
+          db, "prepare");
+    sqlite3_bind_text(update, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+    check(sqlite3_step(update), db, "update");
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+}
+
+// This process and every process below it (the web view's processes).
+std::vector<int> processTree() {
+    std::vector<std::pair<int, int>> parents;  // pid, ppid
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // The command name may hold blanks; the fields after it are fixed.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state;
+        int ppid;
+        rest >> state >> ppid;
+        parents.emplace_back(std::stoi(name), ppid);
+    }
+    std::vector<int> tree{::getpid()};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        for (const auto& [pid, ppid] : parents) {
+            if (ppid == tree[i]) tree.push_back(pid);
+        }
+    }
+    return tree;
+}
+
+// CPU seconds (user and system) used so far by the process tree.
+double treeCpuSeconds() {
+    const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    double total = 0;
+    for (int pid : processTree()) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string field;
+        // Fields 3 to 13 come before utime (14) and stime (15).
+        for (int i = 3; i <= 13; ++i) rest >> field;
+        unsigned long long user = 0, system = 0;
+        rest >> user >> system;
+        total += static_cast<double>(user + system) / ticks;
+    }
+    return total;
+}
+
+struct Memory {
+    double rssMb = 0, pssMb = 0;
+};
+
+// Sums "<key>: <n> kB" lines of one /proc file over the process tree.
+double treeKilobytes(const char* file, const std::string& key) {
+    double total = 0;
+    for (int pid : processTree()) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(key + ":", 0) == 0) total += std::stod(line.substr(key.size() + 1));
+        }
+    }
+    return total;
+}
+
+Memory treeMemory() {
+    return {treeKilobytes("status", "VmRSS") / 1024, treeKilobytes("smaps_rollup", "Pss") / 1024};
+}
+
+// CPU of the process tree, in percent of one core, over `period` from now.
+double cpuPercentOver(std::chrono::seconds period) {
+    const double before = treeCpuSeconds();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(period);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    return 100.0 * (treeCpuSeconds() - before) / wall;
+}
+
+// Script helpers shared by the page-side steps: a button by its text, and a
+// promise for a condition that resolves two frames after it first holds.
+const std::string kPageHelpers = R"js(
+const buttonStartingWith = (text) =>
+  [...document.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(text));
+const painted = (condition, timeoutMs) => new Promise((resolve, reject) => {
+  const start = performance.now();
+  const poll = () => {
+    if (condition()) {
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
+    } else if (performance.now() - start > timeoutMs) {
+      reject('not shown within ' + timeoutMs + ' ms');
+    } else {
+      setTimeout(poll, 5);
+    }
+  };
+  poll();
+});
+const rowsShown = () =>
+  [...document.querySelectorAll('tbody button')].some((b) => b.textContent.trim() === 'Onayla') &&
+  buttonStartingWith('Tümünü Onayla') !== undefined && !buttonStartingWith('Tümünü Onayla').disabled;
+)js";
+
+struct Figures {
+    double firstRowsMs = -1, idleCpu = -1, changeShownMs = -1, changedCpu = -1;
+    Memory memory;
+};
+
+bool measure(shell::Controller& window, const Options& options, long size, Figures& figures) {
+    if (!window.waitForLoads(1, 60s)) return false;
+    // The connection screen has asked HasDefaultDB and shows the default button.
+    shell::ScriptResult shown = window.evaluate(kPageHelpers +
+                                                "await painted(() => buttonStartingWith('Varsayılanı Yükle'), 30000);"
+                                                "return true;");
+    if (!shown.ok) return false;
+
+    shell::ScriptResult firstRows = window.evaluate(kPageHelpers +
+                                                    "const start = performance.now();"
+                                                    "buttonStartingWith('Varsayılanı Yükle').click();"
+                                                    "return (await painted(rowsShown, 600000)) - start;");
+    if (!firstRows.ok) {
+        std::fprintf(stderr, "%ld rows: %s\n", size, firstRows.value.c_str());
+        return false;
+    }
+    figures.firstRowsMs = std::stod(firstRows.value);
+
+    // Let the first refreshes settle before taking the quiet period.
+    std::this_thread::sleep_for(6s);
+    figures.idleCpu = cpuPercentOver(std::chrono::seconds(options.seconds));
+
+    const std::string marker = "CHANGED-" + std::to_string(size);
+    const double cpuBefore = treeCpuSeconds();
+    const auto changed = Clock::now();
+    changeFirstPendingRow(marker);
+    shell::ScriptResult shownChange =
+        window.evaluate(kPageHelpers + "await painted(() => document.body.textContent.includes(" +
+                        nlohmann::json(marker).dump() + "), 60000); return true;");
+    if (!shownChange.ok) {
+        std::fprintf(stderr, "%ld rows: the change did not show: %s\n", size, shownChange.value.c_str());
+        return false;
+    }
+    figures.changeShownMs = std::chrono::duration<double, std::milli>(Clock::now() - changed).count();
+    std::this_thread::sleep_until(changed + std::chrono::seconds(options.seconds));
+    figures.changedCpu = 100.0 * (treeCpuSeconds() - cpuBefore) /
+                         std::chrono::duration<double>(Clock::now() - changed).count();
+    figures.memory = treeMemory();
+    return true;
+}
+
+void watchMemory(int minutes) {
+    for (int minute = 1; minute <= minutes; ++minute) {
+        std::this_thread::sleep_for(60s);
+        const Memory memory = treeMemory();
+        std::printf("  after %2d min: rss %.0f MB, pss %.0f MB\n", minute, memory.rssMb, memory.pssMb);
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    char folder[] = "/tmp/velmarin-scale-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
+
+    std::printf("%10s %14s %10s %16s %14s %8s %8s\n", "pending", "first_rows_ms", "idle_cpu_%", "change_shown_ms",
+                "changed_cpu_%", "rss_mb", "pss_mb");
+    int status = 0;
+    for (std::size_t i = 0; i < options.sizes.size(); ++i) {
+        const long size = options.sizes[i];
+        const bool last = i + 1 == options.sizes.size();
+        makeDatabase(size);
+
+        App app;
+        shell::WindowOptions window = programWindowOptions(app);
+        Figures figures;
+        bool ok = false;
+        window.onWindowCreated = [&](shell::Controller& controller) {
+            std::thread([&] {
+                ok = measure(controller, options, size, figures);
+                if (ok) {
+                    std::printf("%10ld %14.0f %10.1f %16.0f %14.1f %8.0f %8.0f\n", size, figures.firstRowsMs,
+                                figures.idleCpu, figures.changeShownMs, figures.changedCpu, figures.memory.rssMb,
+                                figures.memory.pssMb);
+                    std::fflush(stdout);
+                    if (last && options.watchMinutes > 0) watchMemory(options.watchMinutes);
+                }
+                controller.close();
+            }).detach();
+        };
+        const shell::RunResult result = shell::run(std::move(window));
+        if (!result.ok || !ok) {
+            std::fprintf(stderr, "%ld rows: the measurement failed%s%s\n", size, result.ok ? "" : ": ",
+                         result.error.c_str());
+            status = 1;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
