@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in debian-packages.txt (with sudo when
-# not root) and Node.js with npm when the machine has no node at all.
+# not root), and Debian's own nodejs and npm when the machine has neither.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 mapfile -t wanted < <(grep -v '^\s*\(#\|$\)' "$here/debian-packages.txt")
-command -v node >/dev/null 2>&1 || wanted+=(nodejs npm)
+# A Node.js from elsewhere (with its own npm) is used as it is; otherwise the
+# distribution's packages, which ship node and npm separately.
+command -v node >/dev/null 2>&1 || wanted+=(nodejs)
+command -v npm >/dev/null 2>&1 || wanted+=(npm)
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -19,10 +22,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The page's build tools (Vite 7) need Node.js 20.19 or later; Debian 12's own
-# nodejs package is older, so say so plainly instead of failing in the build.
-if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
-  echo "velmarin's page build needs Node.js 20.19 or later; this machine has $(node --version)." >&2
-  echo "Install a newer Node.js (with npm), then run this command again." >&2
-  exit 1
-fi
+# The page's build tools name the oldest Node.js they run on in the page's
+# package.json ("engines": {"node": ">=X.Y.Z"}); stop with a plain message on
+# an older one instead of failing somewhere inside the build.
+node - "$here/../frontend/package.json" <<'JS'
+const fs = require("fs");
+const wanted = JSON.parse(fs.readFileSync(process.argv[2], "utf8")).engines.node;
+const oldest = /^>=(\d+)\.(\d+)\.(\d+)$/.exec(wanted);
+if (!oldest) {
+  console.error(`frontend/package.json: engines.node "${wanted}" is not of the form ">=X.Y.Z"`);
+  process.exit(1);
+}
+const have = process.versions.node.split(".").map(Number);
+const need = oldest.slice(1).map(Number);
+const diff = have.map((part, i) => part - need[i]).find((d) => d !== 0) ?? 0;
+if (diff < 0) {
+  console.error(`velmarin's page build needs Node.js ${need.join(".")} or later; this machine has ${process.version}.`);
+  console.error("Install a newer Node.js (with npm), then run this command again.");
+  process.exit(1);
+}
+JS
