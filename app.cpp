@@ -2,9 +2,14 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 
+#include "approval_json.hpp"
+#include "content_tag.hpp"
+#include "listed_id.hpp"
 #include "log/log.hpp"
+#include "sqlite/conversions.hpp"
 
 namespace velmarin {
 namespace {
@@ -25,31 +30,64 @@ std::string errorTextOf(const std::exception& error) {
     return error.what();
 }
 
-// Runs one listing statement and reads its rows into records. A row that
-// fails to read is logged and left out; a failing later step ends the rows
-// quietly with the records read so far.
-ListResult listApprovals(const std::shared_ptr<sqlite::Database>& database, std::string_view sql) {
-    if (!database) return {};
+constexpr std::string_view kPendingListing = "SELECT id, query, approved FROM Approval WHERE approved = 0";
+constexpr std::string_view kApprovedListing = "SELECT id, query, approved FROM Approval WHERE approved > 0";
 
-    std::optional<sqlite::Rows> rows;
+shell::JsonText taggedJson(std::string text) {
+    std::string tag = contentTag(text);
+    return {std::make_shared<const std::string>(std::move(text)), std::move(tag)};
+}
+
+// What a listing answers while no database is connected.
+const shell::JsonText& noDatabaseListing() {
+    static const shell::JsonText empty = taggedJson("[]");
+    return empty;
+}
+
+// Runs a listing, or answers the text it gave last time when the file has
+// not changed since. The data version is read before the query runs: a
+// change committed in between then only costs a listing too many, never a
+// stale one.
+shell::JsonText listOrReuse(const std::shared_ptr<sqlite::Database>& handle, ListingCache& cache,
+                            std::string_view sql) {
+    if (!handle) return noDatabaseListing();
+
+    std::optional<std::int64_t> version;
     try {
-        rows.emplace(database->query(sql));
-    } catch (const sqlite::Error& error) {
-        log::print("Query Error: " + errorTextOf(error));
-        return {};
+        version = handle->dataVersion();
+    } catch (const sqlite::Error&) {
+        // Unknown version: the listing runs and reports what fails; its text
+        // is not kept.
     }
+    if (version)
+        if (std::optional<shell::JsonText> kept = cache.find(handle, *version)) return *std::move(kept);
 
-    ListResult result;
-    result.ran = true;
-    while (rows->next()) {
-        Approval record;
-        if (auto failure = rows->scan(record.ID, record.Query, record.Approved)) {
-            log::print("Scan Error: " + *failure);
-            continue;
-        }
-        result.records.push_back(std::move(record));
+    shell::JsonText text = taggedJson(listingJson(*handle, sql, cache.lastSize()));
+    if (version) cache.store(handle, *version, text);
+    return text;
+}
+
+// Runs body(transaction) in one transaction that holds the write lock from
+// its start, and commits it. A failure to begin or of the body is logged as
+// "<name> Error: %v", one to commit as "<name> Commit Error: %v"; either way
+// the transaction is rolled back (a commit that meets a lock leaves it open)
+// and OperationFailed is thrown.
+template <class Body>
+void writeInTransaction(sqlite::Database& database, const std::string& name, Body body) {
+    std::optional<sqlite::Transaction> transaction;
+    try {
+        transaction.emplace(database.begin());
+        body(*transaction);
+    } catch (const sqlite::Error& error) {
+        if (transaction) transaction->rollback();
+        failOperation(name + " Error: ", errorTextOf(error));
     }
-    return result;
+    try {
+        transaction->commit();
+    } catch (const sqlite::Error& error) {
+        transaction->rollback();
+        failOperation(name + " Commit Error: ", errorTextOf(error));
+    }
 }
 
 }  // namespace
@@ -107,9 +145,12 @@ bool App::connectDB(const std::string& filePath) {
 
     log::print("DB Connected successfully.");
     // Calls that loaded the previous handle keep it until they finish; it is
-    // closed when the last of them lets it go.
+    // closed when the last of them lets it go. The kept listings belong to
+    // the previous handle and would never match again.
     db.store(std::move(handle));
     path.store(std::make_shared<const std::string>(filePath));
+    pendingListing_.clear();
+    approvedListing_.clear();
     return true;
 }
 
@@ -119,60 +160,64 @@ void App::showConnectionError(const std::string& message) {
     context->messageDialog({shell::MessageDialogType::Error, kConnectionErrorTitle, message});
 }
 
-ListResult App::GetPendingQueries() {
-    return listApprovals(db.load(), "SELECT id, query, approved FROM Approval WHERE approved = 0");
+shell::JsonText App::GetPendingQueries() {
+    return listOrReuse(db.load(), pendingListing_, kPendingListing);
 }
 
-ListResult App::GetApprovedQueries() {
-    return listApprovals(db.load(), "SELECT id, query, approved FROM Approval WHERE approved > 0");
+shell::JsonText App::GetApprovedQueries() {
+    return listOrReuse(db.load(), approvedListing_, kApprovedListing);
 }
 
 void App::SetApproval(const std::string& id, std::int64_t approved) {
     std::shared_ptr<sqlite::Database> handle = db.load();
     if (!handle) return;
 
-    if (approved != 0) {
-        try {
-            handle->execute("UPDATE Approval SET approved = 1 WHERE id = ?", {id});
-        } catch (const sqlite::Error& error) {
-            log::print("Update Error: " + errorTextOf(error));
-        }
-    } else {
-        try {
-            handle->execute("DELETE FROM Approval WHERE id = ?", {id});
-        } catch (const sqlite::Error& error) {
-            log::print("Delete Error: " + errorTextOf(error));
-        }
+    static const std::string kApprove = "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition);
+    static const std::string kDelete = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition);
+    const bool approving = approved != 0;
+    std::int64_t changed = 0;
+    try {
+        sqlite::PooledConnection connection = handle->acquire();
+        sqlite::Statement statement(*connection, approving ? kApprove : kDelete);
+        bindListedId(statement, id);
+        statement.step();
+        changed = connection->changes();
+    } catch (const sqlite::Error& error) {
+        failOperation(approving ? "Update Error: " : "Delete Error: ", errorTextOf(error));
     }
+    if (changed == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
 }
 
 void App::ApproveAll() {
     std::shared_ptr<sqlite::Database> handle = db.load();
     if (!handle) return;
+    writeInTransaction(*handle, "ApproveAll", [](sqlite::Transaction& transaction) {
+        transaction.execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
+    });
+}
 
-    std::optional<sqlite::Transaction> transaction;
-    try {
-        transaction.emplace(handle->begin());
-    } catch (const sqlite::Error&) {
-        return;  // a transaction that cannot begin is not reported
-    }
+void App::ApproveListed(const std::vector<std::string>& ids) {
+    std::shared_ptr<sqlite::Database> handle = db.load();
+    if (!handle) return;
 
-    try {
-        transaction->execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
-    } catch (const sqlite::Error& error) {
-        log::print("ApproveAll Error: " + errorTextOf(error));
-        transaction->rollback();
-        return;
-    }
-
-    try {
-        transaction->commit();
-    } catch (const sqlite::Error& error) {
-        // A commit that meets a lock leaves the transaction open; it is ended
-        // here so the connection goes back to the pool clean.
-        log::print("ApproveAll Commit Error: " + errorTextOf(error));
-        transaction->rollback();
-    }
+    // Only rows a listing can show: pending, and with a query text.
+    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
+                                              std::string(kListedIdCondition) +
+                                              " AND approved = 0 AND query IS NOT NULL";
+    std::size_t unmatched = 0;
+    writeInTransaction(*handle, "ApproveListed", [&](sqlite::Transaction& transaction) {
+        sqlite::Statement statement = transaction.prepare(kApproveListed);
+        for (const std::string& id : ids) {
+            statement.reset();
+            bindListedId(statement, id);
+            statement.step();
+            if (transaction.changes() == 0) ++unmatched;
+        }
+    });
+    // Rows decided or removed since the listing are no longer pending.
+    if (unmatched != 0)
+        log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
+                   std::to_string(ids.size()) + " ids");
 }
 
 }  // namespace velmarin

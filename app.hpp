@@ -1,14 +1,18 @@
 #pragma once
 // The one application object: holds the shell's context, the connected
-// database and its path, and answers the page's seven operations.
+// database and its path, and answers the page's operations.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
-#include "approval.hpp"
+#include "app_error.hpp"
+#include "listing_cache.hpp"
 #include "shell/context.hpp"
+#include "shell/json_text.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -27,14 +31,25 @@ public:
     void startup(shell::Context& context);
     void shutdown(shell::Context& context);
 
-    // Operations the page may call.
+    // Operations the page may call. Each one that fails writes its log line
+    // and then throws OperationFailed with the error text. Without a database
+    // the listings answer "[]" and the changes do nothing.
     bool HasDefaultDB();
     bool LoadDefaultDB();
     bool PickDatabase();
-    ListResult GetPendingQueries();
-    ListResult GetApprovedQueries();
+    // The listing as JSON text: an array of {"id","query","approved"}
+    // objects, or "null" when no row could be listed. An unchanged table
+    // answers the very text object of the previous call.
+    shell::JsonText GetPendingQueries();
+    shell::JsonText GetApprovedQueries();
+    // Approves (approved != 0) or deletes (approved == 0) the rows listed
+    // under id.
     void SetApproval(const std::string& id, std::int64_t approved);
+    // Approves every pending row.
     void ApproveAll();
+    // Approves, in one transaction, the rows listed under each of ids that
+    // are still pending; every other row stays as it is.
+    void ApproveListed(const std::vector<std::string>& ids);
 
     // Internal: opens and checks a handle on path; on success stores it.
     bool connectDB(const std::string& path);
@@ -42,6 +57,9 @@ public:
 private:
     // The "connection failed" error dialog, through ctx.
     void showConnectionError(const std::string& message);
+
+    ListingCache pendingListing_;
+    ListingCache approvedListing_;
 };
 
 }  // namespace velmarin

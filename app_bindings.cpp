@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "approval_json.hpp"
-
 namespace velmarin {
 
 void bindApp(shell::Bindings& bindings, App& app) {
@@ -15,6 +13,7 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "GetApprovedQueries", app, &App::GetApprovedQueries);
     bindings.add(prefix + "SetApproval", app, &App::SetApproval);
     bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
+    bindings.add(prefix + "ApproveListed", app, &App::ApproveListed);
 }
 
 }  // namespace velmarin

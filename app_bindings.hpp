@@ -7,7 +7,7 @@
 
 namespace velmarin {
 
-// Registers exactly the seven page operations of `app`, which must outlive
+// Registers exactly the page operations of `app`, which must outlive
 // `bindings`.
 void bindApp(shell::Bindings& bindings, App& app);
 

@@ -1,16 +1,23 @@
 #pragma once
-// The JSON text the page receives for a listing.
+// A listing of the Approval table written straight from its statement into
+// the JSON text the page receives.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
-#include "approval.hpp"
+#include "sqlite/database.hpp"
 
 namespace velmarin {
 
-// "[]" when the listing did not run, "null" when it ran but gave no record,
-// otherwise an array of objects with the keys "id", "query" and "approved" in
-// that order. Texts that are not valid UTF-8 have each bad byte replaced by
-// U+FFFD, so the result is always valid JSON.
-std::string toJson(const ListResult& result);
+// Runs sql, which selects (id, query, approved), and writes its rows as an
+// array of objects with the keys "id", "query" and "approved" in that order,
+// or "null" when no row could be written. Each row's columns are read by
+// their storage class and escaped into the text as they are; nothing is
+// copied per row. A row that cannot be read is logged ("Scan Error: %v") and
+// left out. A query that fails, at its first row or any later one, is
+// logged ("Query Error: %v") and throws OperationFailed: never part of the
+// rows. expectedSize reserves room for the text (the last listing's size).
+std::string listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0);
 
 }  // namespace velmarin

@@ -46,6 +46,7 @@ std::string decodeString(const nlohmann::json& value);
 std::int64_t decodeInteger(const nlohmann::json& value);  // integer tokens only: 1.0 and 1.5 are rejected
 bool decodeBoolean(const nlohmann::json& value);
 double decodeNumber(const nlohmann::json& value);
+std::vector<std::string> decodeStringArray(const nlohmann::json& value);  // every element a string
 
 template <class T>
 T decodeArgument(const nlohmann::json& value) {
@@ -57,6 +58,8 @@ T decodeArgument(const nlohmann::json& value) {
         return decodeBoolean(value);
     } else if constexpr (std::is_same_v<T, double>) {
         return decodeNumber(value);
+    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+        return decodeStringArray(value);
     } else {
         static_assert(sizeof(T) == 0, "unsupported parameter type for a bound operation");
     }
@@ -135,8 +138,8 @@ CallResult invoke(const F& fn, std::string_view fullName, const nlohmann::json& 
 class Bindings {
 public:
     // Registers `fn` under `fullName`, replacing an earlier registration of
-    // that name. Its parameters may be std::string, std::int64_t, bool or
-    // double (by value or const reference); its result void (JSON null), bool
+    // that name. Its parameters may be std::string, std::int64_t, bool,
+    // double or std::vector<std::string> (by value or const reference); its result void (JSON null), bool
     // or a type with an ADL `toJson(const T&) -> std::string`.
     template <class F>
     void add(std::string fullName, F fn) {

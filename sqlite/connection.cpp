@@ -7,7 +7,7 @@
 
 namespace velmarin::sqlite {
 
-Connection::Connection(const std::string& path) {
+Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout) {
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
@@ -19,6 +19,7 @@ Connection::Connection(const std::string& path) {
         throw error;
     }
     sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
     handle_ = handle;
 }
 
@@ -38,6 +39,10 @@ void Connection::execute(std::string_view sql, std::initializer_list<std::string
 
 bool Connection::inTransaction() const noexcept {
     return sqlite3_get_autocommit(handle_) == 0;
+}
+
+std::int64_t Connection::changes() const noexcept {
+    return sqlite3_changes64(handle_);
 }
 
 }  // namespace velmarin::sqlite

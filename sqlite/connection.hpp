@@ -1,6 +1,8 @@
 #pragma once
 // One open SQLite connection, closed when the object goes.
 
+#include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,10 +15,11 @@ class Connection {
 public:
     // Opens path read-write (SQLite falls back to read-only by itself),
     // creating a missing file, with URI names and the serialized threading
-    // mode, then switches on extended result codes. No busy timeout is set and
-    // no pragma is run, so a lock held elsewhere fails a statement at once.
-    // Throws Error when the file cannot be opened.
-    explicit Connection(const std::string& path);
+    // mode, then switches on extended result codes and sets busyTimeout: a
+    // statement that meets a lock held elsewhere waits up to that long for it
+    // before failing with the busy error. No pragma is run. Throws Error when
+    // the file cannot be opened.
+    Connection(const std::string& path, std::chrono::milliseconds busyTimeout);
     ~Connection();
 
     Connection(const Connection&) = delete;
@@ -30,6 +33,9 @@ public:
 
     // True while a transaction begun on this connection is still open.
     bool inTransaction() const noexcept;
+
+    // Rows changed by the last INSERT, UPDATE or DELETE that finished here.
+    std::int64_t changes() const noexcept;
 
 private:
     sqlite3* handle_ = nullptr;

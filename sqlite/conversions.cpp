@@ -64,4 +64,30 @@ std::errc parseWholeNumber(std::string_view text, std::int64_t& out) {
     return std::errc{};
 }
 
+std::string quoteValue(std::string_view value) {
+    constexpr std::size_t kShown = 64;
+    std::string quoted = "\"";
+    for (unsigned char c : value.substr(0, kShown)) {
+        switch (c) {
+            case '"': quoted += "\\\""; break;
+            case '\\': quoted += "\\\\"; break;
+            case '\n': quoted += "\\n"; break;
+            case '\r': quoted += "\\r"; break;
+            case '\t': quoted += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    quoted += "\\x";
+                    quoted += kHex[c >> 4];
+                    quoted += kHex[c & 0xf];
+                } else {
+                    quoted += static_cast<char>(c);
+                }
+        }
+    }
+    quoted += '"';
+    if (value.size() > kShown) quoted += "...";
+    return quoted;
+}
+
 }  // namespace velmarin::sqlite

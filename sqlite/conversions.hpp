@@ -20,4 +20,9 @@ std::string formatReal(double value);
 // std::errc::result_out_of_range when the number does not fit in 64 bits.
 std::errc parseWholeNumber(std::string_view text, std::int64_t& out);
 
+// A stored value quoted for a log line: in double quotes, with quotes,
+// backslashes and control characters escaped so the line stays whole, and cut
+// after 64 bytes (marked "..."), since only its start helps to find the row.
+std::string quoteValue(std::string_view value);
+
 }  // namespace velmarin::sqlite

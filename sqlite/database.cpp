@@ -38,7 +38,7 @@ bool Rows::next() {
 }
 
 Transaction::Transaction(PooledConnection connection) : connection_(std::move(connection)) {
-    connection_->execute("begin");
+    connection_->execute("BEGIN IMMEDIATE");
 }
 
 Transaction::~Transaction() {
@@ -47,6 +47,10 @@ Transaction::~Transaction() {
 
 void Transaction::execute(std::string_view sql, std::initializer_list<std::string_view> textParameters) {
     connection_->execute(sql, textParameters);
+}
+
+Statement Transaction::prepare(std::string_view sql) {
+    return Statement(*connection_, sql);
 }
 
 void Transaction::commit() {
@@ -62,13 +66,14 @@ void Transaction::rollback() noexcept {
     }
 }
 
-std::shared_ptr<Database> Database::open(std::string path) {
+std::shared_ptr<Database> Database::open(std::string path, std::chrono::milliseconds busyTimeout) {
     int rc = sqlite3_initialize();
     if (rc != SQLITE_OK) throw Error(rc, errorText(rc, nullptr));
-    return std::shared_ptr<Database>(new Database(std::move(path)));
+    return std::shared_ptr<Database>(new Database(std::move(path), busyTimeout));
 }
 
-Database::Database(std::string path) : path_(std::move(path)) {}
+Database::Database(std::string path, std::chrono::milliseconds busyTimeout)
+    : path_(std::move(path)), busyTimeout_(busyTimeout) {}
 
 Database::~Database() {
     close();
@@ -90,9 +95,13 @@ PooledConnection Database::acquire() {
         }
     }
     // Opening may take a while (file system); it runs outside the lock.
-    auto connection = std::make_unique<Connection>(path_);
+    return PooledConnection(shared_from_this(), openConnection());
+}
+
+std::unique_ptr<Connection> Database::openConnection() {
+    auto connection = std::make_unique<Connection>(path_, busyTimeout_);
     ++openConnections_;
-    return PooledConnection(shared_from_this(), std::move(connection));
+    return connection;
 }
 
 void Database::execute(std::string_view sql, std::initializer_list<std::string_view> textParameters) {
@@ -110,6 +119,19 @@ Transaction Database::begin() {
     return Transaction(acquire());
 }
 
+std::int64_t Database::dataVersion() {
+    std::lock_guard lock(watcherMutex_);
+    if (!watcher_) {
+        if (isClosed()) throw Error(SQLITE_MISUSE, "sql: database is closed");
+        watcher_ = openConnection();
+    }
+    Statement statement(*watcher_, "PRAGMA data_version");
+    std::int64_t version = 0;
+    if (!statement.step()) throw Error(SQLITE_ERROR, errorText(SQLITE_ERROR, "data_version gave no row"));
+    if (auto failure = statement.scanColumn(0, version)) throw Error(SQLITE_ERROR, *failure);
+    return version;
+}
+
 void Database::close() {
     std::vector<std::unique_ptr<Connection>> closing;
     {
@@ -118,6 +140,8 @@ void Database::close() {
         closing.swap(idle_);
     }
     for (auto& connection : closing) discard(std::move(connection));
+    std::lock_guard lock(watcherMutex_);
+    if (watcher_) discard(std::move(watcher_));
 }
 
 bool Database::isClosed() const {

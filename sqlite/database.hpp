@@ -6,7 +6,9 @@
 // long as the statement (or transaction) needs it.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -22,6 +24,12 @@
 namespace velmarin::sqlite {
 
 class Database;
+
+// How long every connection waits for a lock held by another connection or
+// process before a statement fails with the busy error: long enough to ride
+// out another writer's commits, short enough that a lock held for good is
+// reported while the user still waits for the answer.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 // A connection taken from the pool; it goes back when this object goes.
 class PooledConnection {
@@ -69,7 +77,10 @@ private:
     std::optional<Error> error_;
 };
 
-// A transaction on one connection, begun with a plain (deferred) "begin".
+// A writing transaction on one connection, begun with "BEGIN IMMEDIATE": it
+// takes the write lock at once, waiting for it within the busy timeout. A
+// deferred begin would take it only at the first write, and a lock upgrade
+// that meets another writer fails at once, since waiting could deadlock.
 // If it is neither committed nor rolled back, it is rolled back when it goes.
 class Transaction {
 public:
@@ -79,6 +90,13 @@ public:
 
     // Runs one statement inside the transaction. Throws Error.
     void execute(std::string_view sql, std::initializer_list<std::string_view> textParameters = {});
+
+    // Prepares a statement to run inside the transaction, for one that runs
+    // many times with different parameters. Throws Error.
+    Statement prepare(std::string_view sql);
+
+    // Rows changed by the last statement that finished inside it.
+    std::int64_t changes() const noexcept { return connection_->changes(); }
 
     // Commits. Throws Error; SQLite may then leave the transaction open (a
     // commit that meets a lock), and rollback ends it.
@@ -95,9 +113,10 @@ private:
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
-    // Creates a handle on path without opening the file. Throws Error when the
-    // SQLite library cannot be initialised.
-    static std::shared_ptr<Database> open(std::string path);
+    // Creates a handle on path without opening the file; its connections wait
+    // up to busyTimeout for a lock. Throws Error when the SQLite library
+    // cannot be initialised.
+    static std::shared_ptr<Database> open(std::string path, std::chrono::milliseconds busyTimeout = kBusyTimeout);
 
     // Closes every connection (see close()).
     ~Database();
@@ -121,29 +140,39 @@ public:
     // Prepares sql and steps to its first row. Throws Error when either fails.
     Rows query(std::string_view sql);
 
-    // Begins a transaction on one connection. Throws Error.
+    // Begins a writing transaction on one connection. Throws Error.
     Transaction begin();
+
+    // The file's data version, read on a connection of this handle kept for
+    // that alone, which never writes: the number changes whenever any other
+    // connection, of this process or another, commits a change, and only
+    // then. Throws Error.
+    std::int64_t dataVersion();
 
     // Closes the idle connections now and each connection in use when it comes
     // back; later calls fail. Closing again does nothing.
     void close();
     bool isClosed() const;
 
-    // Connections open now, idle and in use.
+    // Connections open now: idle, in use and the data version's own.
     std::size_t openConnections() const noexcept { return openConnections_.load(); }
 
 private:
     friend class PooledConnection;
 
-    explicit Database(std::string path);
+    Database(std::string path, std::chrono::milliseconds busyTimeout);
+    std::unique_ptr<Connection> openConnection();
     // Takes back a connection; keeps it idle, or closes it.
     void release(std::unique_ptr<Connection> connection) noexcept;
     void discard(std::unique_ptr<Connection> connection) noexcept;
 
     const std::string path_;
+    const std::chrono::milliseconds busyTimeout_;
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;  // guarded by mutex_
     bool closed_ = false;                            // guarded by mutex_
+    std::mutex watcherMutex_;
+    std::unique_ptr<Connection> watcher_;  // reads the data version; guarded by watcherMutex_
     std::atomic<std::size_t> openConnections_{0};
 };
 

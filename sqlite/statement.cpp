@@ -10,40 +10,18 @@
 namespace velmarin::sqlite {
 namespace {
 
-// A stored value quoted for a failure text: escapes keep the log line whole,
-// and a long value is cut, since only its start helps to find the row.
-std::string quoteValue(std::string_view value) {
-    constexpr std::size_t kShown = 64;
-    std::string quoted = "\"";
-    for (unsigned char c : value.substr(0, kShown)) {
-        switch (c) {
-            case '"': quoted += "\\\""; break;
-            case '\\': quoted += "\\\\"; break;
-            case '\n': quoted += "\\n"; break;
-            case '\r': quoted += "\\r"; break;
-            case '\t': quoted += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    static constexpr char kHex[] = "0123456789abcdef";
-                    quoted += "\\x";
-                    quoted += kHex[c >> 4];
-                    quoted += kHex[c & 0xf];
-                } else {
-                    quoted += static_cast<char>(c);
-                }
-        }
-    }
-    quoted += '"';
-    if (value.size() > kShown) quoted += "...";
-    return quoted;
-}
-
 std::string_view bytesOf(sqlite3_stmt* statement, int index, int storageClass) {
     const void* data = storageClass == SQLITE_BLOB ? sqlite3_column_blob(statement, index)
                                                    : static_cast<const void*>(sqlite3_column_text(statement, index));
     int size = sqlite3_column_bytes(statement, index);
     if (data == nullptr) return {};
     return {static_cast<const char*>(data), static_cast<std::size_t>(size)};
+}
+
+// SQLite binds NULL for a null pointer, so an empty view that has none is
+// given an empty text of its own.
+const char* dataOf(std::string_view bytes) {
+    return bytes.data() != nullptr ? bytes.data() : "";
 }
 
 }  // namespace
@@ -67,8 +45,29 @@ Statement::Statement(Statement&& other) noexcept : handle_(other.handle_) {
 }
 
 void Statement::bindText(int index, std::string_view value) {
-    int rc = sqlite3_bind_text64(handle_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    checkBind(sqlite3_bind_text64(handle_, index, dataOf(value), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+void Statement::bindInteger(int index, std::int64_t value) {
+    checkBind(sqlite3_bind_int64(handle_, index, value));
+}
+
+void Statement::bindReal(int index, double value) {
+    checkBind(sqlite3_bind_double(handle_, index, value));
+}
+
+void Statement::bindBlob(int index, std::string_view bytes) {
+    checkBind(sqlite3_bind_blob64(handle_, index, dataOf(bytes), bytes.size(), SQLITE_TRANSIENT));
+}
+
+void Statement::checkBind(int rc) const {
     if (rc != SQLITE_OK) throw Error::fromConnection(sqlite3_db_handle(handle_), rc);
+}
+
+void Statement::reset() noexcept {
+    // The outcome of reset repeats the last step's, already reported.
+    sqlite3_reset(handle_);
+    sqlite3_clear_bindings(handle_);
 }
 
 bool Statement::step() {
@@ -78,22 +77,23 @@ bool Statement::step() {
     throw Error::fromConnection(sqlite3_db_handle(handle_), rc);
 }
 
-std::optional<std::string> Statement::scanColumn(int index, std::string& out) const {
+std::optional<std::string> Statement::scanColumn(int index, ColumnText& out) const {
     int storageClass = sqlite3_column_type(handle_, index);
     switch (storageClass) {
         case SQLITE_NULL:
             return scanFailure(index, "NULL cannot be read as text");
         case SQLITE_INTEGER: {
-            char digits[24];
-            auto [end, ec] = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(handle_, index));
-            out.assign(digits, end);
+            auto [end, ec] = std::to_chars(out.digits_, out.digits_ + sizeof out.digits_,
+                                           sqlite3_column_int64(handle_, index));
+            out.view_ = std::string_view(out.digits_, static_cast<std::size_t>(end - out.digits_));
             return std::nullopt;
         }
         case SQLITE_FLOAT:
-            out = formatReal(sqlite3_column_double(handle_, index));
+            out.real_ = formatReal(sqlite3_column_double(handle_, index));
+            out.view_ = out.real_;
             return std::nullopt;
         default:
-            out.assign(bytesOf(handle_, index, storageClass));
+            out.view_ = bytesOf(handle_, index, storageClass);
             return std::nullopt;
     }
 }

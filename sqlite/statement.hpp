@@ -13,6 +13,24 @@ namespace velmarin::sqlite {
 
 class Connection;
 
+// A column read as text without copying it: TEXT and BLOB values are seen in
+// SQLite's own buffer, valid until the statement steps again or goes;
+// numbers are written into storage held here.
+class ColumnText {
+public:
+    ColumnText() = default;
+    ColumnText(const ColumnText&) = delete;  // the view may point into this object
+    ColumnText& operator=(const ColumnText&) = delete;
+
+    std::string_view view() const noexcept { return view_; }
+
+private:
+    friend class Statement;
+    std::string_view view_;
+    char digits_[24];
+    std::string real_;
+};
+
 class Statement {
 public:
     // Prepares sql on connection. Throws Error.
@@ -24,8 +42,14 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Binds a text parameter (numbered from 1). Throws Error.
+    // Bind a parameter (numbered from 1). Throws Error.
     void bindText(int index, std::string_view value);
+    void bindInteger(int index, std::int64_t value);
+    void bindReal(int index, double value);
+    void bindBlob(int index, std::string_view bytes);
+
+    // Makes the statement ready to run again, every parameter NULL.
+    void reset() noexcept;
 
     // Steps to the next row: true when a row is ready, false when the
     // statement has finished. Throws Error.
@@ -33,12 +57,12 @@ public:
 
     // Reads column index (from 0) of the current row by its storage class:
     //  into text: INTEGER as decimal digits, REAL as formatReal gives it,
-    //             TEXT and BLOB as their bytes;
+    //             TEXT and BLOB as their bytes, seen where they are;
     //  into an integer: INTEGER as is; REAL, TEXT and BLOB when their text is
     //             a whole number in the 64-bit range.
     // NULL reads into neither. Answers nothing on success, or the failure's
     // text naming the column by position and name and giving the reason.
-    std::optional<std::string> scanColumn(int index, std::string& out) const;
+    std::optional<std::string> scanColumn(int index, ColumnText& out) const;
     std::optional<std::string> scanColumn(int index, std::int64_t& out) const;
 
     // Reads the current row's first columns into fields, in order, stopping
@@ -55,6 +79,7 @@ public:
 
 private:
     std::string scanFailure(int index, std::string_view reason) const;
+    void checkBind(int rc) const;
 
     sqlite3_stmt* handle_ = nullptr;
 };

@@ -1,0 +1,21 @@
+#pragma once
+// The failure of an App operation, thrown after its log line is written. Its
+// text is the error text that follows the log line's prefix, so the caller
+// (the page, through the bridge) learns the same reason as the log.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmarin {
+
+class OperationFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Logs logPrefix followed by reason (as in "Update Error: " + reason), then
+// throws OperationFailed with reason.
+[[noreturn]] void failOperation(std::string_view logPrefix, const std::string& reason);
+
+}  // namespace velmarin
