@@ -1,0 +1,158 @@
+// A listing from a real Approval table to the JSON text the page receives.
+// The input builds the table: its first line picks the table's shape, every
+// further line is one row of up to three fields (id, query, approved)
+// separated by '|'. A field's first byte gives its storage class and the rest
+// its value:
+//   i  INTEGER, the decimal text that follows     r  REAL, likewise
+//   t  TEXT, the bytes that follow                b  BLOB, likewise
+//   x  BLOB, from the hexadecimal digits that follow
+//   n  NULL (also a missing field); any other first byte: TEXT of the whole field
+// The table lives in memory (SQLite's memdb), shared by name between the
+// connection that builds it and App's own connections.
+
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app.hpp"
+#include "approval_json.hpp"
+#include "fuzz_check.hpp"
+#include "log/log.hpp"
+
+namespace {
+
+using velmarin::fuzz::require;
+
+constexpr const char* kDatabase = "file:/velmarin-fuzz-listing?vfs=memdb";
+constexpr std::size_t kMaxRows = 64;
+
+constexpr const char* kShapes[] = {
+    "CREATE TABLE Approval (id, query, approved)",
+    "CREATE TABLE Approval (id TEXT PRIMARY KEY, query TEXT, approved INTEGER)",
+    "CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER)",
+    "CREATE TABLE Approval (id TEXT PRIMARY KEY, query, approved INT NOT NULL DEFAULT 0) WITHOUT ROWID",
+};
+
+sqlite3* openBuilder() {
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+    require(sqlite3_open_v2(kDatabase, &db, flags, nullptr) == SQLITE_OK, "the in-memory database opens");
+    return db;
+}
+
+void run(sqlite3* db, const char* sql) {
+    require(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sql);
+}
+
+std::string fromHex(std::string_view digits) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::strtol(std::string(digits.substr(i, 2)).c_str(), nullptr, 16)));
+    return bytes;
+}
+
+void bindField(sqlite3_stmt* insert, int index, std::string_view field) {
+    char kind = field.empty() ? 'n' : field.front();
+    std::string value(field.empty() ? field : field.substr(1));
+    switch (kind) {
+        case 'n': sqlite3_bind_null(insert, index); break;
+        case 'i': sqlite3_bind_int64(insert, index, std::strtoll(value.c_str(), nullptr, 10)); break;
+        case 'r': sqlite3_bind_double(insert, index, std::strtod(value.c_str(), nullptr)); break;
+        case 't': sqlite3_bind_text(insert, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT); break;
+        case 'b': sqlite3_bind_blob(insert, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT); break;
+        case 'x': {
+            std::string bytes = fromHex(value);
+            sqlite3_bind_blob(insert, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            sqlite3_bind_text(insert, index, field.data(), static_cast<int>(field.size()), SQLITE_TRANSIENT);
+    }
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        std::size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// Replaces the table with the one the input describes. Rows the table
+// refuses (a repeated key, a text for an integer key) are left out.
+void buildTable(sqlite3* db, std::string_view input) {
+    std::vector<std::string_view> lines = split(input, '\n');
+    std::size_t shape = lines.front().empty() ? 0 : static_cast<unsigned char>(lines.front().front()) % std::size(kShapes);
+    run(db, "BEGIN; DROP TABLE IF EXISTS Approval;");
+    run(db, kShapes[shape]);
+
+    sqlite3_stmt* insert = nullptr;
+    require(sqlite3_prepare_v2(db, "INSERT INTO Approval (id, query, approved) VALUES (?, ?, ?)", -1, &insert,
+                               nullptr) == SQLITE_OK,
+            "the insert prepares");
+    for (std::size_t row = 1; row < lines.size() && row <= kMaxRows; ++row) {
+        std::vector<std::string_view> fields = split(lines[row], '|');
+        for (int column = 0; column < 3; ++column)
+            bindField(insert, column + 1, column < static_cast<int>(fields.size()) ? fields[column] : "n");
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    run(db, "COMMIT");
+}
+
+std::int64_t countRows(sqlite3* db, const char* sql) {
+    sqlite3_stmt* count = nullptr;
+    require(sqlite3_prepare_v2(db, sql, -1, &count, nullptr) == SQLITE_OK && sqlite3_step(count) == SQLITE_ROW,
+            "the count runs");
+    std::int64_t rows = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    return rows;
+}
+
+// The listing's text must be valid JSON that is safe inside a script, and
+// list no more rows than the table holds under the listing's condition.
+void checkListing(const std::string& text, std::int64_t matchingRows) {
+    require(velmarin::fuzz::safeInsideScript(text), "the listing holds no </, U+2028 or U+2029");
+    nlohmann::json listing = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    require(listing.is_null() || listing.is_array(), "a listing is JSON: null or an array");
+    if (listing.is_null()) return;
+    require(static_cast<std::int64_t>(listing.size()) <= matchingRows, "a listing lists no row that is not there");
+    for (const nlohmann::json& record : listing) {
+        require(record.is_object() && record.size() == 3, "a record is an object of three members");
+        require(record["id"].is_string() && record["query"].is_string(), "id and query are texts");
+        require(record["approved"].is_number_integer(), "approved is an integer");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    velmarin::log::setSink([](std::string_view) {});  // the failures logged are expected here
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static sqlite3* const builder = openBuilder();
+    static velmarin::App* const app = [] {
+        auto* connected = new velmarin::App;
+        require(connected->connectDB(kDatabase), "App connects to the in-memory database");
+        return connected;
+    }();
+
+    buildTable(builder, std::string_view(reinterpret_cast<const char*>(data), size));
+    checkListing(velmarin::toJson(app->GetPendingQueries()),
+                 countRows(builder, "SELECT count(*) FROM Approval WHERE approved = 0"));
+    checkListing(velmarin::toJson(app->GetApprovedQueries()),
+                 countRows(builder, "SELECT count(*) FROM Approval WHERE approved > 0"));
+    return 0;
+}
