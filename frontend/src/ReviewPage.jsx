@@ -1,40 +1,23 @@
 import { useEffect, useState } from 'react';
-import {
-  ApproveAll,
-  GetApprovedQueries,
-  GetPendingQueries,
-  HasDefaultDB,
-  LoadDefaultDB,
-  PickDatabase,
-  SetApproval,
-} from './bindings.js';
+import { ApproveListed, HasDefaultDB, LoadDefaultDB, PickDatabase, SetApproval } from './bindings.js';
 import ConnectionScreen from './ConnectionScreen.jsx';
 import ReviewScreen from './ReviewScreen.jsx';
-
-export const REFRESH_PERIOD_MS = 5000;
+import { useReviewLists } from './useReviewLists.js';
 
 // The page root: holds all of the page's state and shows the connection screen
 // until a database is connected during this page load, the review screen after.
 export default function ReviewPage() {
   const [isConnected, setIsConnected] = useState(false);
   const [hasDefaultDB, setHasDefaultDB] = useState(false);
-  const [pendingQueries, setPendingQueries] = useState([]);
-  const [approvedQueries, setApprovedQueries] = useState([]);
   const [detailQuery, setDetailQuery] = useState(null);
+  // The reason the last decision was not saved, until one is saved.
+  const [decisionFailure, setDecisionFailure] = useState(null);
+  const { pendingQueries, approvedQueries, listingFailure, requestRefresh } = useReviewLists(isConnected);
 
   // Asked once per page load; a rejection is left to surface on the console.
   useEffect(() => {
     HasDefaultDB().then(setHasDefaultDB);
   }, []);
-
-  // Refreshes run at once and then on every tick while the review screen is
-  // shown. A slow refresh is not waited for: the one that finishes last wins.
-  useEffect(() => {
-    if (!isConnected) return undefined;
-    refreshLists();
-    const timer = setInterval(refreshLists, REFRESH_PERIOD_MS);
-    return () => clearInterval(timer);
-  }, [isConnected]);
 
   async function connectDefault() {
     if ((await LoadDefaultDB()) === true) setIsConnected(true);
@@ -44,32 +27,31 @@ export default function ReviewPage() {
     if ((await PickDatabase()) === true) setIsConnected(true);
   }
 
-  // Pending first, approved only once the pending answer is in; both lists
-  // change together, or neither does when a call fails.
-  async function refreshLists() {
+  // A decision the database refused changed nothing: the lists stay as they
+  // are and the reason is shown. A saved one is shown by the refresh it asks for.
+  async function submitDecision(send) {
     try {
-      const pending = await GetPendingQueries();
-      const approved = await GetApprovedQueries();
-      setPendingQueries(pending ?? []);
-      setApprovedQueries(approved ?? []);
+      await send();
     } catch (reason) {
       console.error(reason);
+      setDecisionFailure(String(reason));
+      return;
     }
+    setDecisionFailure(null);
+    requestRefresh();
   }
 
-  async function decideQuery(id, approve) {
-    await SetApproval(id, approve ? 1 : 0);
-    refreshLists();
+  function decideQuery(id, approve) {
+    return submitDecision(() => SetApproval(id, approve ? 1 : 0));
   }
 
-  async function approveAllPending() {
-    if (pendingQueries.length === 0) return;
-    const confirmed = window.confirm(
-      `${pendingQueries.length} adet bekleyen sorgu onaylanacak. Emin misiniz?`,
-    );
-    if (!confirmed) return;
-    await ApproveAll();
-    refreshLists();
+  // Approves exactly the rows whose number the user confirmed, not whatever
+  // is pending in the file by the time the answer comes.
+  function approveAllPending() {
+    const listed = pendingQueries;
+    if (listed.length === 0) return undefined;
+    if (!window.confirm(`${listed.length} adet bekleyen sorgu onaylanacak. Emin misiniz?`)) return undefined;
+    return submitDecision(() => ApproveListed(listed.map((entry) => entry.id)));
   }
 
   if (!isConnected) {
@@ -85,6 +67,8 @@ export default function ReviewPage() {
     <ReviewScreen
       pendingQueries={pendingQueries}
       approvedQueries={approvedQueries}
+      decisionFailure={decisionFailure}
+      listingFailure={listingFailure}
       detailQuery={detailQuery}
       onShowDetail={setDetailQuery}
       onCloseDetail={() => setDetailQuery(null)}

@@ -1,4 +1,5 @@
 import ApprovedTable from './ApprovedTable.jsx';
+import FailureNotice from './FailureNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
 
@@ -6,12 +7,17 @@ const APPROVE_ALL_CLASSES = 'px-4 py-2 rounded shadow text-white font-medium tra
 const APPROVE_ALL_ENABLED = 'bg-blue-600 hover:bg-blue-700';
 const APPROVE_ALL_DISABLED = 'bg-gray-300 cursor-not-allowed';
 
+export const DECISION_FAILED = 'Karar kaydedilemedi.';
+export const LISTING_FAILED = 'Listeler yenilenemedi.';
+
 // The working screen: pending and approved queries, the decisions on them and
 // the way back to the connection screen. The lists and the shown query belong
 // to the page root; this screen only draws them and reports the user's clicks.
 export default function ReviewScreen({
   pendingQueries,
   approvedQueries,
+  decisionFailure,
+  listingFailure,
   detailQuery,
   onShowDetail,
   onCloseDetail,
@@ -40,6 +46,9 @@ export default function ReviewScreen({
           </button>
         </div>
       </div>
+
+      {decisionFailure !== null && <FailureNotice title={DECISION_FAILED} reason={decisionFailure} />}
+      {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 
       <div className="bg-white rounded-lg shadow mb-8 overflow-hidden">
         <PendingTable queries={pendingQueries} onShowDetail={onShowDetail} onDecide={onDecide} />

@@ -14,3 +14,4 @@ export const GetPendingQueries = operation('GetPendingQueries');
 export const GetApprovedQueries = operation('GetApprovedQueries');
 export const SetApproval = operation('SetApproval');
 export const ApproveAll = operation('ApproveAll');
+export const ApproveListed = operation('ApproveListed');

@@ -1,17 +1,66 @@
+import { useRowWindow } from './useRowWindow.js';
+
 // Pieces the pending and the approved tables share.
 
 export const TABLE_CLASSES = 'w-full text-left border-collapse';
 export const HEAD_CLASSES = 'bg-gray-100 text-gray-600 uppercase text-sm font-semibold';
 export const BODY_CLASSES = 'divide-y divide-gray-200';
 export const ROW_CLASSES = 'hover:bg-gray-50';
+// Each table scrolls in a container of its own, so that a list of any
+// length takes a bounded part of the screen.
+export const SCROLL_CLASSES = 'overflow-auto max-h-[60vh]';
 
 // The single row a table body holds while its list is empty.
 export function EmptyRow({ text }) {
   return (
-    <tr>
+    <tr aria-rowindex={2}>
       <td colSpan={2} className="p-4 text-center text-gray-400 italic">
         {text}
       </td>
     </tr>
+  );
+}
+
+// Stands for the rows above or below the drawn ones, so that the scroll bar
+// has the whole list's height. Assistive technology skips it: it learns each
+// drawn row's place from aria-rowindex.
+function SpacerRow({ height }) {
+  return (
+    <tr aria-hidden="true">
+      <td colSpan={2} style={{ height }} />
+    </tr>
+  );
+}
+
+// A two-column table of `entries`, one row each, of which only the rows in
+// and near the view are in the document. `headCells` are the header row's
+// cells; `renderCells(entry)` gives an entry's cells.
+export function ListTable({ entries, headCells, emptyText, renderCells }) {
+  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow } = useRowWindow(entries);
+  const empty = entries.length === 0;
+  return (
+    <div ref={scrollRef} className={SCROLL_CLASSES}>
+      {/* The header row is row 1; body rows follow it. */}
+      <table className={TABLE_CLASSES} aria-rowcount={1 + (empty ? 1 : entries.length)}>
+        <thead ref={headRef} className={HEAD_CLASSES}>
+          <tr aria-rowindex={1}>{headCells}</tr>
+        </thead>
+        <tbody className={BODY_CLASSES}>
+          {empty ? (
+            <EmptyRow text={emptyText} />
+          ) : (
+            <>
+              {spaceBefore > 0 && <SpacerRow height={spaceBefore} />}
+              {rows.map(({ index, key, entry }) => (
+                <tr key={key} ref={measureRow} data-index={index} aria-rowindex={index + 2} className={ROW_CLASSES}>
+                  {renderCells(entry)}
+                </tr>
+              ))}
+              {spaceAfter > 0 && <SpacerRow height={spaceAfter} />}
+            </>
+          )}
+        </tbody>
+      </table>
+    </div>
   );
 }

@@ -11,12 +11,13 @@ const OPERATIONS = [
   ['SetApproval', ['row-7', 1]],
   ['SetApproval', ['row-7', 0]],
   ['ApproveAll', []],
+  ['ApproveListed', [['row-7', 'row-9']]],
 ];
 
 describe('binding module', () => {
-  it('exports exactly the seven operations', () => {
+  it('exports exactly the eight operations', () => {
     expect(Object.keys(bindings).sort()).toEqual(
-      ['ApproveAll', 'GetApprovedQueries', 'GetPendingQueries', 'HasDefaultDB', 'LoadDefaultDB', 'PickDatabase', 'SetApproval'],
+      ['ApproveAll', 'ApproveListed', 'GetApprovedQueries', 'GetPendingQueries', 'HasDefaultDB', 'LoadDefaultDB', 'PickDatabase', 'SetApproval'],
     );
   });
 

@@ -19,8 +19,15 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   classesIn((await renderReviewScreen(installApp())).container).forEach((c) => used.add(c));
   cleanup();
 
-  const App = installApp({ GetPendingQueries: vi.fn(async () => [entry]), GetApprovedQueries: vi.fn(async () => [entry]) });
+  // With both lists, a failure notice and the detail dialog.
+  const App = installApp({
+    GetPendingQueries: vi.fn(async () => [entry]),
+    GetApprovedQueries: vi.fn(async () => [entry]),
+    SetApproval: vi.fn(async () => Promise.reject('database is locked')),
+  });
   const { container } = await renderReviewScreen(App);
+  await click(screen.getByRole('button', { name: 'Onayla' }));
+  expect(screen.getByRole('alert')).toBeTruthy();
   await click(screen.getAllByText('SELECT 1')[0]);
   classesIn(container).forEach((c) => used.add(c));
 

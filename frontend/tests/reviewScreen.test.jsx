@@ -10,26 +10,52 @@ const ROW_ACTIONS = [
   h('button', { class: 'px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm' }, 'Reddet'),
 ];
 
-function pendingRow({ query }) {
-  return h(
-    'tr',
-    { class: 'hover:bg-gray-50' },
+// A drawn body row: its place in the list is in data-index, its place among
+// the table's rows (the header row being row 1) in aria-rowindex.
+const bodyRow = (index, ...cells) =>
+  h('tr', { 'data-index': String(index), 'aria-rowindex': String(index + 2), class: 'hover:bg-gray-50' }, ...cells);
+
+function pendingRow({ query }, index) {
+  return bodyRow(
+    index,
     h('td', { class: 'p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700' }, query),
     h('td', { class: 'p-4 flex gap-2 justify-center' }, ...ROW_ACTIONS),
   );
 }
 
-function approvedRow({ id, query }) {
-  return h(
-    'tr',
-    { class: 'hover:bg-gray-50' },
+function approvedRow({ id, query }, index) {
+  return bodyRow(
+    index,
     h('td', { class: 'p-4 cursor-pointer font-mono text-sm text-gray-700' }, query),
     h('td', { class: 'p-4 text-gray-400 text-sm' }, id),
   );
 }
 
 function emptyRow(text) {
-  return h('tr', {}, h('td', { colspan: '2', class: 'p-4 text-center text-gray-400 italic' }, text));
+  return h('tr', { 'aria-rowindex': '2' }, h('td', { colspan: '2', class: 'p-4 text-center text-gray-400 italic' }, text));
+}
+
+// A table in its scroll container, every row drawn.
+function scrollingTable(headCells, rows) {
+  return h(
+    'div',
+    { class: 'overflow-auto max-h-[60vh]' },
+    h(
+      'table',
+      { class: 'w-full text-left border-collapse', 'aria-rowcount': String(rows.length + 1) },
+      h('thead', { class: HEAD_CLASSES }, h('tr', { 'aria-rowindex': '1' }, ...headCells)),
+      h('tbody', { class: 'divide-y divide-gray-200' }, ...rows),
+    ),
+  );
+}
+
+function notice(title, reason) {
+  return h(
+    'div',
+    { role: 'alert', class: 'bg-red-500 text-white rounded-lg shadow p-4 mb-6' },
+    h('p', { class: 'font-semibold' }, title),
+    h('p', { class: 'text-sm' }, reason),
+  );
 }
 
 function approveAllButton(enabled) {
@@ -39,7 +65,7 @@ function approveAllButton(enabled) {
   return h('button', attributes, 'Tümünü Onayla');
 }
 
-function reviewScreen(pending, approved) {
+function reviewScreen(pending, approved, notices = []) {
   return h(
     'div',
     { class: 'min-h-screen bg-gray-50 p-8 font-sans text-slate-800' },
@@ -54,25 +80,22 @@ function reviewScreen(pending, approved) {
         approveAllButton(pending.length > 0),
       ),
     ),
+    ...notices,
     h(
       'div',
       { class: 'bg-white rounded-lg shadow mb-8 overflow-hidden' },
-      h(
-        'table',
-        { class: 'w-full text-left border-collapse' },
-        h('thead', { class: HEAD_CLASSES }, h('tr', {}, h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-48 text-center' }, 'Eylemler'))),
-        h('tbody', { class: 'divide-y divide-gray-200' }, ...(pending.length ? pending.map(pendingRow) : [emptyRow('Bekleyen sorgu yok')])),
+      scrollingTable(
+        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-48 text-center' }, 'Eylemler')],
+        pending.length ? pending.map(pendingRow) : [emptyRow('Bekleyen sorgu yok')],
       ),
     ),
     h('h1', { class: 'text-2xl font-bold text-slate-700 mb-6 border-b pb-4' }, 'Onaylanmış Sorgular'),
     h(
       'div',
       { class: 'bg-white rounded-lg shadow overflow-hidden' },
-      h(
-        'table',
-        { class: 'w-full text-left border-collapse' },
-        h('thead', { class: HEAD_CLASSES }, h('tr', {}, h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-24' }, 'ID'))),
-        h('tbody', { class: 'divide-y divide-gray-200' }, ...(approved.length ? approved.map(approvedRow) : [emptyRow('Veri yok')])),
+      scrollingTable(
+        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-24' }, 'ID')],
+        approved.length ? approved.map(approvedRow) : [emptyRow('Veri yok')],
       ),
     ),
   );
@@ -169,7 +192,7 @@ describe('refreshing the lists', () => {
   it.each([
     ['pending', 'GetPendingQueries'],
     ['approved', 'GetApprovedQueries'],
-  ])('keeps both tables and writes the reason to the console when the %s call fails', async (_, failing) => {
+  ])('keeps both tables and shows why when the %s call fails, until a refresh succeeds', async (_, failing) => {
     vi.useFakeTimers();
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING), GetApprovedQueries: vi.fn(async () => APPROVED) });
@@ -181,15 +204,17 @@ describe('refreshing the lists', () => {
     await advance(5000);
 
     expect(error).toHaveBeenCalledWith('database is locked');
+    expect(outline(screen.getByRole('alert'))).toEqual(notice('Listeler yenilenemedi.', 'database is locked'));
     expect(tableTexts(pendingTable())).toEqual(PENDING.map((r) => r.query));
     expect(tableTexts(approvedTable())).toEqual(APPROVED.map((r) => r.query));
 
     await advance(5000);
+    expect(screen.queryByRole('alert')).toBeNull();
     expect(tableTexts(pendingTable())).toEqual(['new pending']);
     expect(tableTexts(approvedTable())).toEqual(['new approved']);
   });
 
-  it('does not wait for a slow refresh, and the refresh that finishes last wins', async () => {
+  it('skips a tick that comes while a refresh runs, and ticks on once it has ended', async () => {
     vi.useFakeTimers();
     const slow = deferred();
     const App = installApp({
@@ -197,13 +222,45 @@ describe('refreshing the lists', () => {
     });
     await renderReviewScreen(App);
 
-    await advance(5000);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
-    expect(tableTexts(pendingTable())).toEqual(['newer answer']);
+    await advance(15000);
+    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+    expect(App.GetApprovedQueries).not.toHaveBeenCalled();
 
     slow.resolve([row('1', 'older answer')]);
     await settle();
     expect(tableTexts(pendingTable())).toEqual(['older answer']);
+    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+
+    await advance(5000);
+    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
+    expect(tableTexts(pendingTable())).toEqual(['newer answer']);
+  });
+
+  it.each([
+    ['a decision', async () => click(within(pendingTable()).getAllByRole('button', { name: 'Onayla' })[0])],
+    ['approve-all', async () => click(approveAll())],
+  ])('refreshes once more after a running refresh when %s is made meanwhile', async (_, decide) => {
+    vi.useFakeTimers();
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING) });
+    await renderReviewScreen(App);
+
+    // A tick's refresh that read the lists before the decision.
+    const running = deferred();
+    App.GetPendingQueries.mockReturnValueOnce(running.promise).mockResolvedValue([PENDING[1]]);
+    await advance(5000);
+    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
+
+    await decide();
+    await decide();
+    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
+
+    running.resolve(PENDING);
+    await settle();
+    // Both decisions are shown by one refresh that starts after the running one.
+    expect(App.GetPendingQueries).toHaveBeenCalledTimes(3);
+    expect(App.GetApprovedQueries).toHaveBeenCalledTimes(3);
+    expect(tableTexts(pendingTable())).toEqual([PENDING[1].query]);
   });
 
   it('stops when the page is discarded', async () => {
@@ -250,6 +307,54 @@ describe('decisions', () => {
     expect(tableTexts(approvedTable())).toEqual([PENDING[0].query]);
   });
 
+  it.each([
+    ['Onayla', 'SetApproval'],
+    ['Reddet', 'SetApproval'],
+    ['Tümünü Onayla', 'ApproveListed'],
+  ])('%s refused by the database shows why, keeps the rows and asks for no refresh', async (button, call) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const reason = 'database is locked (5) (SQLITE_BUSY)';
+    const App = installApp({
+      GetPendingQueries: vi.fn(async () => PENDING),
+      GetApprovedQueries: vi.fn(async () => APPROVED),
+      [call]: vi.fn(async () => Promise.reject(reason)),
+    });
+    const { container } = await renderReviewScreen(App);
+
+    await click(within(shownScreen(container)).getAllByRole('button', { name: button })[0]);
+
+    expect(App[call]).toHaveBeenCalledTimes(1);
+    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+    expect(outline(shownScreen(container))).toEqual(
+      reviewScreen(PENDING, APPROVED, [notice('Karar kaydedilemedi.', reason)]),
+    );
+  });
+
+  it('shows a refused decision and a failed listing together, each until its own kind succeeds', async () => {
+    vi.useFakeTimers();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const App = installApp({
+      GetPendingQueries: vi.fn(async () => PENDING),
+      SetApproval: vi.fn().mockRejectedValueOnce('disk I/O error').mockResolvedValue(null),
+    });
+    const { container } = await renderReviewScreen(App);
+    const decisionNotice = notice('Karar kaydedilemedi.', 'disk I/O error');
+    const listingNotice = notice('Listeler yenilenemedi.', 'no such table: Approval');
+
+    await click(within(pendingTable()).getAllByRole('button', { name: 'Reddet' })[0]);
+    App.GetPendingQueries.mockRejectedValueOnce('no such table: Approval');
+    await advance(5000);
+    expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, [], [decisionNotice, listingNotice]));
+
+    // The next tick lists again; the refused decision still stands.
+    await advance(5000);
+    expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, [], [decisionNotice]));
+
+    await click(within(pendingTable()).getAllByRole('button', { name: 'Reddet' })[0]);
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
   it('a second click sends a second call', async () => {
     const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING), SetApproval: vi.fn(() => new Promise(() => {})) });
     await renderReviewScreen(App);
@@ -261,7 +366,7 @@ describe('decisions', () => {
 });
 
 describe('approving all', () => {
-  it('asks with the number shown, then approves all and refreshes when confirmed', async () => {
+  it('asks with the number shown, then approves exactly the listed rows and refreshes when confirmed', async () => {
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
     const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING) });
     await renderReviewScreen(App);
@@ -271,8 +376,8 @@ describe('approving all', () => {
     await click(approveAll());
 
     expect(confirm).toHaveBeenCalledWith('2 adet bekleyen sorgu onaylanacak. Emin misiniz?');
-    expect(App.ApproveAll).toHaveBeenCalledTimes(1);
-    expect(App.ApproveAll.mock.calls[0]).toEqual([]);
+    expect(App.ApproveListed.mock.calls).toEqual([[['11', '12']]]);
+    expect(App.ApproveAll).not.toHaveBeenCalled();
     expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
     expect(tableTexts(pendingTable())).toEqual(['Bekleyen sorgu yok']);
     expect(tableTexts(approvedTable())).toEqual(PENDING.map((r) => r.query));
@@ -286,7 +391,7 @@ describe('approving all', () => {
     await click(approveAll());
 
     expect(confirm).toHaveBeenCalledTimes(1);
-    expect(App.ApproveAll).not.toHaveBeenCalled();
+    expect(App.ApproveListed).not.toHaveBeenCalled();
     expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
     expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, []));
   });
@@ -299,6 +404,6 @@ describe('approving all', () => {
     await click(approveAll());
 
     expect(confirm).not.toHaveBeenCalled();
-    expect(App.ApproveAll).not.toHaveBeenCalled();
+    expect(App.ApproveListed).not.toHaveBeenCalled();
   });
 });

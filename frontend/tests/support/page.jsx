@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { vi } from 'vitest';
 import ReviewPage from '../../src/ReviewPage.jsx';
+import { layOutTables } from './layout.js';
 
 // Lets every promise chain that is ready run to its end and React apply the
 // state it set.
@@ -21,6 +22,7 @@ export async function click(element) {
 }
 
 export async function renderPage() {
+  layOutTables();
   const view = render(<ReviewPage />);
   await settle();
   return view;

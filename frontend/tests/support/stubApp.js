@@ -12,6 +12,7 @@ export function installApp(overrides = {}) {
     GetApprovedQueries: vi.fn(async () => null),
     SetApproval: vi.fn(async () => null),
     ApproveAll: vi.fn(async () => null),
+    ApproveListed: vi.fn(async () => null),
     ...overrides,
   };
   window.velmarin = { main: { App } };

@@ -64,6 +64,7 @@ export const STYLE_VOCABULARY = {
   'max-w-xl': element({ 'max-width': '36rem' }),
   'max-w-2xl': element({ 'max-width': '42rem' }),
   'min-h-screen': element({ 'min-height': '100vh' }),
+  'max-h-[60vh]': element({ 'max-height': '60vh' }),
   'max-h-[80vh]': element({ 'max-height': '80vh' }),
 
   // Spacing

@@ -1,0 +1,85 @@
+import { useCallback, useLayoutEffect, useRef, useState } from 'react';
+import { elementScroll, observeElementOffset, useVirtualizer } from '@tanstack/react-virtual';
+import { scrollGeometry } from './scrollGeometry.js';
+
+// One line of text-sm with p-4 above and below, and the row's divider.
+export const ROW_HEIGHT_ESTIMATE = 53;
+// Rows drawn beyond each edge of the view, so that a quick scroll meets rows
+// already drawn.
+const OVERSCAN = 8;
+
+// The rows of `entries` that are in or near the view of a scroll container,
+// and the space the others take above and below them. The caller puts
+// `scrollRef` on the container, `headRef` on what the container shows above
+// the rows, and `measureRow` on each drawn row, together with its index in
+// the `data-index` attribute.
+export function useRowWindow(entries) {
+  const scrollRef = useRef(null);
+  const headRef = useRef(null);
+  const [headHeight, setHeadHeight] = useState(0);
+  // What the scroll listener and scroll writes map through: the geometry of
+  // the last drawing, and how to report the position again when it changes.
+  const geometry = useRef(scrollGeometry({ listHeight: 0, headHeight: 0, viewportHeight: 0 }));
+  const reportOffset = useRef(null);
+
+  useLayoutEffect(() => {
+    setHeadHeight(headRef.current.offsetHeight);
+  }, []);
+
+  const getItemKey = useCallback((index) => entries[index].id, [entries]);
+  const virtualizer = useVirtualizer({
+    count: entries.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => ROW_HEIGHT_ESTIMATE,
+    getItemKey,
+    overscan: OVERSCAN,
+    scrollMargin: headHeight,
+    observeElementOffset: (instance, report) => {
+      const toList = (offset) => geometry.current.toList(offset);
+      reportOffset.current = () => {
+        const offset = toList(instance.scrollElement.scrollTop);
+        if (Math.abs(offset - (instance.scrollOffset ?? 0)) >= 1) report(offset, false);
+      };
+      return observeElementOffset(instance, (offset, isScrolling) => report(toList(offset), isScrolling));
+    },
+    scrollToFn: (offset, { adjustments = 0, behavior }, instance) =>
+      elementScroll(geometry.current.toScroll(offset + adjustments), { behavior }, instance),
+  });
+
+  const shape = scrollGeometry({
+    listHeight: virtualizer.getTotalSize(),
+    headHeight,
+    viewportHeight: virtualizer.scrollRect?.height ?? 0,
+  });
+
+  // A new geometry moves the list under an unchanged scroll position. Rows
+  // measured while the list is stretched keep the scroll position where it
+  // is: it stands for a place in the list only roughly anyway.
+  useLayoutEffect(() => {
+    geometry.current = shape;
+    virtualizer.shouldAdjustScrollPositionOnItemSizeChange = shape.stretch === 1 ? undefined : () => false;
+    reportOffset.current?.();
+  }, [shape.drawnHeight, shape.stretch]);
+
+  const items = virtualizer.getVirtualItems();
+  // Before the container is measured no row is in view; the list's height
+  // then gives the container its size at once.
+  let spaceBefore = 0;
+  let spaceAfter = shape.drawnHeight;
+  if (items.length > 0) {
+    // How far above its place in the list's layout the list is drawn.
+    const listOffset = virtualizer.scrollOffset ?? 0;
+    const lift = listOffset - shape.toScroll(listOffset) + headHeight;
+    spaceBefore = Math.max(0, items[0].start - lift);
+    spaceAfter = Math.max(0, shape.drawnHeight - (items[items.length - 1].end - lift));
+  }
+
+  return {
+    scrollRef,
+    headRef,
+    rows: items.map((item) => ({ index: item.index, key: item.key, entry: entries[item.index] })),
+    spaceBefore,
+    spaceAfter,
+    measureRow: virtualizer.measureElement,
+  };
+}

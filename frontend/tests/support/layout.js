@@ -1,0 +1,31 @@
+import { vi } from 'vitest';
+import { ROW_HEIGHT_ESTIMATE } from '../../src/useRowWindow.js';
+
+// jsdom lays nothing out: every box measures 0, and a scroll container of no
+// height has no row in view. These sizes stand in for a layout, the way a
+// browser would report it: each table's scroll container shows
+// VIEWPORT_HEIGHT pixels, and a table's header and each of its rows are
+// ROW_HEIGHT high, the height the page expects of a row it has not drawn, so
+// that the whole list's height is known exactly.
+export const VIEWPORT_HEIGHT = 400;
+export const ROW_HEIGHT = ROW_HEIGHT_ESTIMATE;
+
+const isScrollContainer = (element) => element.classList.contains('overflow-auto');
+
+export function layOutTables() {
+  vi.spyOn(Element.prototype, 'clientHeight', 'get').mockImplementation(function clientHeight() {
+    return isScrollContainer(this) ? VIEWPORT_HEIGHT : 0;
+  });
+  vi.spyOn(Element.prototype, 'clientWidth', 'get').mockImplementation(function clientWidth() {
+    return isScrollContainer(this) ? 800 : 0;
+  });
+  vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockImplementation(function offsetHeight() {
+    return this.tagName === 'TR' || this.tagName === 'THEAD' ? ROW_HEIGHT : 0;
+  });
+}
+
+// Scrolls `container` to `top` as the user would, and lets the page answer.
+export function scrollTo(container, top) {
+  container.scrollTop = top;
+  container.dispatchEvent(new Event('scroll'));
+}
