@@ -4,15 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "approval_json.hpp"
 #include "fuzz_check.hpp"
 #include "shell/bridge.hpp"
+#include "shell/json_string.hpp"
+#include "shell/json_text.hpp"
 
 namespace {
 
@@ -25,10 +28,18 @@ velmarin::shell::Bindings makeBindings() {
     velmarin::shell::Bindings bindings;
     bindings.add("main.App.HasDefaultDB", [] { return true; });
     bindings.add("main.App.SetApproval", [](const std::string&, std::int64_t) {});
+    // A one-row listing of the text, tagged by its length, so a message's
+    // "known" tag sometimes names it.
     bindings.add("main.App.GetPendingQueries", [](const std::string& text, std::int64_t approved) {
-        velmarin::ListResult listing{true, {{text, text, approved}}};
-        return listing;
+        std::string json = R"([{"id":)";
+        velmarin::shell::appendJsonString(json, text);
+        json += R"(,"query":)";
+        velmarin::shell::appendJsonString(json, text);
+        json += R"(,"approved":)" + std::to_string(approved) + "}]";
+        return velmarin::shell::JsonText{std::make_shared<const std::string>(std::move(json)),
+                                         "t" + std::to_string(text.size())};
     });
+    bindings.add("main.App.ApproveListed", [](const std::vector<std::string>&) {});
     bindings.add("main.App.Weigh", [](bool flag, double weight) { return flag && weight > 0; });
     bindings.add("main.App.Fails", [](const std::string& reason) -> bool { throw std::runtime_error(reason); });
     return bindings;

@@ -12,9 +12,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +24,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app.hpp"
-#include "approval_json.hpp"
 #include "fuzz_check.hpp"
 #include "log/log.hpp"
 
@@ -121,17 +122,64 @@ std::int64_t countRows(sqlite3* db, const char* sql) {
 
 // The listing's text must be valid JSON that is safe inside a script, and
 // list no more rows than the table holds under the listing's condition.
-void checkListing(const std::string& text, std::int64_t matchingRows) {
+nlohmann::json checkListing(const std::string& text, std::int64_t matchingRows) {
     require(velmarin::fuzz::safeInsideScript(text), "the listing holds no </, U+2028 or U+2029");
     nlohmann::json listing = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     require(listing.is_null() || listing.is_array(), "a listing is JSON: null or an array");
-    if (listing.is_null()) return;
+    if (listing.is_null()) return listing;
+    require(!listing.empty(), "a listing without rows is null, not an empty array");
     require(static_cast<std::int64_t>(listing.size()) <= matchingRows, "a listing lists no row that is not there");
     for (const nlohmann::json& record : listing) {
         require(record.is_object() && record.size() == 3, "a record is an object of three members");
         require(record["id"].is_string() && record["query"].is_string(), "id and query are texts");
         require(record["approved"].is_number_integer(), "approved is an integer");
     }
+    return listing;
+}
+
+// The pending listing, checked; nothing when it failed, as a listing may on
+// a row it cannot read.
+std::optional<nlohmann::json> listPending(velmarin::App& app, sqlite3* builder) {
+    try {
+        return checkListing(*app.GetPendingQueries().text,
+                            countRows(builder, "SELECT count(*) FROM Approval WHERE approved = 0"));
+    } catch (const velmarin::OperationFailed&) {
+        return std::nullopt;
+    }
+}
+
+void checkApprovedListing(velmarin::App& app, sqlite3* builder) {
+    try {
+        checkListing(*app.GetApprovedQueries().text,
+                     countRows(builder, "SELECT count(*) FROM Approval WHERE approved > 0"));
+    } catch (const velmarin::OperationFailed&) {
+    }
+}
+
+// An id stored with bytes that are not UTF-8 reaches the page with U+FFFD in
+// their place, and that text no longer names the stored id.
+bool mayNameItsRow(const std::string& listedId) {
+    return listedId.find("\xEF\xBF\xBD") == std::string::npos;
+}
+
+// Every id a listing shows can be decided: rejecting the first listed id and
+// approving the others as listed leaves none of them pending.
+void decideListedRows(velmarin::App& app, sqlite3* builder, const nlohmann::json& listing) {
+    std::vector<std::string> ids;
+    for (const nlohmann::json& record : listing)
+        if (std::string id = record["id"].get<std::string>(); mayNameItsRow(id)) ids.push_back(std::move(id));
+    if (ids.empty()) return;
+    try {
+        app.SetApproval(ids.front(), 0);
+        app.ApproveListed(std::vector<std::string>(ids.begin() + 1, ids.end()));
+    } catch (const velmarin::OperationFailed&) {
+        require(false, "a decision on a listed row succeeds when nothing else holds the file");
+    }
+    std::optional<nlohmann::json> after = listPending(app, builder);
+    if (!after || after->is_null()) return;
+    for (const nlohmann::json& record : *after)
+        require(std::find(ids.begin(), ids.end(), record["id"].get<std::string>()) == ids.end(),
+                "no decided id is still listed as pending");
 }
 
 }  // namespace
@@ -150,9 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
 
     buildTable(builder, std::string_view(reinterpret_cast<const char*>(data), size));
-    checkListing(velmarin::toJson(app->GetPendingQueries()),
-                 countRows(builder, "SELECT count(*) FROM Approval WHERE approved = 0"));
-    checkListing(velmarin::toJson(app->GetApprovedQueries()),
-                 countRows(builder, "SELECT count(*) FROM Approval WHERE approved > 0"));
+    checkApprovedListing(*app, builder);
+    std::optional<nlohmann::json> pending = listPending(*app, builder);
+    if (pending && pending->is_array()) decideListedRows(*app, builder, *pending);
     return 0;
 }
