@@ -86,7 +86,36 @@ std::string notAnArray(const nlohmann::json& args) {
     return argumentMismatch("type must be array, but is " + std::string(args.type_name()));
 }
 
+// "true", "false" and "null" are shared by every call that answers them.
+CallResult booleanResult(bool value) {
+    static const auto kTrue = std::make_shared<const std::string>("true");
+    static const auto kFalse = std::make_shared<const std::string>("false");
+    return {true, value ? kTrue : kFalse, {}, {}};
+}
+
+CallResult nullResult() {
+    static const auto kNull = std::make_shared<const std::string>("null");
+    return {true, kNull, {}, {}};
+}
+
 }  // namespace detail
+
+const std::string& CallResult::json() const {
+    static const std::string kNone;
+    return result ? *result : kNone;
+}
+
+CallResult CallResult::success(std::string json) {
+    return {true, std::make_shared<const std::string>(std::move(json)), {}, {}};
+}
+
+CallResult CallResult::success(JsonText json) {
+    // A text that is not there would make a reply that is not JSON.
+    if (!json.text) return failure("the operation gave no result text");
+    return {true, std::move(json.text), std::move(json.tag), {}};
+}
+
+CallResult CallResult::failure(std::string error) { return {false, nullptr, {}, std::move(error)}; }
 
 std::vector<std::string> Bindings::names() const {
     std::vector<std::string> result;

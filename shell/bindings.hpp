@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,17 +19,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/json_text.hpp"
+
 namespace velmarin::shell {
 
 // The outcome of one call: the result as JSON text when ok, the failure text
-// otherwise. `json` is always one complete JSON value when ok.
+// otherwise. The text is shared, not copied: a listing's text can be a
+// hundred megabytes and is held by the operation's own cache as well. `tag`,
+// when the operation gave one, names the text's content (equal tags, equal
+// texts), so a page that holds it already need not be sent it again.
 struct CallResult {
     bool ok = false;
-    std::string json;
+    std::shared_ptr<const std::string> result;  // one complete JSON value when ok
+    std::string tag;                            // empty: the result has no tag
     std::string error;
 
-    static CallResult success(std::string json) { return {true, std::move(json), {}}; }
-    static CallResult failure(std::string error) { return {false, {}, std::move(error)}; }
+    // The result's JSON text; empty on failure.
+    const std::string& json() const;
+
+    static CallResult success(std::string json);
+    static CallResult success(JsonText json);
+    static CallResult failure(std::string error);
 };
 
 namespace detail {
@@ -71,14 +82,20 @@ concept HasToJson = requires(const R& r) {
     { toJson(r) } -> std::convertible_to<std::string>;
 };
 
+CallResult booleanResult(bool value);
+CallResult nullResult();
+
 template <class R>
-std::string encodeResult(const R& result) {
-    if constexpr (std::is_same_v<R, bool>) {
-        return result ? "true" : "false";
-    } else if constexpr (HasToJson<R>) {
-        return toJson(result);
+CallResult encodeResult(R&& result) {
+    using Result = std::remove_cvref_t<R>;
+    if constexpr (std::is_same_v<Result, bool>) {
+        return booleanResult(result);
+    } else if constexpr (std::is_same_v<Result, JsonText>) {
+        return CallResult::success(std::forward<R>(result));
+    } else if constexpr (HasToJson<Result>) {
+        return CallResult::success(toJson(result));
     } else {
-        static_assert(sizeof(R) == 0, "a bound operation's result must be void, bool or have toJson()");
+        static_assert(sizeof(R) == 0, "a bound operation's result must be void, bool, JsonText or have toJson()");
     }
 }
 
@@ -122,9 +139,9 @@ CallResult invoke(const F& fn, std::string_view fullName, const nlohmann::json& 
     try {
         if constexpr (std::is_void_v<Result>) {
             std::apply(fn, std::move(*decoded));
-            return CallResult::success("null");
+            return nullResult();
         } else {
-            return CallResult::success(encodeResult(std::apply(fn, std::move(*decoded))));
+            return encodeResult(std::apply(fn, std::move(*decoded)));
         }
     } catch (const std::exception& e) {
         return CallResult::failure(e.what());
@@ -139,8 +156,9 @@ class Bindings {
 public:
     // Registers `fn` under `fullName`, replacing an earlier registration of
     // that name. Its parameters may be std::string, std::int64_t, bool,
-    // double or std::vector<std::string> (by value or const reference); its result void (JSON null), bool
-    // or a type with an ADL `toJson(const T&) -> std::string`.
+    // double or std::vector<std::string> (by value or const reference); its result void (JSON null), bool,
+    // JsonText (handed on whole, with its tag) or a type with an ADL
+    // `toJson(const T&) -> std::string`.
     template <class F>
     void add(std::string fullName, F fn) {
         std::string name = fullName;

@@ -1,13 +1,18 @@
 #include "shell/bridge.hpp"
 
+#include "shell/json_string.hpp"
+
 namespace velmarin::shell {
 
 namespace {
 
-// Texts from the page are valid UTF-8 once parsed, but failure texts may come
-// from anywhere; a stray byte becomes U+FFFD rather than an exception.
-std::string jsonText(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// A string member that is absent gives "", one of another type or longer
+// than `limit` gives nullopt.
+std::optional<std::string> optionalText(const nlohmann::json& message, const char* key, std::size_t limit) {
+    auto found = message.find(key);
+    if (found == message.end()) return std::string();
+    if (!found->is_string() || found->get_ref<const std::string&>().size() > limit) return std::nullopt;
+    return found->get<std::string>();
 }
 
 }  // namespace
@@ -19,37 +24,49 @@ std::optional<Call> parseCall(std::string_view messageJson) {
 
     auto name = message.find("name");
     auto args = message.find("args");
-    auto id = message.find("id");
     if (name == message.end() || !name->is_string()) return std::nullopt;
     if (args == message.end() || !args->is_array()) return std::nullopt;
-    if (id == message.end() || !id->is_string()) return std::nullopt;
-    const auto& idText = id->get_ref<const std::string&>();
-    if (idText.empty() || idText.size() > kMaxCallIdBytes) return std::nullopt;
+    std::optional<std::string> id = optionalText(message, "id", kMaxCallIdBytes);
+    std::optional<std::string> known = optionalText(message, "known", kMaxTagBytes);
+    if (!id || id->empty() || !known) return std::nullopt;
 
-    return Call{name->get<std::string>(), std::move(*args), idText};
+    return Call{name->get<std::string>(), std::move(*args), std::move(*id), std::move(*known)};
 }
 
-std::string replyScript(const std::string& id, const CallResult& result) {
+std::string replyScript(const std::string& id, const CallResult& result, std::string_view known) {
     constexpr std::string_view head = "window.__velmarinBridge.settle({\"id\":";
     constexpr std::string_view tail = "});";
-    const std::string idJson = jsonText(id);
-    // CallResult::json is always one complete JSON value made by our own
-    // encoders, so it is embedded as it is rather than parsed again.
-    const std::string errorJson = result.ok ? std::string() : jsonText(result.error);
-    const std::string_view key = result.ok ? ",\"result\":" : ",\"error\":";
-    const std::string& value = result.ok ? result.json : errorJson;
+    const bool unchanged = result.ok && !known.empty() && result.tag == known;
+    const bool withResult = result.ok && !unchanged;
 
-    // Built in one buffer: a listing's result can be megabytes.
+    // Built in one buffer: a listing's result can be a hundred megabytes.
     std::string script;
-    script.reserve(head.size() + idJson.size() + key.size() + value.size() + tail.size());
-    script.append(head).append(idJson).append(key).append(value).append(tail);
+    script.reserve(head.size() + id.size() + 64 + result.tag.size() + result.error.size() +
+                   (withResult ? result.json().size() : 0) + tail.size());
+    script.append(head);
+    appendJsonString(script, id);
+    if (unchanged) {
+        script.append(",\"unchanged\":true");
+    } else if (withResult) {
+        // The result is one complete JSON value made by the operations' own
+        // encoders, under the same escaping rule, so it is embedded as it is.
+        script.append(",\"result\":").append(result.json());
+        if (!result.tag.empty()) {
+            script.append(",\"tag\":");
+            appendJsonString(script, result.tag);
+        }
+    } else {
+        script.append(",\"error\":");
+        appendJsonString(script, result.error);
+    }
+    script.append(tail);
     return script;
 }
 
 std::optional<std::string> answerMessage(const Bindings& bindings, std::string_view messageJson) {
     std::optional<Call> call = parseCall(messageJson);
     if (!call) return std::nullopt;
-    return replyScript(call->id, bindings.call(call->name, call->args));
+    return replyScript(call->id, bindings.call(call->name, call->args), call->known);
 }
 
 }  // namespace velmarin::shell

@@ -4,10 +4,17 @@
 // A call from the page is one JSON text posted to the "velmarin" script
 // message handler:
 //     {"name": "main.App.SetApproval", "args": ["7", 1], "id": "<token>:<n>"}
+// with, when the page already holds a tagged result of the same call (same
+// name, same arguments), the tag of that result:
+//     {"name": "main.App.GetPendingQueries", "args": [], "id": "<token>:<n>", "known": "<tag>"}
 // The reply is a script evaluated in the page that hands one JSON object to
-// the bridge's entry point:
+// the bridge's entry point, one of:
 //     window.__velmarinBridge.settle({"id": "<token>:<n>", "result": <JSON>});
+//     window.__velmarinBridge.settle({"id": "<token>:<n>", "result": <JSON>, "tag": "<tag>"});
+//     window.__velmarinBridge.settle({"id": "<token>:<n>", "unchanged": true});
 //     window.__velmarinBridge.settle({"id": "<token>:<n>", "error": "<text>"});
+// "unchanged" answers a call whose result carries exactly the tag the call
+// named as known: the page settles it with the value it holds for that tag.
 
 #include <cstddef>
 #include <optional>
@@ -20,27 +27,35 @@
 
 namespace velmarin::shell {
 
-// Messages longer than this are dropped unread.
-inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
-// Ids longer than this are not ours; such messages are dropped.
+// Messages longer than this are dropped unread. A call may carry every id of
+// a listing of a million rows (ApproveListed), some twenty megabytes.
+inline constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
+// Ids and known tags longer than this are not ours; such messages are
+// dropped.
 inline constexpr std::size_t kMaxCallIdBytes = 256;
+inline constexpr std::size_t kMaxTagBytes = 256;
 
 struct Call {
     std::string name;
     nlohmann::json args;  // always an array
     std::string id;       // non-empty
+    std::string known;    // the tag of the result the page holds; empty: none
 };
 
 // nullopt for anything that is not a well-formed call: oversized, not JSON,
 // not an object, "name" not a string, "args" not an array, "id" not a
-// non-empty string of at most kMaxCallIdBytes. Such messages are dropped (no
-// reply: without a usable id there is no promise to settle). Unknown members
-// are ignored.
+// non-empty string of at most kMaxCallIdBytes, "known" present but not a
+// string of at most kMaxTagBytes. Such messages are dropped (no reply:
+// without a usable id there is no promise to settle). Unknown members are
+// ignored.
 std::optional<Call> parseCall(std::string_view messageJson);
 
-// The script that settles the page's promise for `id` with `result`. The id,
-// result and error are embedded as JSON, never as raw text.
-std::string replyScript(const std::string& id, const CallResult& result);
+// The script that settles the page's promise for `id` with `result`:
+// "unchanged" when the result's tag is the non-empty `known`, else the result
+// (with its tag, if any) or the failure text. Texts are written with the one
+// escaping rule for JSON placed into scripts; the result's own text is
+// embedded as it is.
+std::string replyScript(const std::string& id, const CallResult& result, std::string_view known = {});
 
 // The whole exchange for one message whose sender has been checked: parse,
 // run the operation (an unknown name is answered with a failure), build the

@@ -14,9 +14,4 @@ struct JsonText {
     std::string tag;                          // equal tags mean equal texts; empty: no tag
 };
 
-// The text as a bound operation's JSON result.
-inline std::string toJson(const JsonText& json) {
-    return *json.text;
-}
-
 }  // namespace velmarin::shell

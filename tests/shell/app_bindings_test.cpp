@@ -59,19 +59,19 @@ TEST_F(AppBindingsTest, BindsExactlyTheSevenPageOperations) {
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {
-    EXPECT_EQ(call("GetPendingQueries").json, "[]");
-    EXPECT_EQ(call("GetApprovedQueries").json, "[]");
-    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json, "null");
-    EXPECT_EQ(call("ApproveAll").json, "null");
-    EXPECT_EQ(call("PickDatabase").json, "false");  // the dialog was cancelled
+    EXPECT_EQ(call("GetPendingQueries").json(), "[]");
+    EXPECT_EQ(call("GetApprovedQueries").json(), "[]");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
+    EXPECT_EQ(call("ApproveAll").json(), "null");
+    EXPECT_EQ(call("PickDatabase").json(), "false");  // the dialog was cancelled
 }
 
 TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    std::string before = call("HasDefaultDB").json;
+    std::string before = call("HasDefaultDB").json();
     std::ofstream(folder / "queries.db").put('\0');
-    std::string after = call("HasDefaultDB").json;
+    std::string after = call("HasDefaultDB").json();
     std::filesystem::current_path(previous);
     EXPECT_EQ(before, "false");
     EXPECT_EQ(after, "true");
@@ -79,20 +79,20 @@ TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {
 
 TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
     ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'SELECT 1', 0), ('2', 'SELECT 2', 1);")));
-    EXPECT_EQ(call("GetPendingQueries").json, R"([{"id":"1","query":"SELECT 1","approved":0}])");
+    EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":0}])");
 
     EXPECT_EQ(call("SetApproval", R"(["1"])").error,
               "error parsing arguments: received 1 arguments to method 'main.App.SetApproval', expected 2");
     EXPECT_EQ(call("SetApproval", "[1, 1]").error, "error parsing arguments: type must be string, but is number");
     EXPECT_EQ(call("SetApproval", R"(["1", 1.5])").error, "error parsing arguments: type must be integer, but is number 1.5");
-    EXPECT_EQ(call("GetPendingQueries").json, R"([{"id":"1","query":"SELECT 1","approved":0}])");
+    EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":0}])");
 
-    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json, "null");
-    EXPECT_EQ(call("GetPendingQueries").json, "null");
-    EXPECT_EQ(call("GetApprovedQueries").json,
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
+    EXPECT_EQ(call("GetPendingQueries").json(), "null");
+    EXPECT_EQ(call("GetApprovedQueries").json(),
               R"([{"id":"1","query":"SELECT 1","approved":1},{"id":"2","query":"SELECT 2","approved":1}])");
-    EXPECT_EQ(call("SetApproval", R"(["2", 0])").json, "null");
-    EXPECT_EQ(call("GetApprovedQueries").json, R"([{"id":"1","query":"SELECT 1","approved":1}])");
+    EXPECT_EQ(call("SetApproval", R"(["2", 0])").json(), "null");
+    EXPECT_EQ(call("GetApprovedQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":1}])");
 }
 
 TEST_F(AppBindingsTest, HooksAndInternalsAreNotCallable) {

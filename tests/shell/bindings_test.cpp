@@ -65,8 +65,8 @@ TEST_P(BindingsCallTest, Call) {
     const CallCase& c = GetParam();
     CallResult result = bindings.call(c.operation, nlohmann::json::parse(c.args));
     EXPECT_EQ(result.ok, c.ok);
-    EXPECT_EQ(c.ok ? result.json : result.error, c.text);
-    EXPECT_EQ(c.ok ? result.error : result.json, "");
+    EXPECT_EQ(c.ok ? result.json() : result.error, c.text);
+    EXPECT_EQ(c.ok ? result.error : result.json(), "");
     EXPECT_EQ(ran, c.ran);
 }
 
@@ -131,7 +131,7 @@ TEST(BindingsTest, NamesAreSortedAndALaterAddReplaces) {
     EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.Alpha", "main.App.Zeta"}));
     EXPECT_TRUE(bindings.contains("main.App.Alpha"));
     EXPECT_FALSE(bindings.contains("main.App"));
-    EXPECT_EQ(bindings.call("main.App.Zeta", nlohmann::json::array()).json, "false");
+    EXPECT_EQ(bindings.call("main.App.Zeta", nlohmann::json::array()).json(), "false");
 }
 
 TEST(BindingsTest, MethodsOfAnObject) {
@@ -143,9 +143,32 @@ TEST(BindingsTest, MethodsOfAnObject) {
     Bindings bindings;
     bindings.add("main.Counter.Add", counter, &Counter::Add);
     bindings.add("main.Counter.IsPositive", counter, &Counter::IsPositive);
-    EXPECT_EQ(bindings.call("main.Counter.Add", nlohmann::json::parse("[5]")).json, "null");
+    EXPECT_EQ(bindings.call("main.Counter.Add", nlohmann::json::parse("[5]")).json(), "null");
     EXPECT_EQ(counter.total, 5);
-    EXPECT_EQ(bindings.call("main.Counter.IsPositive", nlohmann::json::array()).json, "true");
+    EXPECT_EQ(bindings.call("main.Counter.IsPositive", nlohmann::json::array()).json(), "true");
+}
+
+TEST(BindingsTest, AJsonTextResultIsSharedWithItsTag) {
+    const auto text = std::make_shared<const std::string>(R"([{"id":"1"}])");
+    Bindings bindings;
+    bindings.add("main.App.Tagged", [&] { return JsonText{text, "tag-1"}; });
+    bindings.add("main.App.Untagged", [&] { return JsonText{text, ""}; });
+    bindings.add("main.App.Missing", [] { return JsonText{}; });
+
+    const CallResult tagged = bindings.call("main.App.Tagged", nlohmann::json::array());
+    ASSERT_TRUE(tagged.ok);
+    EXPECT_EQ(tagged.result, text) << "the very text, not a copy";
+    EXPECT_EQ(tagged.tag, "tag-1");
+    const CallResult untagged = bindings.call("main.App.Untagged", nlohmann::json::array());
+    EXPECT_EQ(untagged.result, text);
+    EXPECT_EQ(untagged.tag, "");
+    // Other results carry no tag.
+    bindings.add("main.App.Flag", [] { return true; });
+    EXPECT_EQ(bindings.call("main.App.Flag", nlohmann::json::array()).tag, "");
+    // A text that is not there fails rather than making a reply that is not JSON.
+    const CallResult missing = bindings.call("main.App.Missing", nlohmann::json::array());
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "the operation gave no result text");
 }
 
 }  // namespace

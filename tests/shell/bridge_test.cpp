@@ -10,6 +10,9 @@ Bindings testBindings() {
     bindings.add("main.App.HasDefaultDB", [] { return true; });
     bindings.add("main.App.SetApproval", [](const std::string&, std::int64_t) {});
     bindings.add("main.App.Fails", []() -> bool { throw std::runtime_error("bad \xff byte \"quoted\""); });
+    bindings.add("main.App.Listing", [] { return JsonText{std::make_shared<const std::string>(R"(["a"])"), "t-1"}; });
+    bindings.add("main.App.Untagged", [] { return JsonText{std::make_shared<const std::string>("[]"), ""}; });
+    bindings.add("main.App.Says", [](const std::string& text) -> bool { throw std::runtime_error(text); });
     return bindings;
 }
 
@@ -30,19 +33,6 @@ TEST_P(BridgeMessageTest, AnswersOrDrops) {
 
 std::string settle(const std::string& replyObject) { return "window.__velmarinBridge.settle(" + replyObject + ");"; }
 
-// A message of exactly `size` bytes: a valid call whose one argument is
-// padding.
-std::string messageOfSize(std::size_t size) {
-    std::string head = R"({"name":"main.App.HasDefaultDB","id":"p:1","args":[")";
-    std::string tail = R"("]})";
-    return head + std::string(size - head.size() - tail.size(), 'a') + tail;
-}
-
-std::string nested(std::size_t depth) {
-    return R"({"name":"main.App.HasDefaultDB","id":"n:1","args":[)" + std::string(depth, '[') +
-           std::string(depth, ']') + "]}";
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Messages, BridgeMessageTest,
     ::testing::Values(
@@ -56,14 +46,34 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"UnknownOperation", R"({"name":"main.App.startup","args":[],"id":"t:5"})",
                     settle(R"({"id":"t:5","error":"no operation named 'main.App.startup' is bound"})")},
         MessageCase{"FailureTextIsEscaped", R"({"name":"main.App.Fails","args":[],"id":"t:6"})",
-                    settle("{\"id\":\"t:6\",\"error\":\"bad \xEF\xBF\xBD byte \\\"quoted\\\"\"}")},
+                    settle(R"({"id":"t:6","error":"bad \ufffd byte \"quoted\""})")},
+        // Texts placed into the script follow the listing's escaping rule:
+        // no "</" and no line or paragraph separator survives as it is.
         MessageCase{"IdIsEscaped", R"({"name":"main.App.HasDefaultDB","args":[],"id":"\"});alert(1);//</script>"})",
-                    settle(R"({"id":"\"});alert(1);//</script>","result":true})")},
-        MessageCase{"AtSizeLimit", messageOfSize(kMaxMessageBytes),
-                    settle(R"({"id":"p:1","error":"error parsing arguments: received 1 arguments to method 'main.App.HasDefaultDB', expected 0"})")},
-        MessageCase{"DeeplyNested", nested((kMaxMessageBytes - 64) / 2),
-                    settle(R"({"id":"n:1","error":"error parsing arguments: received 1 arguments to method 'main.App.HasDefaultDB', expected 0"})")},
-        MessageCase{"OverSizeLimit", messageOfSize(kMaxMessageBytes + 1), std::nullopt},
+                    settle(R"({"id":"\"});alert(1);//<\/script>","result":true})")},
+        MessageCase{"SeparatorsInIdAreEscaped", "{\"name\":\"main.App.HasDefaultDB\",\"args\":[],\"id\":\"a\u2028b\u2029c\"}",
+                    settle(R"({"id":"a\u2028b\u2029c","result":true})")},
+        MessageCase{"ErrorTextIsEscaped", "{\"name\":\"main.App.Says\",\"args\":[\"</script>\u2028\"],\"id\":\"t:7\"}",
+                    settle(R"({"id":"t:7","error":"<\/script>\u2028"})")},
+        // A tagged result carries its tag; the page names it as known next
+        // time and, while the result is the same, is told so instead.
+        MessageCase{"TaggedResult", R"({"name":"main.App.Listing","args":[],"id":"k:1"})",
+                    settle(R"({"id":"k:1","result":["a"],"tag":"t-1"})")},
+        MessageCase{"KnownAndUnchanged", R"({"name":"main.App.Listing","args":[],"id":"k:2","known":"t-1"})",
+                    settle(R"({"id":"k:2","unchanged":true})")},
+        MessageCase{"KnownButChanged", R"({"name":"main.App.Listing","args":[],"id":"k:3","known":"t-0"})",
+                    settle(R"({"id":"k:3","result":["a"],"tag":"t-1"})")},
+        MessageCase{"EmptyKnownIsNone", R"({"name":"main.App.Listing","args":[],"id":"k:4","known":""})",
+                    settle(R"({"id":"k:4","result":["a"],"tag":"t-1"})")},
+        MessageCase{"KnownOfAnUntaggedResult", R"({"name":"main.App.Untagged","args":[],"id":"k:5","known":""})",
+                    settle(R"({"id":"k:5","result":[]})")},
+        MessageCase{"KnownOfAFailure", R"({"name":"main.App.Fails","args":[],"id":"k:6","known":"t-1"})",
+                    settle(R"({"id":"k:6","error":"bad \ufffd byte \"quoted\""})")},
+        MessageCase{"KnownOfAnUntaggedBoolean", R"({"name":"main.App.HasDefaultDB","args":[],"id":"k:7","known":"true"})",
+                    settle(R"({"id":"k:7","result":true})")},
+        MessageCase{"KnownNotText", R"({"name":"main.App.Listing","args":[],"id":"k:8","known":1})", std::nullopt},
+        MessageCase{"LongKnown", R"({"name":"main.App.Listing","args":[],"id":"k:9","known":")" + std::string(kMaxTagBytes + 1, 't') + "\"}",
+                    std::nullopt},
         MessageCase{"NotJson", "hello", std::nullopt},
         MessageCase{"Empty", "", std::nullopt},
         MessageCase{"TruncatedJson", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1")", std::nullopt},
@@ -89,11 +99,42 @@ TEST(BridgeTest, ParsesAWellFormedCall) {
     EXPECT_EQ(call->name, "main.App.SetApproval");
     EXPECT_EQ(call->args, nlohmann::json::parse(R"(["7",1])"));
     EXPECT_EQ(call->id, "abc:9");
+    EXPECT_EQ(call->known, "");
+    std::optional<Call> known = parseCall(R"({"name":"main.App.Listing","args":[],"id":"abc:10","known":"t-1"})");
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->known, "t-1");
+}
+
+// Messages as long as a call with every id of a million-row listing are
+// taken; one byte more is dropped unread.
+TEST(BridgeTest, SizeLimit) {
+    const std::string head = R"({"name":"main.App.HasDefaultDB","id":"p:1","args":[")";
+    const std::string tail = R"("]})";
+    auto messageOfSize = [&](std::size_t size) { return head + std::string(size - head.size() - tail.size(), 'a') + tail; };
+    const std::string countError =
+        R"("error":"error parsing arguments: received 1 arguments to method 'main.App.HasDefaultDB', expected 0"})";
+    EXPECT_EQ(answerMessage(testBindings(), messageOfSize(kMaxMessageBytes)), settle(R"({"id":"p:1",)" + countError));
+    EXPECT_EQ(answerMessage(testBindings(), messageOfSize(kMaxMessageBytes + 1)), std::nullopt);
+
+    // A million ids of twenty bytes each fit.
+    nlohmann::json ids = nlohmann::json::array();
+    for (int i = 0; i < 1000000; ++i) ids.push_back("row-" + std::string(15 - std::to_string(i).size(), '0') + std::to_string(i));
+    const std::string listed = nlohmann::json({{"name", "main.App.HasDefaultDB"}, {"id", "p:1"}, {"args", {ids}}}).dump();
+    EXPECT_LT(listed.size(), kMaxMessageBytes);
+    EXPECT_EQ(answerMessage(testBindings(), listed), settle(R"({"id":"p:1",)" + countError));
+
+    // Deep nesting is parsed without recursion.
+    const std::size_t depth = 1000000;
+    const std::string nested =
+        R"({"name":"main.App.HasDefaultDB","id":"p:1","args":[)" + std::string(depth, '[') + std::string(depth, ']') + "]}";
+    EXPECT_EQ(answerMessage(testBindings(), nested), settle(R"({"id":"p:1",)" + countError));
 }
 
 TEST(BridgeTest, ReplyEmbedsTheResultJsonAsIs) {
     EXPECT_EQ(replyScript("k:1", CallResult::success(R"([{"id":"1","query":"SELECT 'ş'","approved":0}])")),
               settle(R"({"id":"k:1","result":[{"id":"1","query":"SELECT 'ş'","approved":0}]})"));
+    EXPECT_EQ(replyScript("k:2", CallResult::success(JsonText{std::make_shared<const std::string>("null"), "t"}), "u"),
+              settle(R"({"id":"k:2","result":null,"tag":"t"})"));
 }
 
 }  // namespace

@@ -13,8 +13,11 @@ const ipcScript = read('ipc.js');
 const runtimeScript = read('runtime.js');
 const resultReply = read('result-reply.js');
 const errorReply = read('error-reply.js');
+const taggedReply = read('tagged-reply.js');
+const changedReply = read('changed-reply.js');
+const unchangedReply = read('unchanged-reply.js');
 
-const operations = ['ApproveAll', 'GetApprovedQueries', 'GetPendingQueries', 'HasDefaultDB',
+const operations = ['ApproveAll', 'ApproveListed', 'GetApprovedQueries', 'GetPendingQueries', 'HasDefaultDB',
   'LoadDefaultDB', 'PickDatabase', 'SetApproval'];
 
 // One load of the page: its own global object, the scripts run in order, and
@@ -39,10 +42,14 @@ function loadPage({ postMessage } = {}) {
 
 // Follows a promise's outcome; values from the page's realm are copied into
 // plain data of this one so that they compare by value.
+// `resolvedWith` keeps the value itself, to compare identities.
 function track(promise) {
   const tracked = { state: 'pending' };
   promise.then(
-    (value) => Object.assign(tracked, { state: 'resolved', value: JSON.parse(JSON.stringify(value)) }),
+    (value) => {
+      Object.assign(tracked, { state: 'resolved', value: JSON.parse(JSON.stringify(value)) });
+      Object.defineProperty(tracked, 'resolvedWith', { value });
+    },
     (error) => Object.assign(tracked, { state: 'rejected', error }));
   return tracked;
 }
@@ -50,7 +57,7 @@ function track(promise) {
 // Lets every queued promise callback run.
 const settleQueued = () => new Promise((resolve) => setImmediate(resolve));
 
-test('the namespace holds only main, which holds App with the seven operations', () => {
+test('the namespace holds only main, which holds App with its operations', () => {
   const { page } = loadPage();
   assert.deepEqual(Object.keys(page.velmarin), ['main']);
   assert.deepEqual(Object.keys(page.velmarin.main), ['App']);
@@ -142,4 +149,98 @@ test('a call that cannot be posted rejects with the error text', async () => {
   assert.equal(unserialisable.state, 'rejected');
   assert.equal(typeof unserialisable.error, 'string');
   assert.equal(sent.posted.length, 0);
+});
+
+// Makes one call of `name` with `args`, answers it with `reply` and gives its
+// outcome together with the message that was posted for it.
+async function callAnswered({ page, posted, run }, reply, name = 'GetPendingQueries', args = []) {
+  const call = track(page.velmarin.main.App[name](...args));
+  const message = posted[posted.length - 1];
+  run(reply, message.id);
+  await settleQueued();
+  return { call, message };
+}
+
+test('a tagged result is remembered and named as known by the next same call', async () => {
+  const load = loadPage();
+  const first = await callAnswered(load, taggedReply);
+  assert.equal(Object.hasOwn(first.message, 'known'), false, 'nothing is known before the first result');
+  assert.deepEqual(first.call.value, [{ id: '1', query: "SELECT 'ş'", approved: 0 }]);
+
+  const second = await callAnswered(load, unchangedReply);
+  assert.equal(second.message.known, 't-1');
+  assert.equal(second.call.state, 'resolved');
+  assert.equal(second.call.resolvedWith, first.call.resolvedWith, 'the very value resolved before');
+
+  // A changed result replaces the remembered one, and its tag is named next.
+  const third = await callAnswered(load, changedReply);
+  assert.equal(third.message.known, 't-1');
+  assert.deepEqual(third.call.value, [{ id: '2', query: 'SELECT 2', approved: 0 }]);
+  const fourth = await callAnswered(load, unchangedReply);
+  assert.equal(fourth.message.known, 't-2');
+  assert.equal(fourth.call.resolvedWith, third.call.resolvedWith);
+});
+
+test('results are remembered per operation and arguments, and untagged ones not at all', async () => {
+  const load = loadPage();
+  await callAnswered(load, taggedReply, 'GetPendingQueries');
+  const other = await callAnswered(load, resultReply, 'GetApprovedQueries');
+  assert.equal(Object.hasOwn(other.message, 'known'), false, 'another operation knows nothing yet');
+  const again = await callAnswered(load, resultReply, 'GetApprovedQueries');
+  assert.equal(Object.hasOwn(again.message, 'known'), false, 'an untagged result is not remembered');
+
+  await callAnswered(load, taggedReply, 'SetApproval', ['7', 1]);
+  const otherArgs = await callAnswered(load, resultReply, 'SetApproval', ['8', 1]);
+  assert.equal(Object.hasOwn(otherArgs.message, 'known'), false, 'other arguments, another call');
+  const sameArgs = await callAnswered(load, resultReply, 'SetApproval', ['7', 1]);
+  assert.equal(sameArgs.message.known, 't-1');
+  // An untagged result for the same call forgets the remembered one.
+  const afterUntagged = await callAnswered(load, resultReply, 'SetApproval', ['7', 1]);
+  assert.equal(Object.hasOwn(afterUntagged.message, 'known'), false);
+});
+
+test('a failed call keeps the remembered result', async () => {
+  const load = loadPage();
+  const first = await callAnswered(load, taggedReply);
+  const failed = await callAnswered(load, errorReply);
+  assert.equal(failed.call.state, 'rejected');
+  const after = await callAnswered(load, unchangedReply);
+  assert.equal(after.message.known, 't-1');
+  assert.equal(after.call.resolvedWith, first.call.resolvedWith);
+});
+
+test('overlapping calls each settle with the result they named as known', async () => {
+  const load = loadPage();
+  const first = await callAnswered(load, taggedReply);
+  const { page, posted, run } = load;
+  const a = track(page.velmarin.main.App.GetPendingQueries());
+  const b = track(page.velmarin.main.App.GetPendingQueries());
+  const [idA, idB] = posted.slice(-2).map((message) => message.id);
+  run(changedReply, idA);
+  run(unchangedReply, idB);
+  await settleQueued();
+  assert.deepEqual(a.value, [{ id: '2', query: 'SELECT 2', approved: 0 }]);
+  assert.equal(b.resolvedWith, first.call.resolvedWith, 'b named t-1, so it gets the t-1 value');
+});
+
+test('an unchanged reply to a call that named nothing rejects instead of hanging', async () => {
+  const load = loadPage();
+  const { call } = await callAnswered(load, unchangedReply);
+  assert.equal(call.state, 'rejected');
+  assert.equal(typeof call.error, 'string');
+});
+
+test('an unchanged reply for an id not pending, or of another load, is discarded', async () => {
+  const before = loadPage();
+  await callAnswered(before, taggedReply);
+  before.page.velmarin.main.App.GetPendingQueries();
+  const staleId = before.posted[before.posted.length - 1].id;
+
+  const after = loadPage();
+  const call = track(after.page.velmarin.main.App.GetPendingQueries());
+  assert.equal(Object.hasOwn(after.posted[0], 'known'), false, 'a new load remembers nothing');
+  after.run(unchangedReply, staleId);
+  after.run(unchangedReply, 'not-a-call-id');
+  await settleQueued();
+  assert.equal(call.state, 'pending');
 });

@@ -3,6 +3,9 @@
 //   ipc.js, runtime.js  the two scripts as served
 //   result-reply.js     a reply script settling the call id "@ID@" with a result
 //   error-reply.js      a reply script settling the call id "@ID@" with a failure
+//   tagged-reply.js     ... with a listing tagged "t-1"
+//   changed-reply.js    ... with another listing, tagged "t-2"
+//   unchanged-reply.js  ... saying the result tagged "t-1" is unchanged
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -35,11 +38,19 @@ int main(int argc, char** argv) {
     velmarin::shell::ShellScripts scripts = velmarin::shell::shellScripts(bindings.names());
 
     using velmarin::shell::CallResult;
+    using velmarin::shell::JsonText;
+    using velmarin::shell::replyScript;
     const CallResult failure = bindings.call("main.App.SetApproval", nlohmann::json::array({"7"}));
+    const std::string listing = R"([{"id":"1","query":"SELECT 'ş'","approved":0}])";
+    const CallResult tagged = CallResult::success(JsonText{std::make_shared<const std::string>(listing), "t-1"});
+    const CallResult changed = CallResult::success(
+        JsonText{std::make_shared<const std::string>(R"([{"id":"2","query":"SELECT 2","approved":0}])"), "t-2"});
     bool ok = write(folder + "/ipc.js", scripts.ipc) && write(folder + "/runtime.js", scripts.runtime) &&
-              write(folder + "/result-reply.js",
-                    velmarin::shell::replyScript("@ID@", CallResult::success(R"([{"id":"1","query":"SELECT 'ş'","approved":0}])"))) &&
-              write(folder + "/error-reply.js", velmarin::shell::replyScript("@ID@", failure));
+              write(folder + "/result-reply.js", replyScript("@ID@", CallResult::success(listing))) &&
+              write(folder + "/error-reply.js", replyScript("@ID@", failure)) &&
+              write(folder + "/tagged-reply.js", replyScript("@ID@", tagged)) &&
+              write(folder + "/changed-reply.js", replyScript("@ID@", changed, "t-1")) &&
+              write(folder + "/unchanged-reply.js", replyScript("@ID@", tagged, "t-1"));
     if (!ok) {
         std::cerr << "cannot write into " << folder << "\n";
         return 1;
