@@ -127,7 +127,7 @@ bool App::connectDB(const std::string& filePath) {
 
     std::shared_ptr<sqlite::Database> handle;
     try {
-        handle = sqlite::Database::open(filePath);
+        handle = sqlite::Database::open(filePath, lockWait_);
     } catch (const sqlite::Error& error) {
         log::print("sql.Open error: " + errorTextOf(error));
         showConnectionError(errorTextOf(error));

@@ -3,9 +3,9 @@
 // database and its path, and answers the page's operations.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +19,10 @@ namespace velmarin {
 
 class App {
 public:
+    // lockWait: how long a statement waits for a lock that another
+    // connection or process holds before it fails.
+    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : lockWait_(lockWait) {}
+
     // The shell's context handle; set once by startup, before the first page
     // call is served.
     std::atomic<shell::Context*> ctx{nullptr};
@@ -58,6 +62,7 @@ private:
     // The "connection failed" error dialog, through ctx.
     void showConnectionError(const std::string& message);
 
+    const std::chrono::milliseconds lockWait_;
     ListingCache pendingListing_;
     ListingCache approvedListing_;
 };

@@ -11,6 +11,12 @@ struct sqlite3;
 
 namespace velmarin::sqlite {
 
+// How long every connection waits for a lock held by another connection or
+// process before a statement fails with the busy error: long enough to ride
+// out another writer's commits, short enough that a lock held for good is
+// reported while the user still waits for the answer.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
 class Connection {
 public:
     // Opens path read-write (SQLite falls back to read-only by itself),

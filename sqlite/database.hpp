@@ -25,12 +25,6 @@ namespace velmarin::sqlite {
 
 class Database;
 
-// How long every connection waits for a lock held by another connection or
-// process before a statement fails with the busy error: long enough to ride
-// out another writer's commits, short enough that a lock held for good is
-// reported while the user still waits for the answer.
-inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
-
 // A connection taken from the pool; it goes back when this object goes.
 class PooledConnection {
 public:

@@ -1,6 +1,6 @@
-// A listing of many pending rows, from the statement to the JSON text the
-// page receives, against a loop that only steps the same statement and reads
-// its three columns.
+// A listing of many pending rows, from the statement to the tagged JSON text
+// the page receives, against a loop that only steps the same statement and
+// reads its three columns; and the same listing when nothing has changed.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,7 +13,6 @@
 
 #include "allocator_tuning.hpp"
 #include "app.hpp"
-#include "approval_json.hpp"
 #include "log/log.hpp"
 #include "sqlite/database.hpp"
 
@@ -61,16 +60,54 @@ private:
 
 Files files;
 
+// Another program's commit, after which a listing must read the table again.
+// It adds a row to a table of its own, so the listing stays the same.
+class OtherWriter {
+public:
+    explicit OtherWriter(const std::string& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "PRAGMA synchronous = OFF; CREATE TABLE IF NOT EXISTS Tick (n)", nullptr, nullptr, nullptr);
+    }
+    ~OtherWriter() { sqlite3_close(db_); }
+    void commit() { sqlite3_exec(db_, "INSERT INTO Tick VALUES (1)", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// App's pending listing after another connection committed: the query runs
+// and its rows are written and tagged. The commit itself is not timed.
 void ListingToJson(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
     velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
     velmarin::App app;
     if (!app.connectDB(file)) state.SkipWithError("cannot connect");
+    OtherWriter writer(file);
+    std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string json = velmarin::toJson(app.GetPendingQueries());
-        benchmark::DoNotOptimize(json.data());
+        state.PauseTiming();
+        writer.commit();
+        state.ResumeTiming();
+        velmarin::shell::JsonText json = app.GetPendingQueries();
+        bytes = json.text->size();
+        benchmark::DoNotOptimize(json.text->data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["bytes"] = static_cast<double>(bytes);
+    velmarin::log::setSink(std::move(previous));
+}
+
+// The same listing while nothing changes: the kept text is answered.
+void UnchangedListing(benchmark::State& state) {
+    const std::string& file = files.withPendingRows(state.range(0));
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    velmarin::App app;
+    if (!app.connectDB(file)) state.SkipWithError("cannot connect");
+    app.GetPendingQueries();
+    for (auto _ : state) {
+        velmarin::shell::JsonText json = app.GetPendingQueries();
+        benchmark::DoNotOptimize(json.text->data());
+    }
     velmarin::log::setSink(std::move(previous));
 }
 
@@ -99,6 +136,7 @@ void StepAndReadBaseline(benchmark::State& state) {
 
 BENCHMARK(StepAndReadBaseline)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListingToJson)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnchangedListing)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

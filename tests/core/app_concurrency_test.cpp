@@ -1,9 +1,11 @@
 // Calls overlapping as the page makes them: listings running while approvals,
-// rejections and reconnections happen on other threads.
+// rejections and reconnections happen on other threads. The tool's own
+// connections wait for each other, so no call fails.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "support/app_fixture.hpp"
@@ -44,26 +46,41 @@ TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
         problems.push_back(std::move(text));
     };
 
+    // Runs one call; a failure is a problem.
+    auto call = [&](auto operation) {
+        try {
+            operation();
+        } catch (const OperationFailed& failure) {
+            problem(std::string("a call failed: ") + failure.what());
+        }
+    };
+
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)
         threads.emplace_back([&, t] {
             while (!stop) {
                 bool pending = (t + listings) % 2 == 0;
-                ListResult result = pending ? app.GetPendingQueries() : app.GetApprovedQueries();
+                std::string text;
+                call([&] { text = *(pending ? app.GetPendingQueries() : app.GetApprovedQueries()).text; });
                 ++listings;
-                if (!result.ran || result.records.empty()) continue;
+                auto records = nlohmann::json::parse(text.empty() ? "null" : text);
+                if (!records.is_array() || records.empty()) continue;
                 // Every record comes from one file and from the asked-for list.
-                char file = result.records.front().ID.front();
-                for (const Approval& record : result.records)
-                    if (record.ID.front() != file || (pending ? record.Approved != 0 : record.Approved <= 0))
-                        problem("mixed or wrong record " + record.ID + " in one listing");
+                char file = records.front()["id"].get<std::string>().front();
+                for (const auto& record : records) {
+                    std::string id = record["id"].get<std::string>();
+                    std::int64_t approved = record["approved"].get<std::int64_t>();
+                    if (id.front() != file || (pending ? approved != 0 : approved <= 0))
+                        problem("mixed or wrong record " + id + " in one listing");
+                }
             }
         });
     threads.emplace_back([&] {
         for (int i = 0; !stop; i = (i + 1) % kRows) {
             std::string id = std::string(i % 3 == 0 ? "a" : "b") + std::to_string(i);
-            app.SetApproval(id, i % 5 == 0 ? 0 : 1);
-            app.ApproveAll();
+            call([&] { app.SetApproval(id, i % 5 == 0 ? 0 : 1); });
+            call([&] { app.ApproveListed({id, "a" + std::to_string(i + 1)}); });
+            call([&] { app.ApproveAll(); });
         }
     });
     threads.emplace_back([&] {
@@ -75,10 +92,13 @@ TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
 
     EXPECT_TRUE(problems.empty()) << problems.front();
     EXPECT_GT(listings.load(), 0);
-    // Only lock conflicts may fail a call, each with its own clear line.
+    // Besides the connections, only decisions on rows already gone or
+    // decided are logged.
     for (const std::string& message : log.messages()) {
         bool expected = message.rfind("Attempting to connect to SQLite at: ", 0) == 0 ||
-                        message == "DB Connected successfully." || message.find("(SQLITE_BUSY)") != std::string::npos;
+                        message == "DB Connected successfully." ||
+                        message.rfind("SetApproval: no row with id ", 0) == 0 ||
+                        message.rfind("ApproveListed: no pending row for ", 0) == 0;
         EXPECT_TRUE(expected) << message;
     }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "approval_json.hpp"
 #include "support/app_fixture.hpp"
 
 namespace velmarin {
@@ -77,10 +76,10 @@ TEST_F(AppConnect, LoadDefaultDBCreatesAMissingFileWhoseListingsThenFail) {
     EXPECT_TRUE(context.messageDialogs().empty());
 
     log.clear();
-    EXPECT_EQ(toJson(app.GetPendingQueries()), "[]");
-    EXPECT_EQ(toJson(app.GetApprovedQueries()), "[]");
-    EXPECT_EQ(log.messages(), (Messages{"Query Error: SQL logic error: no such table: Approval (1)",
-                                        "Query Error: SQL logic error: no such table: Approval (1)"}));
+    const std::string missing = "SQL logic error: no such table: Approval (1)";
+    EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), missing);
+    EXPECT_EQ(failureOf([&] { app.GetApprovedQueries(); }), missing);
+    EXPECT_EQ(log.messages(), (Messages{"Query Error: " + missing, "Query Error: " + missing}));
 }
 
 TEST_F(AppConnect, WithoutAWorkingDirectoryTheBareNameIsUsed) {
@@ -176,7 +175,7 @@ TEST_F(AppConnect, PickedTextFileConnectsButEveryListingFails) {
     EXPECT_EQ(*app.path.load(), notes);
 
     log.clear();
-    EXPECT_EQ(toJson(app.GetPendingQueries()), "[]");
+    EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), "file is not a database (26)");
     EXPECT_EQ(log.messages(), (Messages{"Query Error: file is not a database (26)"}));
     std::ifstream in(notes);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text) << "the file is left as it was";
@@ -191,7 +190,7 @@ TEST_F(AppConnect, ReconnectingReadsTheNewFileAndClosesTheOldHandle) {
 
     EXPECT_EQ(*app.path.load(), b);
     EXPECT_EQ(app.db.load()->path(), b);
-    EXPECT_EQ(toJson(app.GetPendingQueries()), R"([{"id":"b1","query":"qb","approved":0}])");
+    EXPECT_EQ(pending(), R"([{"id":"b1","query":"qb","approved":0}])");
     EXPECT_EQ(openDescriptorsTo(a), 0) << "the replaced handle is closed";
 }
 
@@ -203,7 +202,7 @@ TEST_F(AppConnect, FailedReconnectKeepsTheConnectedFile) {
     EXPECT_FALSE(app.connectDB(dir.file("b.db")));
     EXPECT_EQ(app.db.load(), handle);
     EXPECT_EQ(*app.path.load(), a);
-    EXPECT_EQ(toJson(app.GetPendingQueries()), R"([{"id":"a1","query":"qa","approved":0}])");
+    EXPECT_EQ(pending(), R"([{"id":"a1","query":"qa","approved":0}])");
 }
 
 TEST_F(AppConnect, ShutdownWithoutADatabaseDoesNothing) {

@@ -1,14 +1,20 @@
-// Locks held by another connection: every statement that meets one fails at
-// once with the busy text, and a commit that fails leaves nothing behind.
+// Locks held by another connection, in both journal modes: a decision or a
+// listing waits for a lock that is let go within the wait and is saved; one
+// that meets a lock held longer fails with the busy text, and a failed
+// commit leaves nothing behind.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
-#include "approval_json.hpp"
+#include <chrono>
+#include <thread>
+
 #include "support/app_fixture.hpp"
 
 namespace velmarin {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::AppFixture;
 using testing::approvalTable;
 using testing::Cell;
@@ -18,63 +24,174 @@ using Rows = std::vector<std::vector<Cell>>;
 
 const std::string kBusy = "database is locked (5) (SQLITE_BUSY)";
 
+// How the other connection holds the file.
+struct Lock {
+    std::string name;
+    std::string journalMode;  // "delete" (rollback journal) or "wal"
+    std::string begin;        // starts the other connection's transaction
+    bool keepsReadersOut;     // listings cannot read while it is held
+};
+
+const Lock kLocks[] = {
+    {"RollbackReserved", "delete", "BEGIN IMMEDIATE", false},
+    {"RollbackExclusive", "delete", "BEGIN EXCLUSIVE", true},
+    {"WalReserved", "wal", "BEGIN IMMEDIATE", false},
+    {"WalExclusive", "wal", "BEGIN EXCLUSIVE", false},
+};
+
+// One operation as the page makes it, with the rows 1 and 2 it leaves.
+struct Operation {
+    std::string name;
+    std::function<void(App&)> run;
+    Rows after;
+    std::string logPrefix;  // of its failure line
+};
+
+const Operation kDecisions[] = {
+    {"Approve", [](App& a) { a.SetApproval("1", 1); }, {{"1", "1"}, {"2", "0"}}, "Update Error: "},
+    {"Reject", [](App& a) { a.SetApproval("1", 0); }, {{"2", "0"}}, "Delete Error: "},
+    {"ApproveAll", [](App& a) { a.ApproveAll(); }, {{"1", "1"}, {"2", "1"}}, "ApproveAll Error: "},
+    {"ApproveListed", [](App& a) { a.ApproveListed({"2"}); }, {{"1", "0"}, {"2", "1"}}, "ApproveListed Error: "},
+};
+
+const Operation kListing = {
+    "PendingListing",
+    [](App& a) {
+        EXPECT_EQ(*a.GetPendingQueries().text,
+                  R"([{"id":"1","query":"a","approved":0},{"id":"2","query":"b","approved":0}])");
+    },
+    {{"1", "0"}, {"2", "0"}},
+    "Query Error: "};
+
 class AppLocking : public AppFixture {
 protected:
-    void SetUp() override { file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0)")); }
-    std::string file;
+    std::string makeFile(const Lock& lock) {
+        return makeDatabase("q.db", "PRAGMA journal_mode = " + lock.journalMode + ";" +
+                                        approvalTable("('1', 'a', 0), ('2', 'b', 0)"));
+    }
+
+    // The other connection, holding lock with a write of its own in it; it
+    // waits for locks too, so its own commit never fails.
+    std::unique_ptr<RawConnection> holdLock(const std::string& file, const Lock& lock) {
+        auto other = std::make_unique<RawConnection>(file);
+        sqlite3_busy_timeout(other->handle(), 5000);
+        other->run(lock.begin + "; INSERT INTO Approval VALUES ('held', 'h', 3)");
+        return other;
+    }
+
+    Rows rowsOneAndTwo(const std::string& file) {
+        return read(file, "SELECT id, approved FROM Approval WHERE id IN ('1', '2') ORDER BY rowid");
+    }
 };
 
-struct LockedCase {
-    std::string name;
-    std::function<void(App&)> operation;
-    std::string logLine;
+struct BriefLockCase {
+    Lock lock;
+    Operation operation;
 };
 
-class UnderAnExclusiveLock : public AppLocking, public ::testing::WithParamInterface<LockedCase> {};
+class UnderABriefLock : public AppLocking, public ::testing::WithParamInterface<BriefLockCase> {};
 
-TEST_P(UnderAnExclusiveLock, FailsAtOnceWithTheBusyText) {
-    RawConnection other(file);
-    other.run("BEGIN EXCLUSIVE");
-    GetParam().operation(app);
-    EXPECT_EQ(log.messages(), Messages{GetParam().logLine});
-    other.run("COMMIT");
+TEST_P(UnderABriefLock, WaitsAndSucceeds) {
+    const auto& [lock, operation] = GetParam();
+    std::string file = makeFile(lock);
+    ASSERT_TRUE(app.connectDB(file));
+    log.clear();
 
-    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), (Rows{{"1", "0"}, {"2", "0"}}));
-    EXPECT_EQ(app.GetPendingQueries().records.size(), 2u) << "works again once the lock is gone";
+    auto other = holdLock(file, lock);
+    std::thread release([&] {
+        std::this_thread::sleep_for(200ms);
+        other->run("COMMIT");
+    });
+    operation.run(app);
+    release.join();
+
+    EXPECT_EQ(rowsOneAndTwo(file), operation.after);
+    EXPECT_TRUE(log.lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnderAnExclusiveLock,
-    ::testing::Values(
-        LockedCase{"PendingListing", [](App& a) { EXPECT_EQ(toJson(a.GetPendingQueries()), "[]"); },
-                   "Query Error: " + kBusy},
-        LockedCase{"ApprovedListing", [](App& a) { EXPECT_EQ(toJson(a.GetApprovedQueries()), "[]"); },
-                   "Query Error: " + kBusy},
-        LockedCase{"Approve", [](App& a) { a.SetApproval("1", 1); }, "Update Error: " + kBusy},
-        LockedCase{"Reject", [](App& a) { a.SetApproval("1", 0); }, "Delete Error: " + kBusy},
-        LockedCase{"ApproveAll", [](App& a) { a.ApproveAll(); }, "ApproveAll Error: " + kBusy}),
-    [](const auto& info) { return info.param.name; });
+std::vector<BriefLockCase> briefLockCases() {
+    std::vector<BriefLockCase> cases;
+    for (const Lock& lock : kLocks) {
+        for (const Operation& decision : kDecisions) cases.push_back({lock, decision});
+        cases.push_back({lock, kListing});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnderABriefLock, ::testing::ValuesIn(briefLockCases()),
+                         [](const auto& info) { return info.param.lock.name + info.param.operation.name; });
+
+class UnderALongLock : public AppLocking, public ::testing::WithParamInterface<Lock> {
+protected:
+    // A wait short enough to keep the test quick.
+    App shortWait{100ms};
+};
+
+TEST_P(UnderALongLock, DecisionsFailWithTheBusyTextAndChangeNothing) {
+    std::string file = makeFile(GetParam());
+    ASSERT_TRUE(shortWait.connectDB(file));
+    log.clear();
+    auto other = holdLock(file, GetParam());
+
+    Messages expectedLog;
+    for (const Operation& decision : kDecisions) {
+        EXPECT_EQ(failureOf([&] { decision.run(shortWait); }), kBusy) << decision.name;
+        expectedLog.push_back(decision.logPrefix + kBusy);
+    }
+    EXPECT_EQ(log.messages(), expectedLog);
+    other->run("COMMIT");
+    EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "0"}, {"2", "0"}}));
+
+    kDecisions[0].run(shortWait);
+    EXPECT_EQ(rowsOneAndTwo(file), kDecisions[0].after) << "works again once the lock is gone";
+}
+
+TEST_P(UnderALongLock, ListingsFailOnlyWhileReadersAreKeptOut) {
+    std::string file = makeFile(GetParam());
+    ASSERT_TRUE(shortWait.connectDB(file));
+    log.clear();
+    auto other = holdLock(file, GetParam());
+
+    if (GetParam().keepsReadersOut) {
+        EXPECT_EQ(failureOf([&] { shortWait.GetPendingQueries(); }), kBusy);
+        EXPECT_EQ(log.messages(), Messages{"Query Error: " + kBusy});
+    } else {
+        kListing.run(shortWait);
+        EXPECT_TRUE(log.lines().empty());
+    }
+    other->run("COMMIT");
+    kListing.run(shortWait);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnderALongLock, ::testing::ValuesIn(kLocks),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(AppLocking, ReaderHoldingTheFileFailsTheCommitOfApproveAll) {
+    std::string file = makeFile(kLocks[0]);
+    App shortWait{100ms};
+    ASSERT_TRUE(shortWait.connectDB(file));
+    log.clear();
     RawConnection reader(file);
     reader.run("BEGIN; SELECT count(*) FROM Approval;");
 
-    app.ApproveAll();
+    EXPECT_EQ(failureOf([&] { shortWait.ApproveAll(); }), kBusy);
     EXPECT_EQ(log.messages(), Messages{"ApproveAll Commit Error: " + kBusy});
     reader.run("COMMIT");
-    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), (Rows{{"1", "0"}, {"2", "0"}}));
+    EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "0"}, {"2", "0"}}));
 
     // The pooled connection carries no open transaction: the next change is
     // committed and seen by everyone else.
-    app.SetApproval("2", 1);
-    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), (Rows{{"1", "0"}, {"2", "1"}}));
-    app.ApproveAll();
-    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), (Rows{{"1", "1"}, {"2", "1"}}));
+    shortWait.SetApproval("2", 1);
+    EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "0"}, {"2", "1"}}));
+    shortWait.ApproveAll();
+    EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "1"}, {"2", "1"}}));
     EXPECT_EQ(log.messages().size(), 1u);
 }
 
 TEST_F(AppLocking, ListingHoldsItsReadLockOnlyWhileReading) {
-    EXPECT_EQ(app.GetPendingQueries().records.size(), 2u);
+    std::string file = makeFile(kLocks[0]);
+    ASSERT_TRUE(app.connectDB(file));
+    kListing.run(app);
     RawConnection writer(file);
     EXPECT_EQ(writer.tryRun("BEGIN EXCLUSIVE; DELETE FROM Approval WHERE id = '1'; COMMIT;"), 0)
         << "a finished listing leaves no lock behind";

@@ -9,7 +9,6 @@
 #include <iostream>
 
 #include "app.hpp"
-#include "approval_json.hpp"
 #include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/stand_in_context.hpp"
@@ -41,12 +40,22 @@ int checkAsUnprivilegedUser(const PermissionCase& c, const std::string& file) {
     App app;
     app.startup(context);
 
+    // Every call is made; those that fail say so in the log.
+    auto attempt = [](auto operation) {
+        try {
+            return operation();
+        } catch (const OperationFailed&) {
+            return decltype(operation())();
+        }
+    };
     bool connected = app.connectDB(file);
-    std::string before = toJson(app.GetPendingQueries());
-    app.SetApproval("1", 1);
-    app.SetApproval("1", 0);
-    app.ApproveAll();
-    std::string after = toJson(app.GetPendingQueries());
+    auto listing = [&] { return attempt([&] { return *app.GetPendingQueries().text; }); };
+    std::string before = listing();
+    attempt([&] { app.SetApproval("1", 1); });
+    attempt([&] { app.SetApproval("1", 0); });
+    attempt([&] { app.ApproveAll(); });
+    attempt([&] { app.ApproveListed({"1"}); });
+    std::string after = listing();
 
     std::vector<std::string> messages = log.messages();
     messages.erase(messages.begin());  // "Attempting to connect ..."
@@ -77,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FilePermissions,
     ::testing::Values(PermissionCase{"ReadOnly", 0444, true,
                                      {"DB Connected successfully.", "Update Error: " + kReadOnly,
-                                      "Delete Error: " + kReadOnly, "ApproveAll Error: " + kReadOnly}},
+                                      "Delete Error: " + kReadOnly, "ApproveAll Error: " + kReadOnly,
+                                      "ApproveListed Error: " + kReadOnly}},
                       PermissionCase{"NoAccess", 0000, false, {"db.Ping error: unable to open database file (14)"}}),
     [](const auto& info) { return info.param.name; });
 

@@ -1,12 +1,15 @@
 // The approval store: the two listings with their three outcomes and column
-// conversions, SetApproval and ApproveAll, against real database files.
+// conversions, SetApproval, ApproveAll and ApproveListed, and the failures
+// each one reports, against real database files.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 
-#include "approval_json.hpp"
+#include "listed_id.hpp"
+
 #include "support/app_fixture.hpp"
 
 namespace velmarin {
@@ -21,30 +24,32 @@ using Rows = std::vector<std::vector<Cell>>;
 class AppStore : public AppFixture {};
 
 TEST_F(AppStore, WithoutADatabaseListingsAreEmptyAndChangesDoNothing) {
-    EXPECT_EQ(toJson(app.GetPendingQueries()), "[]");
-    EXPECT_EQ(toJson(app.GetApprovedQueries()), "[]");
+    EXPECT_EQ(pending(), "[]");
+    EXPECT_EQ(approved(), "[]");
     app.SetApproval("1", 1);
     app.SetApproval("1", 0);
     app.ApproveAll();
+    app.ApproveListed({"1"});
     EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(AppStore, ListingThatFindsNoRowIsNull) {
     connectTo("q.db", approvalTable("('1', 'q', 5)"));
-    ListResult pending = app.GetPendingQueries();
-    EXPECT_TRUE(pending.ran);
-    EXPECT_EQ(toJson(pending), "null");
-    EXPECT_EQ(toJson(app.GetApprovedQueries()), R"([{"id":"1","query":"q","approved":5}])");
+    EXPECT_EQ(pending(), "null");
+    EXPECT_EQ(approved(), R"([{"id":"1","query":"q","approved":5}])");
     EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(AppStore, ListsEachStateInItsOwnList) {
     connectTo("q.db", approvalTable("('p1', 'a', 0), ('x1', 'b', 1), ('n1', 'c', -1), ('p2', 'd', 0),"
                                     "('x2', 'e', 2), ('z1', 'f', NULL)"));
-    EXPECT_EQ(toJson(app.GetPendingQueries()),
-              R"([{"id":"p1","query":"a","approved":0},{"id":"p2","query":"d","approved":0}])");
-    EXPECT_EQ(toJson(app.GetApprovedQueries()),
-              R"([{"id":"x1","query":"b","approved":1},{"id":"x2","query":"e","approved":2}])");
+    EXPECT_EQ(pending(), R"([{"id":"p1","query":"a","approved":0},{"id":"p2","query":"d","approved":0}])");
+    EXPECT_EQ(approved(), R"([{"id":"x1","query":"b","approved":1},{"id":"x2","query":"e","approved":2}])");
+}
+
+TEST_F(AppStore, ListedTextsAreSafeInsideAScript) {
+    connectTo("q.db", approvalTable("('</script>', 'a' || char(8232) || 'b' || char(8233) || '<b>', 0)"));
+    EXPECT_EQ(pending(), R"([{"id":"<\/script>","query":"a\u2028b\u2029<b>","approved":0}])");
 }
 
 struct BrokenTableCase {
@@ -55,10 +60,10 @@ struct BrokenTableCase {
 
 class BrokenTable : public AppStore, public ::testing::WithParamInterface<BrokenTableCase> {};
 
-TEST_P(BrokenTable, ListingsLogTheErrorAndAreEmpty) {
+TEST_P(BrokenTable, ListingsLogTheErrorAndFail) {
     connectTo("q.db", GetParam().schema);
-    EXPECT_EQ(toJson(app.GetPendingQueries()), "[]");
-    EXPECT_EQ(toJson(app.GetApprovedQueries()), "[]");
+    EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), GetParam().listingError);
+    EXPECT_EQ(failureOf([&] { app.GetApprovedQueries(); }), GetParam().listingError);
     EXPECT_EQ(log.messages(), (Messages{"Query Error: " + GetParam().listingError,
                                         "Query Error: " + GetParam().listingError}));
 }
@@ -73,14 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "SQL logic error: no such column: query (1)"}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(AppStore, ChangesWithoutTheTableLogTheirOwnLines) {
+TEST_F(AppStore, ChangesWithoutTheTableLogTheirOwnLinesAndFail) {
     connectTo("q.db", "CREATE TABLE Other (x)");
-    app.SetApproval("1", 1);
-    app.SetApproval("1", 0);
-    app.ApproveAll();
     const std::string missing = "SQL logic error: no such table: Approval (1)";
-    EXPECT_EQ(log.messages(),
-              (Messages{"Update Error: " + missing, "Delete Error: " + missing, "ApproveAll Error: " + missing}));
+    EXPECT_EQ(failureOf([&] { app.SetApproval("1", 1); }), missing);
+    EXPECT_EQ(failureOf([&] { app.SetApproval("1", 0); }), missing);
+    EXPECT_EQ(failureOf([&] { app.ApproveAll(); }), missing);
+    EXPECT_EQ(failureOf([&] { app.ApproveListed({"1"}); }), missing);
+    EXPECT_EQ(log.messages(), (Messages{"Update Error: " + missing, "Delete Error: " + missing,
+                                        "ApproveAll Error: " + missing, "ApproveListed Error: " + missing}));
 }
 
 // One row as stored, with the listing that should find it and what it gives.
@@ -97,8 +103,7 @@ class ColumnReading : public AppStore, public ::testing::WithParamInterface<Colu
 TEST_P(ColumnReading, ConvertsByStorageClass) {
     const ColumnCase& c = GetParam();
     connectTo("q.db", approvalTable(c.row));
-    ListResult result = c.approvedList ? app.GetApprovedQueries() : app.GetPendingQueries();
-    EXPECT_EQ(toJson(result), c.json);
+    EXPECT_EQ(c.approvedList ? approved() : pending(), c.json);
     if (c.failure.empty())
         EXPECT_TRUE(log.lines().empty());
     else
@@ -152,16 +157,24 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(column index 2, name "approved": ")" + std::string(64, 'z') + R"("... is not a whole number)"}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(AppStore, RowsThatFailAreLeftOutOnEveryListing) {
-    connectTo("q.db", approvalTable("('1', 'first', 0), ('2', NULL, 0), ('3', 'third', 0)"));
-    for (int listing = 0; listing < 2; ++listing)
-        EXPECT_EQ(toJson(app.GetPendingQueries()),
-                  R"([{"id":"1","query":"first","approved":0},{"id":"3","query":"third","approved":0}])");
+TEST_F(AppStore, RowsThatFailAreLeftOutOfEveryListingThatReadsThem) {
+    std::string file = connectTo("q.db", approvalTable("('1', 'first', 0), ('2', NULL, 0), ('3', 'third', 0)"));
+    const std::string listed = R"([{"id":"1","query":"first","approved":0},{"id":"3","query":"third","approved":0}])";
     const std::string failure = R"(Scan Error: column index 1, name "query": NULL cannot be read as text)";
+    EXPECT_EQ(pending(), listed);
+    EXPECT_EQ(pending(), listed);
+    EXPECT_EQ(log.messages(), Messages{failure}) << "an unchanged table is not read again";
+
+    // Writing a value as it was changes nothing; writing a new one does.
+    testing::RawConnection(file).run("UPDATE Approval SET query = 'first' WHERE id = '1'");
+    EXPECT_EQ(pending(), listed);
+    EXPECT_EQ(log.messages(), Messages{failure});
+    testing::RawConnection(file).run("UPDATE Approval SET query = 'third!' WHERE id = '3'");
+    EXPECT_EQ(pending(), R"([{"id":"1","query":"first","approved":0},{"id":"3","query":"third!","approved":0}])");
     EXPECT_EQ(log.messages(), (Messages{failure, failure}));
 }
 
-TEST_F(AppStore, FailingLaterStepEndsTheListingWithTheRowsReadSoFar) {
+TEST_F(AppStore, FailingLaterStepFailsTheWholeListing) {
     // Rows spread over many pages; a damaged page near the end of the file
     // fails the step that reaches it, after the first rows have been read.
     std::string file = makeDatabase(
@@ -176,17 +189,14 @@ TEST_F(AppStore, FailingLaterStepEndsTheListingWithTheRowsReadSoFar) {
     ASSERT_TRUE(app.connectDB(file));
     log.clear();
 
-    ListResult pending = app.GetPendingQueries();
-    EXPECT_TRUE(pending.ran);
-    EXPECT_GT(pending.records.size(), 0u);
-    EXPECT_LT(pending.records.size(), 2000u);
-    EXPECT_EQ(pending.records.front().ID, "1");
-    EXPECT_TRUE(log.lines().empty());
+    const std::string malformed = "database disk image is malformed (11)";
+    EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), malformed);
+    EXPECT_EQ(log.messages(), Messages{"Query Error: " + malformed});
 }
 
 TEST_F(AppStore, ColumnNamesMatchWithoutRegardToCase) {
     connectTo("q.db", "CREATE TABLE APPROVAL (ID, Query, APPROVED); INSERT INTO APPROVAL VALUES ('1', 'q', 0)");
-    EXPECT_EQ(toJson(app.GetPendingQueries()), R"([{"id":"1","query":"q","approved":0}])");
+    EXPECT_EQ(pending(), R"([{"id":"1","query":"q","approved":0}])");
 }
 
 // SetApproval on a row in each state, with each kind of argument.
@@ -220,13 +230,16 @@ std::vector<ApprovalCase> approvalCases() {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetApproval, ::testing::ValuesIn(approvalCases()));
 
-TEST_F(AppStore, SetApprovalOnAnUnknownIdChangesNothing) {
+TEST_F(AppStore, SetApprovalOnAnUnknownIdChangesNothingAndSaysSo) {
     std::string file = connectTo("q.db", approvalTable("('1', 'q', 0)"));
     app.SetApproval("2", 1);
     app.SetApproval("2", 0);
     app.SetApproval("1' OR '1'='1", 0);
+    app.SetApproval("a\nb\"", 1);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"1", "0"}}));
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(log.messages(), (Messages{R"(SetApproval: no row with id "2")", R"(SetApproval: no row with id "2")",
+                                        R"(SetApproval: no row with id "1' OR '1'='1")",
+                                        R"(SetApproval: no row with id "a\nb\"")"}));
 }
 
 TEST_F(AppStore, SetApprovalActsOnEveryRowSharingTheId) {
@@ -237,40 +250,126 @@ TEST_F(AppStore, SetApprovalActsOnEveryRowSharingTheId) {
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"e", "0"}}));
 }
 
-// The id column's declared type decides whether the listed text finds the row
-// again.
-struct AffinityCase {
-    std::string declaredType;
-    std::string stored;
-    std::string listedId;
-    bool matches;
+// Ids of every storage class, in columns of every kind: each listed id finds
+// again exactly the rows listed under it, and no other.
+struct IdStorageCase {
+    std::string name;
+    std::string idColumn;              // the id column's declaration
+    std::vector<std::string> storedIds;  // SQL values, one row each
+    std::vector<std::string> listedIds;  // what the listing shows for each, in order
 };
 
-class IdAffinity : public AppStore, public ::testing::WithParamInterface<AffinityCase> {};
+class IdStorage : public AppStore, public ::testing::WithParamInterface<IdStorageCase> {
+protected:
+    std::string makeTable() {
+        // Each row's query text is its number, to find it again.
+        std::string sql = "CREATE TABLE Approval (" + GetParam().idColumn + ", query, approved);";
+        for (std::size_t row = 0; row < GetParam().storedIds.size(); ++row)
+            sql += "INSERT INTO Approval VALUES (" + GetParam().storedIds[row] + ", '" + std::to_string(row) + "', 0);";
+        return connectTo("q.db", sql);
+    }
 
-TEST_P(IdAffinity, DecidesWhatTheListedIdMatches) {
-    const AffinityCase& c = GetParam();
-    std::string file = connectTo("q.db", "CREATE TABLE Approval (id " + c.declaredType +
-                                             ", query, approved); INSERT INTO Approval VALUES (" + c.stored +
-                                             ", 'q', 0)");
-    ListResult pending = app.GetPendingQueries();
-    ASSERT_EQ(pending.records.size(), 1u);
-    EXPECT_EQ(pending.records[0].ID, c.listedId);
+    std::vector<std::string> listedIds() {
+        std::vector<std::string> ids;
+        for (const auto& record : nlohmann::json::parse(pending())) ids.push_back(record["id"].get<std::string>());
+        return ids;
+    }
 
-    app.SetApproval(pending.records[0].ID, 1);
-    EXPECT_EQ(read(file, "SELECT approved FROM Approval"), (Rows{{c.matches ? "1" : "0"}}));
-    app.SetApproval(pending.records[0].ID, 0);
-    EXPECT_EQ(read(file, "SELECT count(*) FROM Approval"), (Rows{{c.matches ? "0" : "1"}}));
+    // Each row's approved value (as text, "gone" for a deleted row), in the
+    // order the rows were made.
+    std::vector<std::string> states(const std::string& file) {
+        std::vector<std::string> result(GetParam().storedIds.size(), "gone");
+        for (const auto& row : read(file, "SELECT query, approved FROM Approval"))
+            result.at(std::stoul(row.at(0).value())) = row.at(1).value();
+        return result;
+    }
+};
+
+TEST_P(IdStorage, ApprovingAListedIdChangesExactlyTheRowsListedUnderIt) {
+    const std::string file = makeTable();
+    const std::vector<std::string>& listed = GetParam().listedIds;
+    ASSERT_EQ(listedIds(), listed);
+    std::vector<std::string> expected(listed.size(), "0");
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        app.SetApproval(listed[i], 1);
+        for (std::size_t j = 0; j < listed.size(); ++j)
+            if (listed[j] == listed[i]) expected[j] = "1";
+        EXPECT_EQ(states(file), expected) << "after approving " << listed[i];
+    }
+    EXPECT_TRUE(log.lines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IdAffinity,
-                         ::testing::Values(AffinityCase{"INTEGER", "42", "42", true},
-                                           AffinityCase{"", "42", "42", false},
-                                           AffinityCase{"BLOB", "42", "42", false},
-                                           AffinityCase{"TEXT", "42", "42", true},
-                                           AffinityCase{"VARCHAR(20)", "'abc'", "abc", true},
-                                           AffinityCase{"REAL", "42", "42", true},
-                                           AffinityCase{"", "'42'", "42", true}));
+TEST_P(IdStorage, RejectingAListedIdDeletesExactlyTheRowsListedUnderIt) {
+    const std::string file = makeTable();
+    const std::vector<std::string>& listed = GetParam().listedIds;
+    std::vector<std::string> expected(listed.size(), "0");
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (expected[i] == "gone") continue;
+        app.SetApproval(listed[i], 0);
+        for (std::size_t j = 0; j < listed.size(); ++j)
+            if (listed[j] == listed[i]) expected[j] = "gone";
+        EXPECT_EQ(states(file), expected) << "after rejecting " << listed[i];
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_P(IdStorage, ApprovingTheListedIdsApprovesExactlyThoseRows) {
+    const std::string file = makeTable();
+    const std::vector<std::string>& listed = GetParam().listedIds;
+    app.ApproveListed({listed.back()});
+    std::vector<std::string> expected(listed.size(), "0");
+    for (std::size_t j = 0; j < listed.size(); ++j)
+        if (listed[j] == listed.back()) expected[j] = "1";
+    EXPECT_EQ(states(file), expected);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdStorage,
+    ::testing::Values(
+        IdStorageCase{"IntegerPrimaryKey", "id INTEGER PRIMARY KEY", {"5", "6", "1000000"}, {"5", "6", "1000000"}},
+        IdStorageCase{"UntypedInteger", "id", {"42", "'42x'", "4", "420", "-7"}, {"42", "42x", "4", "420", "-7"}},
+        IdStorageCase{"UntypedText", "id", {"'5'", "'05'", "6", "'+5'"}, {"5", "05", "6", "+5"}},
+        // Text, integer and blob that all read "5" are one listed id.
+        IdStorageCase{"SameTextInEveryClass", "id", {"'5'", "5", "x'35'", "5.5"}, {"5", "5", "5", "5.5"}},
+        IdStorageCase{"UntypedReal", "id", {"1000000.0", "2.5", "1000000", "0.000015", "100000.0"},
+                      {"1e+06", "2.5", "1000000", "1.5e-05", "100000"}},
+        IdStorageCase{"RealAndItsText", "id", {"1000000.0", "'1e+06'", "'1000000.0'"}, {"1e+06", "1e+06", "1000000.0"}},
+        IdStorageCase{"UntypedBlob", "id", {"x'616263'", "'abcd'", "x'61626364'", "x''"}, {"abc", "abcd", "abcd", ""}},
+        IdStorageCase{"DeclaredInteger", "id INTEGER", {"42", "'abc'", "2.5"}, {"42", "abc", "2.5"}},
+        IdStorageCase{"DeclaredReal", "id REAL", {"42", "2.5"}, {"42", "2.5"}},
+        IdStorageCase{"DeclaredText", "id TEXT", {"42", "'abc'"}, {"42", "abc"}},
+        IdStorageCase{"TextPrimaryKey", "id TEXT PRIMARY KEY", {"'5'", "'x'"}, {"5", "x"}},
+        // Two ids that the column's collation calls equal are listed apart.
+        IdStorageCase{"CaseBlindText", "id TEXT COLLATE NOCASE", {"'ABC'", "'abc'"}, {"ABC", "abc"}}),
+    [](const auto& info) { return info.param.name; });
+
+// A decision on a table whose id is its key finds the row through the key,
+// never by reading the whole table.
+struct LookupCase {
+    std::string idColumn;
+    std::string search;  // what the plan says for the lookup
+};
+
+class IdLookup : public AppStore, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(IdLookup, IsAnIndexSearch) {
+    std::string file = makeDatabase("q.db", "CREATE TABLE Approval (" + GetParam().idColumn + ", query, approved)");
+    testing::RawConnection connection(file);
+    for (std::string statement : {"UPDATE Approval SET approved = 1 WHERE ", "DELETE FROM Approval WHERE "}) {
+        auto plan = connection.rows("EXPLAIN QUERY PLAN " + statement + std::string(kListedIdCondition));
+        std::string details;
+        for (const auto& row : plan) details += *row.back() + "; ";
+        EXPECT_NE(details.find(GetParam().search), std::string::npos) << details;
+        EXPECT_EQ(details.find("SCAN"), std::string::npos) << details;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdLookup,
+                         ::testing::Values(LookupCase{"id INTEGER PRIMARY KEY", "USING INTEGER PRIMARY KEY (rowid=?)"},
+                                           LookupCase{"id PRIMARY KEY", "USING INDEX sqlite_autoindex_Approval_1 (id=?)"},
+                                           LookupCase{"id TEXT PRIMARY KEY",
+                                                      "USING INDEX sqlite_autoindex_Approval_1 (id=?)"}));
 
 TEST_F(AppStore, ApproveAllApprovesEveryPendingRowAndNothingElse) {
     std::string file = connectTo("q.db", approvalTable("('a', 'x', 0), ('b', NULL, 0), ('c', 'y', 2),"
@@ -281,14 +380,13 @@ TEST_F(AppStore, ApproveAllApprovesEveryPendingRowAndNothingElse) {
               (Rows{{"a", "1"}, {"b", "1"}, {"c", "2"}, {"d", "-1"}, {"e", std::nullopt}}));
 
     // The approved row without a query text fails to read in its new list too.
-    EXPECT_EQ(toJson(app.GetApprovedQueries()),
-              R"([{"id":"a","query":"x","approved":1},{"id":"c","query":"y","approved":2}])");
+    EXPECT_EQ(approved(), R"([{"id":"a","query":"x","approved":1},{"id":"c","query":"y","approved":2}])");
     EXPECT_EQ(log.messages(), Messages{R"(Scan Error: column index 1, name "query": NULL cannot be read as text)"});
 }
 
 TEST_F(AppStore, ApproveAllAlsoApprovesRowsAddedSinceTheLastListing) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0)"));
-    ASSERT_EQ(app.GetPendingQueries().records.size(), 3u);
+    ASSERT_EQ(nlohmann::json::parse(pending()).size(), 3u);
     testing::RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0)");
     app.ApproveAll();
     EXPECT_EQ(read(file, "SELECT count(*) FROM Approval WHERE approved = 1"), (Rows{{"4"}}));
@@ -300,6 +398,33 @@ TEST_F(AppStore, ApproveAllWithNothingPendingChangesNothing) {
     EXPECT_EQ(read(file, "SELECT approved FROM Approval"), (Rows{{"2"}}));
     EXPECT_TRUE(log.lines().empty());
     EXPECT_FALSE(app.db.load()->acquire()->inTransaction());
+}
+
+TEST_F(AppStore, ApproveListedApprovesOnlyTheListedRowsThatAreStillPending) {
+    std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', NULL, 0), ('3', 'c', 0), ('4', 'd', 0),"
+                                                       "('5', 'e', 2)"));
+    std::vector<std::string> ids;
+    for (const auto& record : nlohmann::json::parse(pending())) ids.push_back(record["id"].get<std::string>());
+    ASSERT_EQ(ids, (std::vector<std::string>{"1", "3", "4"})) << "the row without a query is not listed";
+
+    // Since the listing: a new row, one listed row rejected, another approved
+    // and set back to 5 by someone else.
+    testing::RawConnection(file).run("INSERT INTO Approval VALUES ('6', 'f', 0);"
+                                     "DELETE FROM Approval WHERE id = '3';"
+                                     "UPDATE Approval SET approved = 5 WHERE id = '4';");
+    app.ApproveListed(ids);
+    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"),
+              (Rows{{"1", "1"}, {"2", "0"}, {"4", "5"}, {"5", "2"}, {"6", "0"}}));
+    EXPECT_EQ(log.messages(), (Messages{R"(Scan Error: column index 1, name "query": NULL cannot be read as text)",
+                                        "ApproveListed: no pending row for 2 of 3 ids"}));
+    EXPECT_FALSE(app.db.load()->acquire()->inTransaction());
+}
+
+TEST_F(AppStore, ApproveListedOfNoIdsChangesNothing) {
+    std::string file = connectTo("q.db", approvalTable("('1', 'a', 0)"));
+    app.ApproveListed({});
+    EXPECT_EQ(read(file, "SELECT approved FROM Approval"), (Rows{{"0"}}));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_P(ConnectionFailures, ReportTheRuleText) {
     const FailureCase& c = GetParam();
     std::string path = c.prepare(dir);
     try {
-        sqlite::Connection connection(path);
+        sqlite::Connection connection(path, sqlite::kBusyTimeout);
         for (const std::string& sql : c.statements) connection.execute(sql);
         FAIL() << "expected a failure";
     } catch (const sqlite::Error& error) {

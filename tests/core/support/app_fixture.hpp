@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app.hpp"
@@ -36,6 +37,25 @@ protected:
 
     std::vector<std::vector<Cell>> read(const std::string& file, const std::string& sql) {
         return RawConnection(file).rows(sql);
+    }
+
+    // The JSON text of each listing.
+    std::string pending() { return *app.GetPendingQueries().text; }
+    std::string approved() { return *app.GetApprovedQueries().text; }
+
+    // Runs operation, which should fail, and answers the failure's text; a
+    // failure that is not an OperationFailed, or none, fails the test.
+    static std::string failureOf(const std::function<void()>& operation) {
+        try {
+            operation();
+        } catch (const OperationFailed& failure) {
+            return failure.what();
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "not an OperationFailed: " << other.what();
+            return {};
+        }
+        ADD_FAILURE() << "the operation did not fail";
+        return {};
     }
 
     TempDir dir;

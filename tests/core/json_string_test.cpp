@@ -1,0 +1,89 @@
+// Text written as a JSON string literal: valid JSON whatever bytes it holds,
+// and safe inside a script.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+#include "shell/json_string.hpp"
+
+namespace velmarin {
+namespace {
+
+std::string jsonString(std::string_view text) {
+    std::string out = "prefix:";
+    shell::appendJsonString(out, text);
+    EXPECT_EQ(out.rfind("prefix:", 0), 0u) << "appends after what is there";
+    return out.substr(7);
+}
+
+struct StringCase {
+    std::string name;
+    std::string text;
+    std::string json;  // the JSON string literal written for text
+};
+
+class JsonString : public ::testing::TestWithParam<StringCase> {};
+
+TEST_P(JsonString, IsEscaped) {
+    EXPECT_EQ(jsonString(GetParam().text), GetParam().json);
+}
+
+TEST_P(JsonString, ParsesBack) {
+    EXPECT_EQ(nlohmann::json::parse(jsonString(GetParam().text)).get<std::string>(),
+              nlohmann::json::parse(GetParam().json).get<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonString,
+    ::testing::Values(
+        StringCase{"Plain", "SELECT * FROM t", R"("SELECT * FROM t")"},
+        StringCase{"QuoteAndBackslash", R"(a "b" \c)", R"("a \"b\" \\c")"},
+        StringCase{"ShortEscapes", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        StringCase{"OtherControls", std::string("\x01\x1f\0z", 4), R"("\u0001\u001f\u0000z")"},
+        StringCase{"SlashAndDeleteStay", "a/b\x7f", "\"a/b\x7f\""},
+        StringCase{"Turkish", "Bağlantı Hatası ✓ 😀", "\"Bağlantı Hatası ✓ 😀\""},
+        StringCase{"LineSeparators", "a\u2028b\u2029c", R"("a\u2028b\u2029c")"},
+        StringCase{"ClosingTag", "</script></", R"("<\/script><\/")"},
+        StringCase{"OtherAngles", "a<b <!-- c> /d", R"("a<b <!-- c> /d")"},
+        StringCase{"AngleAtTheEnd", "x<", R"("x<")"},
+        StringCase{"LoneContinuation", "a\x80z", R"("a\ufffdz")"},
+        StringCase{"CutSequence", "a\xC4", R"("a\ufffd")"},
+        StringCase{"Overlong", "\xC0\xAF", R"("\ufffd\ufffd")"},
+        StringCase{"OverlongThreeBytes", "\xE0\x80\xAF", R"("\ufffd\ufffd\ufffd")"},
+        StringCase{"Surrogate", "\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
+        StringCase{"AboveUnicode", "\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
+        StringCase{"Latin1", "caf\xE9!", R"("caf\ufffd!")"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(JsonStringText, FindsTheByteToEscapeAtEveryPositionOfALongText) {
+    const std::vector<std::pair<std::string, std::string>> specials = {
+        {"\"", R"(\")"},  {"\\", R"(\\)"},        {"\x01", R"(\u0001)"}, {"\x1f", R"(\u001f)"},
+        {"\n", R"(\n)"},  {"\x80", R"(\ufffd)"},    {"\xff", R"(\ufffd)"}, {"ı", "ı"},
+        {"</", R"(<\/)"}, {"\u2028", R"(\u2028)"}, {"<", "<"}};
+    for (const auto& [special, escaped] : specials) {
+        for (std::size_t position = 0; position < 24; ++position) {
+            std::string text(24, '!');
+            text.replace(position, 1, special);
+            std::string expected = "\"" + std::string(position, '!') + escaped + std::string(23 - position, '!') + "\"";
+            EXPECT_EQ(jsonString(text), expected) << "position " << position;
+        }
+    }
+}
+
+TEST(JsonStringText, RandomBytesAlwaysGiveValidJson) {
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int i = 0; i < 24; ++i) text.push_back(static_cast<char>(byte(random)));
+        for (int i = 0; i < 24; ++i) text.push_back(static_cast<char>(byte(random) | 0x80));
+        std::string written = jsonString(text);
+        ASSERT_NO_THROW(nlohmann::json::parse(written)) << written;
+        EXPECT_EQ(written.find("</"), std::string::npos) << written;
+    }
+}
+
+}  // namespace
+}  // namespace velmarin
