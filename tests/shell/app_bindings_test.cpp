@@ -51,11 +51,11 @@ protected:
     shell::Bindings bindings;
 };
 
-TEST_F(AppBindingsTest, BindsExactlyTheSevenPageOperations) {
+TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
     EXPECT_EQ(bindings.names(),
-              (std::vector<std::string>{"main.App.ApproveAll", "main.App.GetApprovedQueries", "main.App.GetPendingQueries",
-                                        "main.App.HasDefaultDB", "main.App.LoadDefaultDB", "main.App.PickDatabase",
-                                        "main.App.SetApproval"}));
+              (std::vector<std::string>{"main.App.ApproveAll", "main.App.ApproveListed", "main.App.GetApprovedQueries",
+                                        "main.App.GetPendingQueries", "main.App.HasDefaultDB", "main.App.LoadDefaultDB",
+                                        "main.App.PickDatabase", "main.App.SetApproval"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {
@@ -63,6 +63,7 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetApprovedQueries").json(), "[]");
     EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
     EXPECT_EQ(call("ApproveAll").json(), "null");
+    EXPECT_EQ(call("ApproveListed", R"([["1"]])").json(), "null");
     EXPECT_EQ(call("PickDatabase").json(), "false");  // the dialog was cancelled
 }
 
@@ -93,6 +94,33 @@ TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
               R"([{"id":"1","query":"SELECT 1","approved":1},{"id":"2","query":"SELECT 2","approved":1}])");
     EXPECT_EQ(call("SetApproval", R"(["2", 0])").json(), "null");
     EXPECT_EQ(call("GetApprovedQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":1}])");
+}
+
+TEST_F(AppBindingsTest, ApprovesTheListedIdsThroughTheBindings) {
+    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0);")));
+    EXPECT_EQ(call("ApproveListed", R"([["1"]])").error, "");
+    EXPECT_EQ(call("ApproveListed", R"([["3", 2]])").error, "error parsing arguments: type must be string, but is number");
+    EXPECT_EQ(call("ApproveListed", R"([["3"]])").json(), "null");
+    EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"2","query":"b","approved":0}])");
+}
+
+TEST_F(AppBindingsTest, ListingsCarryTheirTagAndFailuresTheirText) {
+    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0);")));
+    shell::CallResult first = call("GetPendingQueries");
+    shell::CallResult again = call("GetPendingQueries");
+    EXPECT_EQ(first.tag.size(), 16u);
+    EXPECT_EQ(again.tag, first.tag);
+    EXPECT_EQ(again.result, first.result) << "an unchanged table answers the very same text";
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "approvals.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "DROP TABLE Approval", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    shell::CallResult failed = call("GetPendingQueries");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, "SQL logic error: no such table: Approval (1)");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").error, "SQL logic error: no such table: Approval (1)");
+    EXPECT_EQ(call("ApproveAll").error, "SQL logic error: no such table: Approval (1)");
 }
 
 TEST_F(AppBindingsTest, HooksAndInternalsAreNotCallable) {
