@@ -74,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kNothingRead},
         RoundTrip{"ApprovedOfAnEmptyTable", approvalTable(""), "", true, "velmarin.main.App.GetApprovedQueries()",
                   kNothingRead},
+        // A listing that fails is a failure on the page, never an empty queue.
         RoundTrip{"PendingWithoutTable", "CREATE TABLE Other (x);", "", true, "velmarin.main.App.GetPendingQueries()",
-                  kNoList},
+                  {{"rejected", "SQL logic error: no such table: Approval (1)"}}},
         RoundTrip{"Pending", kRows, "", true, "velmarin.main.App.GetPendingQueries()",
                   {{"result", json::parse(R"([{"id":"1","query":"SELECT 1","approved":0},
                                                {"id":"3","query":"SELECT 3","approved":0}])")}}},
@@ -118,12 +119,12 @@ TEST_F(BridgeTest, RejectsWrongArgumentsWithTheirTextsAndChangesNothing) {
               (std::vector<std::vector<Cell>>{{"1", "0"}, {"2", "1"}, {"3", "0"}}));
 }
 
-TEST_F(BridgeTest, ThePageSeesExactlyTheSevenOperations) {
+TEST_F(BridgeTest, ThePageSeesExactlyTheBoundOperations) {
     runShell([&](shell::Controller& controller) {
         EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(window.velmarin)").value), json({"main"}));
         EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(velmarin.main.App).sort()").value),
-                  json({"ApproveAll", "GetApprovedQueries", "GetPendingQueries", "HasDefaultDB", "LoadDefaultDB",
-                        "PickDatabase", "SetApproval"}));
+                  json({"ApproveAll", "ApproveListed", "GetApprovedQueries", "GetPendingQueries", "HasDefaultDB",
+                        "LoadDefaultDB", "PickDatabase", "SetApproval"}));
     });
 }
 
@@ -137,6 +138,66 @@ TEST_F(BridgeTest, CallsWaitForStartupToPublishTheContext) {
         EXPECT_EQ(settle(controller, "velmarin.main.App.PickDatabase()"), json({{"result", false}}));
     });
     EXPECT_EQ(dialogs.openFileDialogs().size(), 1u);
+}
+
+// Records the members of every reply that reaches the page, sorted and
+// joined ("id,result,tag"), in window.replies.
+const char* kReplyRecorder =
+    "window.replies = []; const settle = window.__velmarinBridge.settle;"
+    "window.__velmarinBridge.settle = r => { window.replies.push(Object.keys(r).sort().join()); settle(r); };"
+    "return null";
+
+TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) {
+    const std::string file = dir.file("queries.db");
+    const int rows = 40000;
+    RawConnection(file).run(
+        approvalTable("") +
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) + ") "
+        "INSERT INTO Approval SELECT CAST(i AS TEXT), 'SELECT * FROM orders WHERE customer_id = ' || i || "
+        "' AND note = ''' || printf('%080d', i) || '''', 0 FROM n;"
+        "INSERT INTO Approval VALUES ('last', '</script>' || char(8232) || ' ş', 0);");
+    const std::string listing = "velmarin.main.App.GetPendingQueries()";
+
+    runShell([&](shell::Controller& controller) {
+        ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
+        controller.evaluate(kReplyRecorder);
+
+        const json first = json::parse(controller.evaluate(
+            "window.first = await " + listing + ";"
+            "return {rows: first.length, bytes: JSON.stringify(first).length, head: first[0],"
+            "        tail: first[first.length - 1], replies}").value);
+        EXPECT_EQ(first["rows"], rows + 1);
+        EXPECT_GT(first["bytes"].get<int>(), 5'000'000) << "the listing is several megabytes";
+        EXPECT_EQ(first["head"], json({{"id", "1"},
+                                       {"query", "SELECT * FROM orders WHERE customer_id = 1 AND note = '" +
+                                                     std::string(79, '0') + "1'"},
+                                       {"approved", 0}}));
+        EXPECT_EQ(first["tail"], json({{"id", "last"}, {"query", "</script>\u2028 ş"}, {"approved", 0}}));
+        EXPECT_EQ(first["replies"], json({"id,result,tag"}));
+
+        // Nothing changed: the reply says so, and the page gets the very same value.
+        EXPECT_EQ(json::parse(controller.evaluate("const again = await " + listing +
+                                                  "; return {same: again === window.first, reply: replies.at(-1)}")
+                                  .value),
+                  json({{"same", true}, {"reply", "id,unchanged"}}));
+
+        // A row changed by another connection: the new listing is sent whole.
+        RawConnection(file).run("UPDATE Approval SET approved = 1 WHERE id = '1'");
+        EXPECT_EQ(json::parse(controller.evaluate("const changed = await " + listing +
+                                                  "; return {same: changed === window.first, rows: changed.length,"
+                                                  "          head: changed[0].id, reply: replies.at(-1)}")
+                                  .value),
+                  json({{"same", false}, {"rows", rows}, {"head", "2"}, {"reply", "id,result,tag"}}));
+
+        // A new load of the page holds nothing yet, so it is sent the listing.
+        controller.evaluate("location.reload()");
+        ASSERT_TRUE(controller.waitForLoads(2, 20s));
+        controller.evaluate(kReplyRecorder);
+        EXPECT_EQ(json::parse(controller.evaluate("const fresh = await " + listing +
+                                                  "; return {rows: fresh.length, replies}")
+                                  .value),
+                  json({{"rows", rows}, {"replies", {"id,result,tag"}}}));
+    });
 }
 
 // An open-file dialog that stays open until the test lets it close.
