@@ -61,6 +61,9 @@ void checkReply(const velmarin::shell::Call& call, const std::string& script) {
     int outcomes = reply.contains("result") + reply.contains("error") + reply.contains("unchanged");
     require(outcomes == 1, "the reply has exactly one of result, error and unchanged");
     if (reply.contains("error")) require(reply["error"].is_string(), "an error is a text");
+    if (reply.contains("unchanged"))
+        require(reply["unchanged"] == true && !call.known.empty(), "only a call that names a known tag is unchanged");
+    if (reply.contains("tag")) require(reply["tag"].is_string() && reply.contains("result"), "a tag goes with a result");
 }
 
 }  // namespace
