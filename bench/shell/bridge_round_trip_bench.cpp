@@ -5,8 +5,11 @@
 // its batch's time divided by the batch size. Reported per benchmark: calls
 // per second and the median latency of one call.
 //
-// HasDefaultDB shows the bridge's own cost; GetPendingQueries on a table of
-// 10 000 pending rows adds the listing, its JSON and its delivery.
+// HasDefaultDB shows the bridge's own cost. The listings run on tables of
+// 10 000, 100 000 and 1 000 000 pending rows: "Listing" is a listing sent
+// whole to a freshly loaded page (App already holds its text, so the time is
+// the reply's delivery and the page's parse), "ListingUnchanged" is the same
+// call again with nothing changed, answered "unchanged".
 
 #include <benchmark/benchmark.h>
 
@@ -34,22 +37,32 @@ using namespace std::chrono_literals;
 
 shell::Controller* controller = nullptr;
 
-// Makes queries.db in the working directory with `count` pending rows.
-void makeDatabase(int count) {
+// Makes queries.db in the working directory with the Approval table.
+void makeDatabase() {
     sqlite3* db = nullptr;
     sqlite3_open("queries.db", &db);
-    std::string sql = "CREATE TABLE Approval (id TEXT, query TEXT, approved INTEGER); BEGIN;";
-    for (int i = 1; i <= count; ++i) {
-        sql += "INSERT INTO Approval VALUES ('" + std::to_string(i) + "', 'SELECT * FROM orders WHERE customer_id = " +
-               std::to_string(i) + " AND status = ''open''', 0);";
-    }
-    sql += "COMMIT;";
+    sqlite3_exec(db, "CREATE TABLE Approval (id TEXT, query TEXT, approved INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// Fills the table with `count` pending rows, unless it holds them already.
+void fillTable(int count) {
+    static int filled = -1;
+    if (filled == count) return;
+    sqlite3* db = nullptr;
+    sqlite3_open("queries.db", &db);
+    const std::string sql =
+        "BEGIN; DELETE FROM Approval;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) + ") "
+        "INSERT INTO Approval SELECT i, 'SELECT * FROM orders WHERE customer_id = ' || i || ' AND status = ''open''', 0 "
+        "FROM n; COMMIT;";
     char* error = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "cannot make the benchmark database: %s\n", error);
+        std::fprintf(stderr, "cannot fill the benchmark table: %s\n", error);
         std::exit(1);
     }
     sqlite3_close(db);
+    filled = count;
 }
 
 // Runs `batches` batches of `batchSize` sequential calls of `expression` in
@@ -87,10 +100,45 @@ void BM_HasDefaultDB(benchmark::State& state) {
 }
 BENCHMARK(BM_HasDefaultDB)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-void BM_Listing10000Rows(benchmark::State& state) {
-    roundTrips(state, "velmarin.main.App.GetPendingQueries()", 5, 1);
+// One listing sent whole per iteration: the page is reloaded first (not
+// timed), so it holds no earlier result to be told is unchanged.
+void BM_Listing(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    fillTable(rows);
+    const std::string listing = "velmarin.main.App.GetPendingQueries()";
+    controller->evaluate("await " + listing + "; return null");  // App lists and keeps the text
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        const int loads = controller->completedLoads();
+        controller->evaluate("location.reload(); return null");
+        if (!controller->waitForLoads(loads + 1, 60s)) {
+            state.SkipWithError("the page did not load again");
+            break;
+        }
+        const shell::ScriptResult result = controller->evaluate(
+            "const start = performance.now(); const rows = await " + listing + ";"
+            "return {ms: performance.now() - start, rows: rows.length}");
+        const nlohmann::json outcome = result.ok ? nlohmann::json::parse(result.value) : nlohmann::json();
+        if (!result.ok || outcome["rows"] != rows) {
+            state.SkipWithError(result.ok ? "the listing came back short" : result.value.c_str());
+            break;
+        }
+        seconds.push_back(outcome["ms"].get<double>() / 1000.0);
+        state.SetIterationTime(seconds.back());
+    }
+    if (seconds.empty()) return;
+    std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+    state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000.0;
 }
-BENCHMARK(BM_Listing10000Rows)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Listing)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same listing again, nothing changed: answered "unchanged".
+void BM_ListingUnchanged(benchmark::State& state) {
+    fillTable(static_cast<int>(state.range(0)));
+    controller->evaluate("await velmarin.main.App.GetPendingQueries(); return null");
+    roundTrips(state, "velmarin.main.App.GetPendingQueries()", 10, 10);
+}
+BENCHMARK(BM_ListingUnchanged)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
@@ -101,7 +149,7 @@ int main(int argc, char** argv) {
     // A working directory of its own holding the benchmark's database.
     char folder[] = "/tmp/velmarin-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
-    makeDatabase(10000);
+    makeDatabase();
 
     App app;
     shell::WindowOptions options;
