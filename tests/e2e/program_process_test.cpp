@@ -68,7 +68,12 @@ TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
     const DisplayHold display(10s);
     ASSERT_TRUE(display.held()) << "the display takes no connections";
 
-    ChildProcess velmarin({VELMARIN_EXECUTABLE}, dir.path().string(), {{"XDG_DATA_HOME", dir.file("data")}});
+    // Standard error is compared whole below. Where at-spi2-core is installed
+    // but no accessibility bus runs (as on a virtual display), GTK's bridge to
+    // that bus writes a warning of its own there, so the program runs without
+    // the bridge; the screen-reader test covers it.
+    ChildProcess velmarin({VELMARIN_EXECUTABLE}, dir.path().string(),
+                          {{"XDG_DATA_HOME", dir.file("data")}, {"NO_AT_BRIDGE", "1"}});
 
     // The connection screen's one blue button, found on the screen; blue-700
     // if the pointer happens to rest on it.

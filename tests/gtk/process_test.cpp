@@ -29,6 +29,11 @@ protected:
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         environment.emplace("XDG_DATA_HOME", dir.file("data"));
+        // These tests compare standard error whole. Where at-spi2-core is
+        // installed but no accessibility bus runs (as on a virtual display),
+        // GTK's bridge to that bus writes a warning of its own there, so the
+        // child runs without the bridge; the screen-reader test covers it.
+        environment.emplace("NO_AT_BRIDGE", "1");
         return ChildProcess(argv, dir.path().string(), environment);
     }
 
