@@ -1,7 +1,8 @@
 # Installs the build tree into an empty PREFIX and checks what landed there.
-# Arguments (-D): BUILD_DIR, PREFIX, CONFIG (may be empty), BINDIR, DATADIR, and
-# DESKTOP_ENTRY, the source of the desktop entry that must be installed.
-foreach(argument BUILD_DIR PREFIX BINDIR DATADIR DESKTOP_ENTRY)
+# Arguments (-D): BUILD_DIR, PREFIX, CONFIG (may be empty), BINDIR, DATADIR,
+# MANDIR, DESKTOP_ENTRY and METAINFO (the sources of the desktop entry and of
+# the AppStream file that must be installed) and VERSION (the project's).
+foreach(argument BUILD_DIR PREFIX BINDIR DATADIR MANDIR DESKTOP_ENTRY METAINFO VERSION)
   if(NOT DEFINED ${argument})
     message(FATAL_ERROR "check_install.cmake needs -D ${argument}=...")
   endif()
@@ -27,7 +28,8 @@ macro(fail text)
 endmacro()
 
 # The value of KEY in the installed desktop entry's [Desktop Entry] group.
-set(desktop_entry ${PREFIX}/${DATADIR}/applications/velmarin.desktop)
+get_filename_component(desktop_entry_name ${DESKTOP_ENTRY} NAME)
+set(desktop_entry ${PREFIX}/${DATADIR}/applications/${desktop_entry_name})
 function(desktop_value key out)
   file(STRINGS ${desktop_entry} lines REGEX "^${key}=")
   list(LENGTH lines count)
@@ -97,6 +99,45 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DESKTOP_ENTRY} ${des
 if(desktop_differs)
   fail("the installed desktop entry differs from ${DESKTOP_ENTRY}")
 endif()
+
+# The AppStream file: installed whole under the application's id, which names
+# the desktop entry too, launching that entry, its newest release the
+# project's version.
+get_filename_component(metainfo_name ${METAINFO} NAME)
+set(metainfo ${PREFIX}/${DATADIR}/metainfo/${metainfo_name})
+if(NOT EXISTS ${metainfo})
+  fail("no AppStream file installed at ${metainfo}")
+else()
+  file(READ ${metainfo} metainfo_text)
+  string(REGEX MATCH "<id>([^<]*)</id>" _ "${metainfo_text}")
+  set(app_id "${CMAKE_MATCH_1}")
+  if(NOT metainfo_name STREQUAL "${app_id}.metainfo.xml")
+    fail("${metainfo_name} does not name the application's id '${app_id}'")
+  endif()
+  if(NOT desktop_entry_name STREQUAL "${app_id}.desktop")
+    fail("the desktop entry ${desktop_entry_name} is not named by the application's id '${app_id}'")
+  endif()
+  string(REGEX MATCH "<launchable type=\"desktop-id\">([^<]*)</launchable>" _ "${metainfo_text}")
+  if(NOT CMAKE_MATCH_1 STREQUAL desktop_entry_name)
+    fail("the AppStream file launches '${CMAKE_MATCH_1}', not ${desktop_entry_name}")
+  endif()
+  string(REGEX MATCH "<release version=\"([^\"]*)\"" _ "${metainfo_text}")
+  if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+    fail("the AppStream file's newest release is '${CMAKE_MATCH_1}', not the project's version ${VERSION}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${METAINFO} ${metainfo}
+                  RESULT_VARIABLE metainfo_differs)
+  if(metainfo_differs)
+    fail("the installed AppStream file differs from ${METAINFO}")
+  endif()
+endif()
+
+# The manual page and what Debian asks of every package's documentation.
+foreach(file ${MANDIR}/man1/velmarin.1.gz ${DATADIR}/doc/velmarin/copyright ${DATADIR}/doc/velmarin/changelog.gz)
+  if(NOT EXISTS ${PREFIX}/${file})
+    fail("${PREFIX}/${file} was not installed")
+  endif()
+endforeach()
 
 if(failures)
   list(JOIN failures "\n  " report)
