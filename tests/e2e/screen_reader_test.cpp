@@ -1,0 +1,333 @@
+// The program as a screen reader meets it: the real executable, read through
+// the accessibility bus (AT-SPI) the way a screen reader walks a window, and
+// worked through the accessibility actions a screen reader offers in place of
+// a click. Each screen must expose its headings, its buttons named by their
+// visible texts and its tables row by row.
+//
+// The test brings its own session bus, and with it its own accessibility bus,
+// so that it reads only the program it started and leaves nothing behind on
+// the machine's or the shared virtual display's buses.
+
+#include <gtest/gtest.h>
+
+#include <atspi/atspi.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+#include "shell_fixture.hpp"
+#include "support/app_fixture.hpp"
+#include "support/raw_sqlite.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velmarin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Unref {
+    void operator()(gpointer object) const {
+        if (object) g_object_unref(object);
+    }
+};
+using AccessibleRef = std::unique_ptr<AtspiAccessible, Unref>;
+
+// A session bus of the test's own, and the accessibility bus it starts on
+// request (org.a11y.Bus brings up at-spi-bus-launcher, which starts the bus
+// and its registry). This process and every child it starts reach both
+// through DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS. The daemon gets no
+// display, so the launcher does not publish its bus on the display's root
+// window, where it would outlive the test.
+class AccessibilityBus : public ::testing::Environment {
+public:
+    void SetUp() override {
+        GError* error = nullptr;
+        std::unique_ptr<GSubprocessLauncher, Unref> launcher(g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE));
+        g_subprocess_launcher_unsetenv(launcher.get(), "DISPLAY");
+        g_subprocess_launcher_unsetenv(launcher.get(), "WAYLAND_DISPLAY");
+        daemon_.reset(g_subprocess_launcher_spawn(launcher.get(), &error, "dbus-daemon", "--session", "--nofork",
+                                                  "--print-address=1", nullptr));
+        ASSERT_TRUE(daemon_) << "cannot start dbus-daemon: " << error->message;
+
+        std::unique_ptr<GDataInputStream, Unref> out(g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_.get())));
+        std::unique_ptr<char, decltype(&g_free)> sessionAddress(
+            g_data_input_stream_read_line_utf8(out.get(), nullptr, nullptr, &error), g_free);
+        ASSERT_TRUE(sessionAddress) << "dbus-daemon printed no address";
+        g_setenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress.get(), TRUE);
+
+        std::unique_ptr<GDBusConnection, Unref> session(g_dbus_connection_new_for_address_sync(
+            sessionAddress.get(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error));
+        ASSERT_TRUE(session) << error->message;
+        GVariant* reply = g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                      "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                                                      G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
+        ASSERT_TRUE(reply) << "no accessibility bus (is at-spi2-core installed?): " << error->message;
+        const gchar* accessibilityAddress = nullptr;
+        g_variant_get(reply, "(&s)", &accessibilityAddress);
+        g_setenv("AT_SPI_BUS_ADDRESS", accessibilityAddress, TRUE);
+        g_variant_unref(reply);
+
+        ASSERT_EQ(atspi_init(), 0) << "libatspi was already set up before the test's own bus";
+    }
+
+    void TearDown() override {
+        atspi_exit();
+        // The launcher, its bus and the registry end with the session bus.
+        if (daemon_) {
+            g_subprocess_send_signal(daemon_.get(), SIGTERM);
+            g_subprocess_wait(daemon_.get(), nullptr, nullptr);
+        }
+    }
+
+private:
+    std::unique_ptr<GSubprocess, Unref> daemon_;
+};
+
+[[maybe_unused]] const auto* const kBus = ::testing::AddGlobalTestEnvironment(new AccessibilityBus);
+
+std::string nameOf(AtspiAccessible* accessible) {
+    std::unique_ptr<char, decltype(&g_free)> name(atspi_accessible_get_name(accessible, nullptr), g_free);
+    return name ? name.get() : "";
+}
+
+AtspiRole roleOf(AtspiAccessible* accessible) { return atspi_accessible_get_role(accessible, nullptr); }
+
+std::vector<AccessibleRef> childrenOf(AtspiAccessible* accessible) {
+    std::vector<AccessibleRef> children;
+    const gint count = atspi_accessible_get_child_count(accessible, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, nullptr)) {
+            children.emplace_back(child);
+        }
+    }
+    return children;
+}
+
+// The first accessible at or below `root`, in document order, that `wanted`
+// accepts.
+AccessibleRef findFirst(AtspiAccessible* root, const std::function<bool(AtspiAccessible*)>& wanted) {
+    if (wanted(root)) return AccessibleRef(ATSPI_ACCESSIBLE(g_object_ref(root)));
+    for (AccessibleRef& child : childrenOf(root)) {
+        if (AccessibleRef found = findFirst(child.get(), wanted)) return found;
+    }
+    return nullptr;
+}
+
+// The running application whose process is `pid`, as the registry lists it.
+AccessibleRef applicationOf(pid_t pid) {
+    AccessibleRef desktop(atspi_get_desktop(0));
+    for (AccessibleRef& application : childrenOf(desktop.get())) {
+        if (atspi_accessible_get_process_id(application.get(), nullptr) == guint(pid)) return std::move(application);
+    }
+    return nullptr;
+}
+
+// What a screen reader reads of a table cell: its text, with each embedded
+// object (a button in the cell) standing as "[its name]".
+std::string cellText(AtspiAccessible* cell) {
+    std::string read;
+    if (AtspiText* text = atspi_accessible_get_text_iface(cell)) {
+        std::unique_ptr<char, decltype(&g_free)> content(atspi_text_get_text(text, 0, -1, nullptr), g_free);
+        read = content ? content.get() : "";
+        g_object_unref(text);
+    }
+    static const std::string kEmbeddedObject = "\xEF\xBF\xBC";  // U+FFFC
+    std::vector<AccessibleRef> children = childrenOf(cell);
+    std::size_t at = 0;
+    for (AccessibleRef& child : children) {
+        at = read.find(kEmbeddedObject, at);
+        if (at == std::string::npos) break;
+        const std::string name = "[" + nameOf(child.get()) + "]";
+        read.replace(at, kEmbeddedObject.size(), name);
+        at += name.size();
+    }
+    return read;
+}
+
+struct Table {
+    int rowCount = 0;  // as the table reports it
+    std::vector<std::vector<std::string>> rows;
+    bool operator==(const Table&) const = default;
+};
+
+// A screen as a screen reader presents it: the window's name, then the
+// page's headings, buttons and tables in document order.
+struct Screen {
+    std::string window;
+    std::vector<std::string> headings;
+    std::vector<std::string> buttons;
+    std::vector<Table> tables;
+    bool operator==(const Screen&) const = default;
+};
+
+void PrintTo(const Screen& screen, std::ostream* out) {
+    *out << "window \"" << screen.window << "\"\n  headings:";
+    for (const std::string& heading : screen.headings) *out << " \"" << heading << "\"";
+    *out << "\n  buttons:";
+    for (const std::string& button : screen.buttons) *out << " \"" << button << "\"";
+    for (const Table& table : screen.tables) {
+        *out << "\n  table of " << table.rowCount << " rows:";
+        for (const auto& row : table.rows) {
+            *out << "\n    |";
+            for (const std::string& cell : row) *out << " " << cell << " |";
+        }
+    }
+}
+
+Table readTable(AtspiAccessible* accessible) {
+    Table table;
+    AtspiTable* iface = atspi_accessible_get_table_iface(accessible);
+    if (!iface) return table;
+    table.rowCount = atspi_table_get_n_rows(iface, nullptr);
+    const gint columns = atspi_table_get_n_columns(iface, nullptr);
+    for (gint row = 0; row < table.rowCount; ++row) {
+        std::vector<std::string>& cells = table.rows.emplace_back();
+        for (gint column = 0; column < columns; ++column) {
+            AccessibleRef cell(atspi_table_get_accessible_at(iface, row, column, nullptr));
+            cells.push_back(cell ? cellText(cell.get()) : "<no cell>");
+        }
+    }
+    g_object_unref(iface);
+    return table;
+}
+
+void readInto(AtspiAccessible* accessible, Screen& screen) {
+    switch (roleOf(accessible)) {
+        case ATSPI_ROLE_HEADING:
+            screen.headings.push_back(nameOf(accessible));
+            break;
+        case ATSPI_ROLE_PUSH_BUTTON:
+            screen.buttons.push_back(nameOf(accessible));
+            break;
+        case ATSPI_ROLE_TABLE:
+            screen.tables.push_back(readTable(accessible));
+            break;
+        default:
+            break;
+    }
+    for (AccessibleRef& child : childrenOf(accessible)) readInto(child.get(), screen);
+}
+
+class ScreenReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RawConnection(dir.file("queries.db"))
+            .run(approvalTable("('1', 'SELECT 1', 0), ('2', 'SELECT 2', 0), ('3', 'SELECT 3', 1)"));
+        // The bridge to the accessibility bus loads unless the environment
+        // turns it off: make sure this one does not.
+        program = std::make_unique<ChildProcess>(
+            std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(),
+            std::map<std::string, std::optional<std::string>>{{"XDG_DATA_HOME", dir.file("data")},
+                                                              {"NO_AT_BRIDGE", std::nullopt}});
+        ASSERT_TRUE(eventually([&] { return (application = applicationOf(program->pid())) != nullptr; }, 30s))
+            << "the program never showed up on the accessibility bus";
+    }
+
+    void TearDown() override {
+        if (program->pid() > 0) ::kill(program->pid(), SIGINT);
+        EXPECT_EQ(program->wait(20s), 0) << program->err();
+    }
+
+    // The screen as read now, from the window down. The page redraws under
+    // the reader, so every read starts afresh rather than from what libatspi
+    // remembers of an earlier one.
+    Screen read() {
+        Screen screen;
+        atspi_accessible_clear_cache(application.get());
+        AccessibleRef window = findFirst(application.get(), [](auto* a) { return roleOf(a) == ATSPI_ROLE_FRAME; });
+        if (!window) return screen;
+        screen.window = nameOf(window.get());
+        if (AccessibleRef page =
+                findFirst(window.get(), [](auto* a) { return roleOf(a) == ATSPI_ROLE_DOCUMENT_WEB; })) {
+            readInto(page.get(), screen);
+        }
+        return screen;
+    }
+
+    // Waits for the screen to read as `expected`; on a timeout the test
+    // fails showing what was read last.
+    void expectScreen(const Screen& expected) {
+        Screen last;
+        eventually([&] { return (last = read()) == expected; }, 30s);
+        EXPECT_EQ(last, expected);
+    }
+
+    // Presses the first button named `name`, in document order, through its
+    // "press" action: what a screen reader does where a sighted user clicks.
+    void press(const std::string& name) {
+        atspi_accessible_clear_cache(application.get());
+        AccessibleRef button = findFirst(application.get(), [&](AtspiAccessible* a) {
+            return roleOf(a) == ATSPI_ROLE_PUSH_BUTTON && nameOf(a) == name;
+        });
+        ASSERT_TRUE(button) << "no button \"" << name << "\"";
+        std::unique_ptr<AtspiAction, Unref> action(atspi_accessible_get_action_iface(button.get()));
+        ASSERT_TRUE(action) << "the button offers no actions";
+        std::vector<std::string> names;
+        for (gint i = 0; i < atspi_action_get_n_actions(action.get(), nullptr); ++i) {
+            std::unique_ptr<char, decltype(&g_free)> actionName(
+                atspi_action_get_action_name(action.get(), i, nullptr), g_free);
+            names.push_back(actionName ? actionName.get() : "");
+        }
+        const auto found = std::find(names.begin(), names.end(), "press");
+        ASSERT_NE(found, names.end()) << "no \"press\" action among " << ::testing::PrintToString(names);
+        GError* error = nullptr;
+        if (!atspi_action_do_action(action.get(), gint(found - names.begin()), &error)) {
+            ADD_FAILURE() << "pressing \"" << name << "\" failed: " << (error ? error->message : "");
+            g_clear_error(&error);
+        }
+    }
+
+    TempDir dir;
+    std::unique_ptr<ChildProcess> program;
+    AccessibleRef application;
+};
+
+const std::string kTitle = "Kelvora Sorgu Onaylayıcı";
+const std::vector<std::string> kPendingHead{"SORGU", "EYLEMLER"};  // set in capitals by the page's style
+const std::vector<std::string> kApprovedHead{"SORGU", "ID"};
+const std::string kDecisions = "[Onayla][Reddet]";
+
+TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
+    expectScreen({.window = kTitle,
+                  .headings = {"Veritabanı Bağlantısı"},
+                  .buttons = {"📂 Varsayılanı Yükle (queries.db)", "🔍 Farklı Veritabanı Seç..."}});
+
+    press("📂 Varsayılanı Yükle (queries.db)");
+    expectScreen({.window = kTitle,
+                  .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
+                  .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "Onayla", "Reddet", "Onayla", "Reddet"},
+                  .tables = {{3, {kPendingHead, {"SELECT 1", kDecisions}, {"SELECT 2", kDecisions}}},
+                             {2, {kApprovedHead, {"SELECT 3", "3"}}}}});
+
+    // The first row's approval, pressed the same way, moves it to the
+    // approved list in the file and on the screen.
+    press("Onayla");
+    expectScreen({.window = kTitle,
+                  .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
+                  .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "Onayla", "Reddet"},
+                  .tables = {{2, {kPendingHead, {"SELECT 2", kDecisions}}},
+                             {3, {kApprovedHead, {"SELECT 1", "1"}, {"SELECT 3", "3"}}}}});
+    EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
+              (std::vector<std::vector<Cell>>{{"1", "1"}, {"2", "0"}, {"3", "1"}}));
+
+    // Leaving brings the connection screen back.
+    press("Çıkış / DB Değiştir");
+    expectScreen({.window = kTitle,
+                  .headings = {"Veritabanı Bağlantısı"},
+                  .buttons = {"📂 Varsayılanı Yükle (queries.db)", "🔍 Farklı Veritabanı Seç..."}});
+}
+
+}  // namespace
+}  // namespace velmarin::testing
