@@ -195,8 +195,8 @@ double cpuPercentOver(std::chrono::seconds period) {
 // Script helpers shared by the page-side steps: a button by its text, and a
 // promise for a condition that resolves two frames after it first holds.
 const std::string kPageHelpers = R"js(
-const buttonStartingWith = (text) =>
-  [...document.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith(text));
+const buttonWith = (text) =>
+  [...document.querySelectorAll('button')].find((b) => b.textContent.includes(text));
 const painted = (condition, timeoutMs) => new Promise((resolve, reject) => {
   const start = performance.now();
   const poll = () => {
@@ -212,7 +212,7 @@ const painted = (condition, timeoutMs) => new Promise((resolve, reject) => {
 });
 const rowsShown = () =>
   [...document.querySelectorAll('tbody button')].some((b) => b.textContent.trim() === 'Onayla') &&
-  buttonStartingWith('Tümünü Onayla') !== undefined && !buttonStartingWith('Tümünü Onayla').disabled;
+  buttonWith('Tümünü Onayla') !== undefined && !buttonWith('Tümünü Onayla').disabled;
 )js";
 
 struct Figures {
@@ -221,16 +221,22 @@ struct Figures {
 };
 
 bool measure(shell::Controller& window, const Options& options, long size, Figures& figures) {
-    if (!window.waitForLoads(1, 60s)) return false;
+    if (!window.waitForLoads(1, 60s)) {
+        std::fprintf(stderr, "%ld rows: the page did not load\n", size);
+        return false;
+    }
     // The connection screen has asked HasDefaultDB and shows the default button.
     shell::ScriptResult shown = window.evaluate(kPageHelpers +
-                                                "await painted(() => buttonStartingWith('Varsayılanı Yükle'), 30000);"
+                                                "await painted(() => buttonWith('Varsayılanı Yükle'), 30000);"
                                                 "return true;");
-    if (!shown.ok) return false;
+    if (!shown.ok) {
+        std::fprintf(stderr, "%ld rows: no connection screen: %s\n", size, shown.value.c_str());
+        return false;
+    }
 
     shell::ScriptResult firstRows = window.evaluate(kPageHelpers +
                                                     "const start = performance.now();"
-                                                    "buttonStartingWith('Varsayılanı Yükle').click();"
+                                                    "buttonWith('Varsayılanı Yükle').click();"
                                                     "return (await painted(rowsShown, 600000)) - start;");
     if (!firstRows.ok) {
         std::fprintf(stderr, "%ld rows: %s\n", size, firstRows.value.c_str());
