@@ -1,7 +1,8 @@
 // Connecting to what is not a usable database, from the real page: paths
 // that cannot be opened bring the error dialog and keep the connection
 // screen; a file that is not a database, or one locked by another
-// connection, connects and shows its fault only in the lists and the log.
+// connection, connects and shows its fault in a notice above the lists and
+// in the log, never as an empty queue alone.
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@ namespace {
 const std::string kDefaultButton = "Varsayılanı Yükle (queries.db)";
 const std::string kPickButton = "Farklı Veritabanı Seç...";
 const std::string kUnopenable = "unable to open database file (14)";
+const std::string kNotRefreshed = "Listeler yenilenemedi.";
 
 struct UnopenablePath {
     std::string name;
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, UnopenablePathTest,
 
 using ConnectionFaultTest = ReviewWindowTest;
 
-TEST_F(ConnectionFaultTest, AFileThatIsNotADatabaseConnectsAndListsNothing) {
+TEST_F(ConnectionFaultTest, AFileThatIsNotADatabaseConnectsAndSaysWhyItListsNothing) {
     const std::string path = dir.file("notes.db");
     const std::string notes = "These are notes, not a database.\n";
     std::ofstream(path) << notes;
@@ -70,6 +72,9 @@ TEST_F(ConnectionFaultTest, AFileThatIsNotADatabaseConnectsAndListsNothing) {
         page.click(kPickButton);
         ASSERT_TRUE(page.waitFor("document.querySelector('h1').textContent === 'Onay Bekleyen Sorgular'"));
         ASSERT_TRUE(eventually([&] { return log.messages().size() >= 4; }));
+        EXPECT_TRUE(page.waitFor("document.querySelector('[role=alert]') !== null"));
+        EXPECT_EQ(page.notices(), (std::vector<std::pair<std::string, std::string>>{
+                                      {kNotRefreshed, "file is not a database (26)"}}));
         EXPECT_EQ(page.emptyText(0), "Bekleyen sorgu yok");
         EXPECT_EQ(page.emptyText(1), "Veri yok");
 
@@ -93,7 +98,7 @@ TEST_F(ConnectionFaultTest, AFileThatIsNotADatabaseConnectsAndListsNothing) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), notes) << "the file was changed";
 }
 
-TEST_F(ConnectionFaultTest, AFileLockedByAnotherConnectionListsNothingUntilTheLockIsGone) {
+TEST_F(ConnectionFaultTest, AFileLockedByAnotherConnectionSaysWhyItListsNothingUntilTheLockIsGone) {
     const std::string path = makeDatabase("queries.db", approvalTable("('1', 'waiting', 0), ('2', 'done', 1)"));
     auto other = std::make_unique<RawConnection>(path);
     other->run("BEGIN EXCLUSIVE");
@@ -102,18 +107,22 @@ TEST_F(ConnectionFaultTest, AFileLockedByAnotherConnectionListsNothingUntilTheLo
         ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
         page.click(kDefaultButton);
         ASSERT_TRUE(page.waitFor("document.querySelector('h1').textContent === 'Onay Bekleyen Sorgular'"));
-        ASSERT_TRUE(eventually([&] { return log.messages().size() >= 3; }));
-        EXPECT_EQ(page.emptyText(0), "Bekleyen sorgu yok");
+        // The listing waits a while for the lock, then fails, and the page
+        // says so.
+        ASSERT_TRUE(page.waitFor("document.querySelector('[role=alert]') !== null", 20s)) << page.text();
+        EXPECT_EQ(page.notices(), (std::vector<std::pair<std::string, std::string>>{
+                                      {kNotRefreshed, "database is locked (5) (SQLITE_BUSY)"}}));
 
         other->run("ROLLBACK");
-        EXPECT_TRUE(page.waitForLists({"waiting"}, {{"done", "2"}}, 5000ms + 1500ms));
+        EXPECT_TRUE(page.waitForLists({"waiting"}, {{"done", "2"}}, 5000ms + 5000ms + 1500ms));
+        EXPECT_EQ(page.notices(), (std::vector<std::pair<std::string, std::string>>{}));
     });
     const std::vector<std::string> messages = log.messages();
     ASSERT_GE(messages.size(), 3u);
     EXPECT_EQ(messages[0], "Attempting to connect to SQLite at: " + path);
     EXPECT_EQ(messages[1], "DB Connected successfully.");
-    // The pending listing fails at once; the approved one is asked only
-    // after it, and meets the same lock.
+    // Every refresh meets the lock at its pending listing, after waiting
+    // for it, and asks for nothing more.
     for (std::size_t i = 2; i < messages.size(); ++i) {
         EXPECT_EQ(messages[i], "Query Error: database is locked (5) (SQLITE_BUSY)");
     }

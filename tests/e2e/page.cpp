@@ -22,10 +22,12 @@ const oneButton = (label, scope = document) => {
   if (found.length !== 1) throw new Error(`${found.length} buttons labelled "${label}"`);
   return found[0];
 };
+// The rows a table body shows: a long list has only the rows in and near
+// the view in the document, with hidden rows standing for the others.
 const bodyRows = (table) => {
   const shown = document.querySelectorAll('table')[table];
   if (!shown) throw new Error(`no table ${table}`);
-  return [...shown.tBodies[0].rows];
+  return [...shown.tBodies[0].rows].filter((row) => row.getAttribute('aria-hidden') !== 'true');
 };
 const isEmptyRow = (row) => row.cells.length === 1 && row.cells[0].colSpan === 2;
 const boxOf = (element) => {
@@ -164,6 +166,14 @@ bool Page::waitForLists(const std::vector<std::string>& expectedPending,
         }
         std::this_thread::sleep_for(50ms);
     }
+}
+
+std::vector<std::pair<std::string, std::string>> Page::notices() {
+    const nlohmann::json value = run(
+        "return [...document.querySelectorAll('[role=alert]')]"
+        ".map((notice) => [...notice.children].map((part) => part.textContent));");
+    return value.is_array() ? value.get<std::vector<std::pair<std::string, std::string>>>()
+                            : std::vector<std::pair<std::string, std::string>>{};
 }
 
 nlohmann::json Page::detail() {

@@ -78,6 +78,10 @@ public:
     bool waitForLists(const std::vector<std::string>& pending, const std::vector<ApprovedRow>& approved,
                       std::chrono::milliseconds timeout = 10s);
 
+    // The failure notices shown, in order, each as its heading and its
+    // reason.
+    std::vector<std::pair<std::string, std::string>> notices();
+
     // The detail dialog: null when none is shown, otherwise its heading, the
     // text of its preformatted block, and whether that block holds nothing
     // but text (no element made from the query's characters).

@@ -1,0 +1,108 @@
+// A queue of 100 000 pending queries in the real window: the first rows and
+// an enabled "Tümünü Onayla" show within a deadline generous for a loaded
+// machine, the pending table holds only a window of its rows, and a row far
+// down the list, scrolled to in the table's own scroll box, is approved in
+// the file.
+
+#include <thread>
+
+#include "review_window.hpp"
+
+namespace velmarin::testing {
+namespace {
+
+constexpr int kRows = 100000;
+const std::string kDefaultButton = "Varsayılanı Yükle (queries.db)";
+
+// Script helpers: the pending table's scroll box, and the first drawn row
+// that lies wholly inside it.
+const std::string kInView = R"JS(
+const pendingBox = () => document.querySelectorAll('table')[0].parentElement;
+const firstRowInView = () => {
+  const box = pendingBox().getBoundingClientRect();
+  return bodyRows(0).find((row) => {
+    const r = row.getBoundingClientRect();
+    return r.top >= box.top && r.bottom <= box.bottom;
+  });
+};
+)JS";
+
+class LongQueueTest : public ReviewWindowTest {
+protected:
+    void SetUp() override {
+        file = makeDatabase("queries.db",
+                            approvalTable("") +
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                std::to_string(kRows) +
+                                ") INSERT INTO Approval SELECT CAST(i AS TEXT), 'SELECT ' || i, 0 FROM n;");
+    }
+
+    // How many rows of the file are approved, and whether `query`'s is.
+    std::vector<std::vector<Cell>> approvals(const std::string& query) {
+        return read(file, "SELECT count(*), sum(query = '" + query + "') FROM Approval WHERE approved = 1");
+    }
+
+    std::string file;
+};
+
+TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
+    runProgram([&](Page& page) {
+        ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
+        const auto clicked = std::chrono::steady_clock::now();
+        page.click(kDefaultButton);
+        ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && "
+                                 "bodyRows(0)[0].cells[0].textContent === 'SELECT 1' && "
+                                 "!oneButton('Tümünü Onayla').disabled",
+                                 60s))
+            << page.text();
+        RecordProperty("first_rows_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           std::chrono::steady_clock::now() - clicked)
+                                                           .count()));
+
+        // The table tells its whole size, and holds only a window of it.
+        EXPECT_EQ(page.run("return document.querySelectorAll('table')[0].getAttribute('aria-rowcount');"),
+                  std::to_string(kRows + 1));
+        const nlohmann::json drawn = page.run("return bodyRows(0).length;");
+        ASSERT_TRUE(drawn.is_number());
+        EXPECT_GT(drawn.get<int>(), 3);
+        EXPECT_LT(drawn.get<int>(), 100);
+
+        // Nine tenths down the scroll box.
+        page.run(kInView + "pendingBox().scrollTop = pendingBox().scrollHeight * 0.9;");
+        ASSERT_TRUE(page.waitFor("(() => {" + kInView +
+                                     "const row = firstRowInView();"
+                                     "return row !== undefined && Number(row.getAttribute('aria-rowindex')) > 80000;"
+                                     "})()",
+                                 20s))
+            << page.run(kInView + "return bodyRows(0).map((row) => row.getAttribute('aria-rowindex'));").dump();
+        const nlohmann::json target = page.run(kInView +
+                                               "const row = firstRowInView();"
+                                               "const button = oneButton('Onayla', row);"
+                                               "const b = button.getBoundingClientRect();"
+                                               "return {query: row.cells[0].textContent,"
+                                               "        reachable: document.elementFromPoint(b.x + b.width / 2,"
+                                               "                                             b.y + b.height / 2) === button};");
+        ASSERT_TRUE(target.is_object());
+        const std::string query = target["query"];
+        EXPECT_EQ(target["reachable"], true) << "the row's button is not on the screen";
+        EXPECT_EQ(approvals(query), (std::vector<std::vector<Cell>>{{"0", std::nullopt}}));
+
+        page.clickInRow(query, "Onayla");
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (approvals(query) != std::vector<std::vector<Cell>>{{"1", "1"}} &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(approvals(query), (std::vector<std::vector<Cell>>{{"1", "1"}})) << query;
+        // The page follows: one pending row fewer, the approved one listed.
+        EXPECT_TRUE(page.waitFor("document.querySelectorAll('table')[0].getAttribute('aria-rowcount') === '" +
+                                     std::to_string(kRows) + "' && "
+                                     "document.querySelectorAll('table')[1].getAttribute('aria-rowcount') === '2' && "
+                                     "bodyRows(1)[0].cells[0].textContent === " + nlohmann::json(query).dump(),
+                                 60s))
+            << page.text().substr(0, 2000);
+    });
+}
+
+}  // namespace
+}  // namespace velmarin::testing
