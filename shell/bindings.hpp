@@ -156,9 +156,9 @@ class Bindings {
 public:
     // Registers `fn` under `fullName`, replacing an earlier registration of
     // that name. Its parameters may be std::string, std::int64_t, bool,
-    // double or std::vector<std::string> (by value or const reference); its result void (JSON null), bool,
-    // JsonText (handed on whole, with its tag) or a type with an ADL
-    // `toJson(const T&) -> std::string`.
+    // double or std::vector<std::string> (by value or const reference); its
+    // result void (JSON null), bool, JsonText (handed on whole, with its tag)
+    // or a type with an ADL `toJson(const T&) -> std::string`.
     template <class F>
     void add(std::string fullName, F fn) {
         std::string name = fullName;
