@@ -13,9 +13,10 @@ const char* nameOf(Decision decision) {
     return "?";
 }
 
-void Ledger::decided(Decision kind, std::vector<std::string> ids, bool claimedSaved, const std::string& failure) {
+void Ledger::decided(Decision kind, std::vector<std::string> ids, bool claimedSaved, std::chrono::milliseconds took,
+                     const std::string& failure) {
     std::lock_guard lock(mutex_);
-    decisions_.push_back({kind, std::move(ids), claimedSaved});
+    decisions_.push_back({kind, std::move(ids), claimedSaved, took});
     if (!claimedSaved) ++failureTexts_[failure];
 }
 

@@ -2,6 +2,7 @@
 // What the page was told about each decision and listing during the soak,
 // to be checked against the file afterwards. Safe to use from many threads.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -19,6 +20,7 @@ struct DecisionRecord {
     Decision kind;
     std::vector<std::string> ids;
     bool claimedSaved;  // the call returned normally; false: it threw OperationFailed
+    std::chrono::milliseconds took;
 };
 
 struct ListingRecord {
@@ -30,7 +32,8 @@ struct ListingRecord {
 
 class Ledger {
 public:
-    void decided(Decision kind, std::vector<std::string> ids, bool claimedSaved, const std::string& failure = {});
+    void decided(Decision kind, std::vector<std::string> ids, bool claimedSaved, std::chrono::milliseconds took,
+                 const std::string& failure = {});
     // pending: the pending listing, else the approved one. rows: nullopt
     // when the call failed; showsSentinel: whether the text listed the
     // sentinel row.

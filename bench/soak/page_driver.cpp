@@ -86,14 +86,18 @@ void PageDriver::decideLoop(unsigned seed, std::chrono::steady_clock::time_point
         std::vector<std::string> ids = take(kind == Decision::ApproveListed ? options_.approveListedBatch : 1);
         if (ids.empty()) continue;
 
+        auto start = std::chrono::steady_clock::now();
+        auto took = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        };
         try {
             if (kind == Decision::ApproveListed)
                 app_.ApproveListed(ids);
             else
                 app_.SetApproval(ids.front(), kind == Decision::Approve ? 1 : 0);
-            ledger_.decided(kind, std::move(ids), true);
+            ledger_.decided(kind, std::move(ids), true, took());
         } catch (const OperationFailed& failure) {
-            ledger_.decided(kind, std::move(ids), false, failure.what());
+            ledger_.decided(kind, std::move(ids), false, took(), failure.what());
         }
     }
 }

@@ -101,8 +101,10 @@ bool report(JournalMode mode, const Figures& f, const Ledger& ledger, std::int64
                 "%lld claimed saved but not in the file\n",
                 static_cast<long long>(f.decisions), static_cast<long long>(f.saved), f.savedPercent(),
                 static_cast<long long>(f.failed), static_cast<long long>(f.claimedNotSaved));
-    std::printf("                     %lld failed yet changed a row; %lld rows approved as listed\n",
-                static_cast<long long>(f.failedButChanged), static_cast<long long>(f.rowsApprovedAsListed));
+    std::printf("                     %lld failed yet changed a row; %lld rows approved as listed; "
+                "answered in %lld ms (median), %lld ms (slowest)\n",
+                static_cast<long long>(f.failedButChanged), static_cast<long long>(f.rowsApprovedAsListed),
+                static_cast<long long>(f.medianDecision.count()), static_cast<long long>(f.slowestDecision.count()));
     printListings("pending listings", f.pendingListings);
     printListings("approved listings", f.approvedListings);
     std::printf("  file               %lld rows at the end, %lld lost, %lld changed without a call; "
@@ -121,6 +123,7 @@ bool report(JournalMode mode, const Figures& f, const Ledger& ledger, std::int64
     printAim("0 decisions reported as saved that were not saved", honest);
     printAim(">= 99.9 % of decisions saved while the writer inserts", saved);
     printAim("0 listings shown as empty that were not empty", listings);
+    std::fflush(stdout);  // each mode's figures as soon as they are known
     return lost && honest && saved && listings;
 }
 

@@ -1,6 +1,8 @@
 #include "verdict.hpp"
 
+#include <algorithm>
 #include <unordered_set>
+#include <vector>
 
 #include "soak_file.hpp"
 
@@ -47,8 +49,10 @@ Figures judge(const Ledger& ledger, const WriterResult& writer,
     // one decision on it.
     std::unordered_set<std::string> rejected;  // rows a reject may have removed
     std::unordered_set<std::string> decided;   // rows a decision may have changed
+    std::vector<std::chrono::milliseconds> waits;
     for (const DecisionRecord& record : ledger.decisions()) {
         ++figures.decisions;
+        waits.push_back(record.took);
         bool allShown = true;
         bool anyChanged = false;
         for (const std::string& id : record.ids) {
@@ -65,6 +69,12 @@ Figures judge(const Ledger& ledger, const WriterResult& writer,
             ++figures.failed;
             if (anyChanged) ++figures.failedButChanged;
         }
+    }
+
+    if (!waits.empty()) {
+        std::sort(waits.begin(), waits.end());
+        figures.medianDecision = waits[waits.size() / 2];
+        figures.slowestDecision = waits.back();
     }
 
     std::unordered_map<std::string, std::int64_t> written = rowsWritten(writer);

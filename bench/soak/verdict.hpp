@@ -2,6 +2,7 @@
 // The soak's figures: what the page was told, checked against the file as it
 // is once the writer and the tool have stopped.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,8 @@ struct Figures {
     std::int64_t claimedNotSaved = 0;   // reported saved, but the file disagrees
     std::int64_t failedButChanged = 0;  // reported failed, yet a row changed
     std::int64_t rowsApprovedAsListed = 0;
+    std::chrono::milliseconds medianDecision{0};  // how long the reviewer waited for an answer
+    std::chrono::milliseconds slowestDecision{0};
     std::int64_t rowsLost = 0;          // rows that should be there and are not
     std::int64_t rowsChangedUnasked = 0;// rows approved, or present, that no call explains
     ListingRecord pendingListings;
