@@ -54,14 +54,19 @@ TEST_F(DemoTest, TheProgramsWindowShowsTheSampleAtOnce) {
     ASSERT_NE(multiLine, pending.end());
 
     const shell::RunResult result = runProgram([&](Page& page) {
+        // The document changes before the screen does: wait for two frames.
+        const auto waitForPaint = [&] {
+            page.run("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
+        };
         ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
         page.click("Varsayılanı Yükle (queries.db)");
         ASSERT_TRUE(page.waitForLists(pending, approved));
+        waitForPaint();
         Screenshot::take("demo-review-screen");
         page.clickQuery(0, *multiLine);
         ASSERT_TRUE(page.waitFor("document.querySelector('pre') !== null"));
         EXPECT_EQ(page.detail()["text"], *multiLine);
-        page.run("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
+        waitForPaint();
         Screenshot::take("demo-detail-dialog");
     });
     ASSERT_TRUE(result.ok) << result.error;
