@@ -4,9 +4,11 @@
 # added), clones this project's committed main branch into it and runs
 # ./scripts/test.sh there as root, which installs everything else itself.
 #
-# Usage (as root):  scripts/debian12-check.sh [ROOT_DIR]
+# Usage (as root):  scripts/debian12-check.sh [--reuse] [ROOT_DIR]
 #   ROOT_DIR   where the system is built; must not exist yet
 #              (default: /var/tmp/velmarin-debian12)
+#   --reuse    take the system an earlier run left in ROOT_DIR, with what the
+#              test command installed there, and only clone the project anew
 #   DEBIAN_MIRROR (environment) a Debian mirror; debootstrap's own default
 #              otherwise.
 #
@@ -16,7 +18,16 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-target=${1:-/var/tmp/velmarin-debian12}
+reuse=false
+if [ "${1:-}" = --reuse ]; then
+  reuse=true
+  shift
+fi
+target=$(realpath -m "${1:-/var/tmp/velmarin-debian12}")
+if [ "$target" = / ]; then
+  echo "ROOT_DIR must be a folder of its own, not /." >&2
+  exit 2
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "$0 builds a system root with debootstrap and chroot: run it as root." >&2
@@ -25,8 +36,13 @@ fi
 for tool in debootstrap git; do
   command -v "$tool" >/dev/null || { echo "$0 needs '$tool' (apt-get install $tool)." >&2; exit 2; }
 done
-if [ -e "$target" ]; then
-  echo "$target exists already; remove it or name another folder." >&2
+if $reuse; then
+  if [ ! -f "$target/etc/debian_version" ]; then
+    echo "$target holds no system to reuse." >&2
+    exit 2
+  fi
+elif [ -e "$target" ]; then
+  echo "$target exists already; remove it, name another folder or pass --reuse." >&2
   exit 2
 fi
 
@@ -45,8 +61,10 @@ mount_in_root() {  # TYPE SOURCE PATH-INSIDE-ROOT [OPTIONS]
   mounted+=("$target$3")
 }
 
-echo "== debootstrap --variant=minbase bookworm $target"
-debootstrap --variant=minbase bookworm "$target" ${DEBIAN_MIRROR:+"$DEBIAN_MIRROR"}
+if ! $reuse; then
+  echo "== debootstrap --variant=minbase bookworm $target"
+  debootstrap --variant=minbase bookworm "$target" ${DEBIAN_MIRROR:+"$DEBIAN_MIRROR"}
+fi
 
 # Names resolve as on this machine; packages installed in the root start no
 # services (there is no init in a chroot to own them).
@@ -60,6 +78,7 @@ mount_in_root devpts devpts /dev/pts gid=5,mode=620,ptmxmode=666
 mount_in_root tmpfs tmpfs /dev/shm mode=1777
 
 echo "== cloning $repo into $target/root/velmarin"
+rm -rf "$target/root/velmarin"
 git clone --quiet --branch main "$repo" "$target/root/velmarin"
 git -C "$target/root/velmarin" log --oneline -1
 
