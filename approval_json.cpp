@@ -11,10 +11,10 @@
 namespace velmarin {
 namespace {
 
-void appendInteger(std::string& out, std::int64_t value) {
+void appendInteger(shell::JsonBuffer& out, std::int64_t value) {
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end);
+    out.appendRaw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 }  // namespace
@@ -27,9 +27,9 @@ std::string listingJson(sqlite::Database& database, std::string_view sql, std::s
         failOperation("Query Error: ", error.what());
     }
 
-    std::string out;
+    shell::JsonBuffer out;
     out.reserve(expectedSize);
-    out += '[';
+    out.appendRaw('[');
     sqlite::ColumnText id;
     sqlite::ColumnText query;
     std::int64_t approved = 0;
@@ -38,20 +38,19 @@ std::string listingJson(sqlite::Database& database, std::string_view sql, std::s
             log::print("Scan Error: " + *failure);
             continue;
         }
-        if (out.size() > 1) out += ',';
-        out += R"({"id":)";
-        shell::appendJsonString(out, id.view());
-        out += R"(,"query":)";
-        shell::appendJsonString(out, query.view());
-        out += R"(,"approved":)";
+        out.appendRaw(out.size() > 1 ? R"(,{"id":)" : R"({"id":)");
+        out.appendString(id.view());
+        out.appendRaw(R"(,"query":)");
+        out.appendString(query.view());
+        out.appendRaw(R"(,"approved":)");
         appendInteger(out, approved);
-        out += '}';
+        out.appendRaw('}');
     }
     if (const auto& error = rows->error()) failOperation("Query Error: ", error->what());
 
     if (out.size() == 1) return "null";
-    out += ']';
-    return out;
+    out.appendRaw(']');
+    return std::move(out).take();
 }
 
 }  // namespace velmarin

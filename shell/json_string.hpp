@@ -10,11 +10,16 @@
 //    script parsers;
 //  - "</" is written "<\/", so the text cannot close a script element.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmarin::shell {
 namespace json_string_detail {
@@ -63,6 +68,23 @@ constexpr bool wordMayNeedCare(std::uint64_t word) {
 
 // The end of the plain run that starts at text[at].
 inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the bytes that need care are those equal to
+    // '"', '\\' or '<', and those below 0x20 or from 0x80 up, which as
+    // signed bytes are exactly those below 0x20.
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i angle = _mm_set1_epi8('<');
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (at + 16 <= text.size()) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        __m128i care = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, angle), _mm_cmplt_epi8(chunk, space)));
+        if (int mask = _mm_movemask_epi8(care); mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        at += 16;
+    }
+#endif
     while (at + sizeof(std::uint64_t) <= text.size()) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
@@ -73,57 +95,160 @@ inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
     return at;
 }
 
-inline void appendEscapedAscii(std::string& out, unsigned char c) {
+// Writes the escape for an ASCII byte that needs one at out; answers its end.
+inline char* writeEscapedAscii(char* out, unsigned char c) {
+    auto put = [&](const char* escape, std::size_t length) {
+        std::memcpy(out, escape, length);
+        return out + length;
+    };
     switch (c) {
-        case '"': out += "\\\""; return;
-        case '\\': out += "\\\\"; return;
-        case '\b': out += "\\b"; return;
-        case '\f': out += "\\f"; return;
-        case '\n': out += "\\n"; return;
-        case '\r': out += "\\r"; return;
-        case '\t': out += "\\t"; return;
+        case '"': return put("\\\"", 2);
+        case '\\': return put("\\\\", 2);
+        case '\b': return put("\\b", 2);
+        case '\f': return put("\\f", 2);
+        case '\n': return put("\\n", 2);
+        case '\r': return put("\\r", 2);
+        case '\t': return put("\\t", 2);
         default: {
             static constexpr char kHex[] = "0123456789abcdef";
-            char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            out.append(escape, sizeof escape);
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            return put(escape, sizeof escape);
         }
     }
 }
 
-}  // namespace json_string_detail
+// Bytes of text escaped at a time: a long text never needs room for six
+// times its whole size at once.
+inline constexpr std::size_t kPieceSize = 16384;
+// Room a piece of n bytes may need: six bytes for each (the longest escape
+// for one byte), and a sequence or "</" that starts inside it may end up to
+// three bytes past it.
+constexpr std::size_t pieceRoom(std::size_t n) {
+    return 6 * (n + 3);
+}
 
-// Appends text to out as one JSON string literal, quotes included.
-inline void appendJsonString(std::string& out, std::string_view text) {
-    using namespace json_string_detail;
-    out += '"';
-    std::size_t at = 0;
-    while (true) {
-        std::size_t runEnd = plainRunEnd(text, at);
-        out.append(text.data() + at, runEnd - at);
+// Writes text[at, stop) escaped at out, and the rest of a sequence or "</"
+// that starts before stop; moves at past what it read and answers the end of
+// what it wrote.
+inline char* writeEscapedPiece(char* out, std::string_view text, std::size_t& at, std::size_t stop) {
+    const std::string_view piece(text.data(), stop);
+    while (at < stop) {
+        std::size_t runEnd = plainRunEnd(piece, at);
+        std::memcpy(out, text.data() + at, runEnd - at);
+        out += runEnd - at;
         at = runEnd;
-        if (at == text.size()) break;
+        if (at == stop) break;
 
         unsigned char c = static_cast<unsigned char>(text[at]);
         if (c == '<') {
             bool closing = at + 1 < text.size() && text[at + 1] == '/';
-            out += closing ? "<\\/" : "<";
+            std::memcpy(out, "<\\/", closing ? 3 : 1);
+            out += closing ? 3 : 1;
             at += closing ? 2 : 1;
         } else if (c < 0x80) {
-            appendEscapedAscii(out, c);
+            out = writeEscapedAscii(out, c);
             ++at;
         } else if (std::size_t length = utf8SequenceLength(text, at); length == 0) {
-            out += "\\ufffd";
+            std::memcpy(out, "\\ufffd", 6);
+            out += 6;
             ++at;
         } else if (length == 3 && c == 0xE2 && static_cast<unsigned char>(text[at + 1]) == 0x80 &&
                    (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0xA8) {
-            out += static_cast<unsigned char>(text[at + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            std::memcpy(out, static_cast<unsigned char>(text[at + 2]) == 0xA8 ? "\\u2028" : "\\u2029", 6);
+            out += 6;
             at += 3;
         } else {
-            out.append(text.data() + at, length);
+            std::memcpy(out, text.data() + at, length);
+            out += length;
             at += length;
         }
     }
-    out += '"';
+    return out;
+}
+
+}  // namespace json_string_detail
+
+// A JSON text being written straight into a buffer. Each write asks for the
+// room it may need and fills it in place; room is made (and cleared) a
+// slice at a time, not for each write, and the string's own capacity
+// doubling keeps the growth cheap. A listing of a million rows is written
+// this way.
+class JsonBuffer {
+public:
+    // Continues text, which holds what has been written so far.
+    explicit JsonBuffer(std::string text = {}) : buffer_(std::move(text)), used_(buffer_.size()) {}
+
+    // Makes room for about expected bytes in all, to grow the buffer once.
+    void reserve(std::size_t expected) { buffer_.reserve(expected); }
+
+    std::size_t size() const noexcept { return used_; }
+
+    // Appends text that needs no escaping.
+    void appendRaw(std::string_view text) {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
+
+    void appendRaw(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+
+    // Appends text as one JSON string literal, quotes included.
+    void appendString(std::string_view text) {
+        using namespace json_string_detail;
+        if (text.size() <= kPieceSize) {
+            // The common case, in one piece with one look at the room.
+            char* out = room(pieceRoom(text.size()) + 2);
+            char* start = out;
+            *out++ = '"';
+            std::size_t at = 0;
+            out = writeEscapedPiece(out, text, at, text.size());
+            *out++ = '"';
+            used_ += static_cast<std::size_t>(out - start);
+            return;
+        }
+        appendRaw('"');
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t stop = std::min(text.size(), at + kPieceSize);
+            char* start = room(pieceRoom(stop - at));
+            used_ += static_cast<std::size_t>(writeEscapedPiece(start, text, at, stop) - start);
+        }
+        appendRaw('"');
+    }
+
+    // The text written, leaving the buffer empty.
+    std::string take() && {
+        buffer_.resize(used_);
+        used_ = 0;
+        return std::move(buffer_);
+    }
+
+private:
+    // Makes sure of n free bytes after what is written; answers where they
+    // start.
+    char* room(std::size_t n) {
+        if (buffer_.size() - used_ < n) [[unlikely]]
+            grow(n);
+        return buffer_.data() + used_;
+    }
+
+    // A slice of room at a time, as much as is written already up to 64 KiB:
+    // small texts stay small.
+    [[gnu::noinline]] void grow(std::size_t n) {
+        constexpr std::size_t kSlice = 65536;
+        buffer_.resize(used_ + std::max(n, std::min(used_, kSlice)));
+    }
+
+    std::string buffer_;  // written up to used_; the rest is room
+    std::size_t used_;
+};
+
+// Appends text to out as one JSON string literal, quotes included.
+inline void appendJsonString(std::string& out, std::string_view text) {
+    JsonBuffer buffer(std::move(out));
+    buffer.appendString(text);
+    out = std::move(buffer).take();
 }
 
 }  // namespace velmarin::shell

@@ -1,10 +1,13 @@
 // A listing of many pending rows, from the statement to the tagged JSON text
 // the page receives, against a loop that only steps the same statement and
-// reads its three columns; and the same listing when nothing has changed.
+// reads its three columns. Then App's listing after another connection's
+// commit (its page cache read again) and with nothing changed (the kept
+// text), and one decision by id on the largest table.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -13,6 +16,8 @@
 
 #include "allocator_tuning.hpp"
 #include "app.hpp"
+#include "approval_json.hpp"
+#include "content_tag.hpp"
 #include "log/log.hpp"
 #include "sqlite/database.hpp"
 
@@ -75,9 +80,26 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// App's pending listing after another connection committed: the query runs
-// and its rows are written and tagged. The commit itself is not timed.
+// The listing written and tagged, on a connection whose cache is as warm as
+// the baseline's.
 void ListingToJson(benchmark::State& state) {
+    const std::string& file = files.withPendingRows(state.range(0));
+    auto database = velmarin::sqlite::Database::open(file);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string json = velmarin::listingJson(*database, kPendingListing, bytes);
+        std::string tag = velmarin::contentTag(json);
+        bytes = json.size();
+        benchmark::DoNotOptimize(tag.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// App's pending listing after another connection committed: the data
+// version is read, the query runs and its rows are written and tagged. The
+// commit itself is not timed.
+void ChangedListing(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
     velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
     velmarin::App app;
@@ -135,8 +157,37 @@ void StepAndReadBaseline(benchmark::State& state) {
 }
 
 BENCHMARK(StepAndReadBaseline)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListingToJson)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+// Approving and rejecting one row by its listed id: a key lookup, whatever
+// the table's size.
+void DecisionById(benchmark::State& state) {
+    const std::string& file = files.withPendingRows(state.range(0));
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    velmarin::App app;
+    if (!app.connectDB(file)) state.SkipWithError("cannot connect");
+    std::int64_t id = 1;
+    for (auto _ : state) {
+        std::string listed = std::to_string(id);
+        app.SetApproval(listed, 1);
+        app.ApproveListed({std::to_string(id + 1)});
+        id = id % (state.range(0) - 2) + 1;
+    }
+    velmarin::log::setSink(std::move(previous));
+}
+
+// The fastest repetition: on a busy machine the others mostly measure the
+// other work. Run with --benchmark_repetitions=N (random interleaving helps)
+// to get it.
+double fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(StepAndReadBaseline)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(ListingToJson)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(ChangedListing)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnchangedListing)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecisionById)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

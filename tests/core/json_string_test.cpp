@@ -72,6 +72,36 @@ TEST(JsonStringText, FindsTheByteToEscapeAtEveryPositionOfALongText) {
     }
 }
 
+// A long text is escaped a piece at a time; whatever straddles the end of a
+// piece is escaped as a whole.
+TEST(JsonStringText, EscapesWhatStraddlesThePiecesOfALongText) {
+    const std::vector<std::pair<std::string, std::string>> specials = {
+        {"</", R"(<\/)"}, {"é", "é"}, {"\u2028", R"(\u2028)"}, {"😀", "😀"}, {"\xff", R"(\ufffd)"}, {"\n", R"(\n)"}};
+    const std::size_t piece = shell::json_string_detail::kPieceSize;
+    for (const auto& [special, escaped] : specials) {
+        for (std::size_t before : {piece - 3, piece - 2, piece - 1, piece, 2 * piece - 1}) {
+            std::string text = std::string(before, 'a') + special + std::string(piece, 'b');
+            std::string expected = "\"" + std::string(before, 'a') + escaped + std::string(piece, 'b') + "\"";
+            EXPECT_EQ(jsonString(text), expected) << "after " << before << " bytes";
+        }
+    }
+}
+
+TEST(JsonStringText, BufferWritesRawTextAndStringsInOrder) {
+    shell::JsonBuffer buffer("[");
+    buffer.reserve(4);
+    for (int i = 0; i < 3000; ++i) {
+        buffer.appendRaw(i == 0 ? "" : ",");
+        buffer.appendString(std::to_string(i) + "\"");
+    }
+    buffer.appendRaw(']');
+    std::string text = std::move(buffer).take();
+    auto parsed = nlohmann::json::parse(text);
+    ASSERT_EQ(parsed.size(), 3000u);
+    EXPECT_EQ(parsed[2999].get<std::string>(), "2999\"");
+    EXPECT_EQ(buffer.size(), 0u) << "take leaves the buffer empty";
+}
+
 TEST(JsonStringText, RandomBytesAlwaysGiveValidJson) {
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> byte(0, 255);
