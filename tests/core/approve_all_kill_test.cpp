@@ -1,6 +1,6 @@
-// Approve-all in a process killed with SIGKILL at moments spread across its
-// run: the file then holds every approval or none, keeps every row and passes
-// integrity_check, in both journal modes, for ApproveAll and for
+// Approve-all in a process killed with SIGKILL at moments spread across the
+// time it writes: the file then holds every approval or none, keeps every row
+// and passes integrity_check, in both journal modes, for ApproveAll and for
 // ApproveListed of every listed id.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -71,22 +72,40 @@ pid_t startApproving(const std::string& path, Operation operation, const std::ve
     _exit(0);
 }
 
+// A journal or WAL with content: a write is under way, or was when the
+// writer died.
+bool journalHasContent(const std::string& path) {
+    for (const char* suffix : {"-journal", "-wal"}) {
+        std::error_code error;
+        auto size = std::filesystem::file_size(path + suffix, error);
+        if (!error && size > 0) return true;
+    }
+    return false;
+}
+
+// Waits until the child has begun writing the approvals, or has ended;
+// answers its exit status when it ended first.
+std::optional<int> waitUntilWriting(const std::string& path, pid_t child) {
+    while (!journalHasContent(path)) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) return status;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return std::nullopt;
+}
+
 struct Outcome {
     long long rows = 0;
     long long approved = 0;
     std::string integrity;
-    bool journalLeft = false;  // a journal or WAL with content: a write was under way
+    bool journalLeft = false;
 };
 
 // Looks at the journal files first: opening the file rolls back or recovers
 // whatever the killed process left.
 Outcome inspect(const std::string& path) {
     Outcome outcome;
-    for (const char* suffix : {"-journal", "-wal"}) {
-        std::error_code error;
-        auto size = std::filesystem::file_size(path + suffix, error);
-        outcome.journalLeft = outcome.journalLeft || (!error && size > 0);
-    }
+    outcome.journalLeft = journalHasContent(path);
     RawConnection db(path);
     auto counts = db.rows("SELECT count(*), count(*) FILTER (WHERE approved = 1) FROM Approval");
     if (counts.size() == 1 && counts[0][0] && counts[0][1]) {
@@ -114,11 +133,14 @@ TEST_P(ApproveAllKillTest, LeavesEveryApprovalOrNone) {
     std::vector<std::string> listedIds;
     for (int i = 0; i < kRows; ++i) listedIds.push_back("r" + std::to_string(i));
 
-    // A run left alone approves every row; its length sets the kill moments.
+    // A run left alone approves every row; how long it writes sets the kill
+    // moments.
     copyFresh(pristine, file);
-    auto start = std::chrono::steady_clock::now();
-    int status = waitForExit(startApproving(file, c.operation, listedIds));
-    auto runLength = std::chrono::steady_clock::now() - start;
+    pid_t child = startApproving(file, c.operation, listedIds);
+    ASSERT_FALSE(waitUntilWriting(file, child).has_value()) << "the run ended before it was seen writing";
+    auto writingFrom = std::chrono::steady_clock::now();
+    int status = waitForExit(child);
+    auto writing = std::chrono::steady_clock::now() - writingFrom;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     Outcome whole = inspect(file);
     ASSERT_EQ(whole.approved, kRows);
@@ -126,15 +148,18 @@ TEST_P(ApproveAllKillTest, LeavesEveryApprovalOrNone) {
 
     bool killedWhileWriting = false;
     for (int k = 0; k < kKills; ++k) {
-        auto moment = runLength * (k + 0.5) / kKills;
+        auto moment = writing * k / kKills;
         copyFresh(pristine, file);
-        pid_t child = startApproving(file, c.operation, listedIds);
-        std::this_thread::sleep_for(moment);
-        kill(child, SIGKILL);
-        waitForExit(child);
+        child = startApproving(file, c.operation, listedIds);
+        if (!waitUntilWriting(file, child)) {
+            std::this_thread::sleep_for(moment);
+            kill(child, SIGKILL);
+            waitForExit(child);
+        }
 
         Outcome outcome = inspect(file);
-        SCOPED_TRACE("killed after " + std::to_string(std::chrono::duration<double>(moment).count()) + " s");
+        SCOPED_TRACE("killed " + std::to_string(std::chrono::duration<double>(moment).count()) +
+                     " s into the writing");
         EXPECT_EQ(outcome.rows, kRows);
         EXPECT_TRUE(outcome.approved == 0 || outcome.approved == kRows) << outcome.approved << " rows approved";
         EXPECT_EQ(outcome.integrity, "ok");
