@@ -217,9 +217,12 @@ public:
         appendRaw('"');
     }
 
-    // The text written, leaving the buffer empty.
+    // The text written, leaving the buffer empty. Room reserved far beyond
+    // what was written is given back, so a kept text holds no more memory
+    // than it needs.
     std::string take() && {
         buffer_.resize(used_);
+        if (buffer_.capacity() > 2 * used_ + 65536) buffer_.shrink_to_fit();
         used_ = 0;
         return std::move(buffer_);
     }
