@@ -1,5 +1,6 @@
 #include "shell/bridge.hpp"
 
+#include "shell/ascii_json.hpp"
 #include "shell/json_string.hpp"
 
 namespace velmarin::shell {
@@ -13,6 +14,14 @@ std::optional<std::string> optionalText(const nlohmann::json& message, const cha
     if (found == message.end()) return std::string();
     if (!found->is_string() || found->get_ref<const std::string&>().size() > limit) return std::nullopt;
     return found->get<std::string>();
+}
+
+// `text` as a JSON string in the reply script: the one escaping rule for
+// texts placed into scripts, then ASCII only like the rest of the script.
+void appendText(std::string& script, std::string_view text) {
+    std::string literal;
+    appendJsonString(literal, text);
+    appendAsciiJson(script, literal);
 }
 
 }  // namespace
@@ -44,20 +53,22 @@ std::string replyScript(const std::string& id, const CallResult& result, std::st
     script.reserve(head.size() + id.size() + 64 + result.tag.size() + result.error.size() +
                    (withResult ? result.json().size() : 0) + tail.size());
     script.append(head);
-    appendJsonString(script, id);
+    appendText(script, id);
     if (unchanged) {
         script.append(",\"unchanged\":true");
     } else if (withResult) {
         // The result is one complete JSON value made by the operations' own
-        // encoders, under the same escaping rule, so it is embedded as it is.
-        script.append(",\"result\":").append(result.json());
+        // encoders, under the same escaping rule, so it is not parsed again:
+        // only its characters outside ASCII are written as escapes.
+        script.append(",\"result\":");
+        appendAsciiJson(script, result.json());
         if (!result.tag.empty()) {
             script.append(",\"tag\":");
-            appendJsonString(script, result.tag);
+            appendText(script, result.tag);
         }
     } else {
         script.append(",\"error\":");
-        appendJsonString(script, result.error);
+        appendText(script, result.error);
     }
     script.append(tail);
     return script;

@@ -15,6 +15,7 @@
 //     window.__velmarinBridge.settle({"id": "<token>:<n>", "error": "<text>"});
 // "unchanged" answers a call whose result carries exactly the tag the call
 // named as known: the page settles it with the value it holds for that tag.
+// The reply script is ASCII only (see shell/ascii_json.hpp).
 
 #include <cstddef>
 #include <optional>
@@ -54,7 +55,8 @@ std::optional<Call> parseCall(std::string_view messageJson);
 // "unchanged" when the result's tag is the non-empty `known`, else the result
 // (with its tag, if any) or the failure text. Texts are written with the one
 // escaping rule for JSON placed into scripts; the result's own text is
-// embedded as it is.
+// embedded as it is, but for its characters outside ASCII, which are written
+// as \u escapes like every other such character of the script.
 std::string replyScript(const std::string& id, const CallResult& result, std::string_view known = {});
 
 // The whole exchange for one message whose sender has been checked: parse,

@@ -10,7 +10,12 @@
 //   FetchJson       a one-line script tells the page the result is ready; the
 //                   page fetches it from a custom URI scheme handler (answered
 //                   from memory like the page server's files) and reads it
-//                   with response.json().
+//                   with response.json();
+//   ScriptLiteralNonAscii  ScriptLiteral, but one query holds letters
+//                   outside ASCII ("açık"): the whole script is then text of
+//                   two-byte characters in the web view;
+//   ScriptLiteralEscaped  the same letters written as \u escapes, so the
+//                   script stays ASCII (what the bridge does).
 //
 // Each time runs from the moment the process starts handing the result over
 // until the page holds the parsed value and has said so through a script
@@ -36,6 +41,8 @@ WebKitWebView* view = nullptr;
 std::function<void()> onReceived;
 // The current result: served by the scheme handler, embedded in scripts.
 std::shared_ptr<const std::string> resultJson;
+std::shared_ptr<const std::string> nonAsciiJson;  // the same with "açık" in one row
+std::shared_ptr<const std::string> escapedJson;   // ... written with \u escapes
 int resultRows = 0;
 
 const char* kPage = R"(<!DOCTYPE html><title>transport</title><script>
@@ -43,14 +50,14 @@ window.received = value => { window.held = value; webkit.messageHandlers.receive
 window.fetchResult = async () => { const response = await fetch('bench://transport/result'); received(await response.json()); };
 </script>)";
 
-std::string listingOf(int rows) {
+std::string listingOf(int rows, const std::string& status) {
     std::string json = "[";
     json.reserve(static_cast<std::size_t>(rows) * 110);
     for (int i = 1; i <= rows; ++i) {
         if (i > 1) json += ',';
         const std::string n = std::to_string(i);
-        json += R"({"id":")" + n + R"(","query":"SELECT * FROM orders WHERE customer_id = )" + n +
-                R"( AND status = 'open'","approved":0})";
+        json += R"({"id":")" + n + R"(","query":"SELECT * FROM orders WHERE customer_id = )" + n + " AND status = '" +
+                (i == 1 ? status : "open") + R"('","approved":0})";
     }
     return json + "]";
 }
@@ -115,13 +122,15 @@ void evaluate(const std::string& script) {
                                         nullptr, nullptr, nullptr);
 }
 
-enum Way { ScriptLiteral, ScriptString, FunctionArgument, FetchJson };
+enum Way { ScriptLiteral, ScriptString, FunctionArgument, FetchJson, ScriptLiteralNonAscii, ScriptLiteralEscaped };
 
 void BM_Transport(benchmark::State& state) {
     const auto way = static_cast<Way>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
     if (rows != resultRows) {
-        resultJson = std::make_shared<const std::string>(listingOf(rows));
+        resultJson = std::make_shared<const std::string>(listingOf(rows, "open"));
+        nonAsciiJson = std::make_shared<const std::string>(listingOf(rows, "açık"));
+        escapedJson = std::make_shared<const std::string>(listingOf(rows, "a\\u00e7\\u0131k"));
         resultRows = rows;
     }
     for (auto _ : state) {
@@ -147,6 +156,12 @@ void BM_Transport(benchmark::State& state) {
             case FetchJson:
                 seconds = timedDelivery([] { evaluate("fetchResult();"); });
                 break;
+            case ScriptLiteralNonAscii:
+                seconds = timedDelivery([] { evaluate("received(" + *nonAsciiJson + ");"); });
+                break;
+            case ScriptLiteralEscaped:
+                seconds = timedDelivery([] { evaluate("received(" + *escapedJson + ");"); });
+                break;
         }
         state.SetIterationTime(seconds);
     }
@@ -154,10 +169,13 @@ void BM_Transport(benchmark::State& state) {
     state.SetLabel(way == ScriptLiteral      ? "script literal"
                    : way == ScriptString     ? "script string + JSON.parse"
                    : way == FunctionArgument ? "function argument + JSON.parse"
-                                             : "fetch + response.json()");
+                   : way == FetchJson        ? "fetch + response.json()"
+                   : way == ScriptLiteralNonAscii ? "script literal, letters outside ASCII"
+                                                  : "script literal, those letters as \\u escapes");
 }
 BENCHMARK(BM_Transport)
-    ->ArgsProduct({{ScriptLiteral, ScriptString, FunctionArgument, FetchJson}, {10000, 100000, 1000000}})
+    ->ArgsProduct({{ScriptLiteral, ScriptString, FunctionArgument, FetchJson, ScriptLiteralNonAscii, ScriptLiteralEscaped},
+                   {10000, 100000, 1000000}})
     ->ArgNames({"way", "rows"})
     ->Iterations(3)
     ->UseManualTime()

@@ -130,9 +130,13 @@ TEST(BridgeTest, SizeLimit) {
     EXPECT_EQ(answerMessage(testBindings(), nested), settle(R"({"id":"p:1",)" + countError));
 }
 
-TEST(BridgeTest, ReplyEmbedsTheResultJsonAsIs) {
+TEST(BridgeTest, ReplyEmbedsTheResultJsonAsItIsButInAscii) {
     EXPECT_EQ(replyScript("k:1", CallResult::success(R"([{"id":"1","query":"SELECT 'ş'","approved":0}])")),
-              settle(R"({"id":"k:1","result":[{"id":"1","query":"SELECT 'ş'","approved":0}]})"));
+              settle(R"({"id":"k:1","result":[{"id":"1","query":"SELECT '\u015f'","approved":0}]})"));
+    EXPECT_EQ(replyScript("ı:1", CallResult::success(JsonText{std::make_shared<const std::string>("\"ü\""), "ç"})),
+              settle(R"({"id":"\u0131:1","result":"\u00fc","tag":"\u00e7"})"));
+    EXPECT_EQ(replyScript("k:1", CallResult::failure("dosya açılamadı")),
+              settle(R"({"id":"k:1","error":"dosya a\u00e7\u0131lamad\u0131"})"));
     EXPECT_EQ(replyScript("k:2", CallResult::success(JsonText{std::make_shared<const std::string>("null"), "t"}), "u"),
               settle(R"({"id":"k:2","result":null,"tag":"t"})"));
 }
