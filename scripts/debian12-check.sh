@@ -72,6 +72,18 @@ cp /etc/resolv.conf "$target/etc/resolv.conf"
 printf '#!/bin/sh\nexit 101\n' > "$target/usr/sbin/policy-rc.d"
 chmod 755 "$target/usr/sbin/policy-rc.d"
 
+# A machine that reaches the network through a TLS-inspecting proxy trusts
+# the proxy's authority locally; the root trusts what this machine trusts
+# locally, so that npm reaches its registry from there as it does from here.
+# Debian's ca-certificates takes these in when the test command installs it.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$target/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$target/usr/local/share/ca-certificates/"
+  if [ -x "$target/usr/sbin/update-ca-certificates" ]; then
+    chroot "$target" /usr/sbin/update-ca-certificates >/dev/null
+  fi
+fi
+
 mount_in_root proc proc /proc
 mount_in_root sysfs sysfs /sys
 mount_in_root devpts devpts /dev/pts gid=5,mode=620,ptmxmode=666
