@@ -1,10 +1,15 @@
 import { ListTable } from './tableParts.jsx';
 
+// One line of monospaced text-sm with p-4 above and below, and the divider,
+// as WebKit draws it.
+export const APPROVED_ROW_HEIGHT = 57;
+
 // Queries already approved: the full text, wrapped, and the row's id.
 export default function ApprovedTable({ queries, onShowDetail }) {
   return (
     <ListTable
       entries={queries}
+      rowHeight={APPROVED_ROW_HEIGHT}
       emptyText="Veri yok"
       headCells={
         <>

@@ -1,11 +1,15 @@
 import { ListTable } from './tableParts.jsx';
 
+// The decision buttons' line (28 px) with p-4 above and below, and the divider.
+export const PENDING_ROW_HEIGHT = 61;
+
 // Queries that wait for a decision: the text on one line, cut short, and the
 // two decision buttons.
 export default function PendingTable({ queries, onShowDetail, onDecide }) {
   return (
     <ListTable
       entries={queries}
+      rowHeight={PENDING_ROW_HEIGHT}
       emptyText="Bekleyen sorgu yok"
       headCells={
         <>

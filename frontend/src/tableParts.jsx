@@ -34,9 +34,10 @@ function SpacerRow({ height }) {
 
 // A two-column table of `entries`, one row each, of which only the rows in
 // and near the view are in the document. `headCells` are the header row's
-// cells; `renderCells(entry)` gives an entry's cells.
-export function ListTable({ entries, headCells, emptyText, renderCells }) {
-  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow } = useRowWindow(entries);
+// cells; `renderCells(entry)` gives an entry's cells; `rowHeight` is the
+// usual height of a row, in pixels, which rows not drawn are taken to have.
+export function ListTable({ entries, headCells, emptyText, renderCells, rowHeight }) {
+  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow } = useRowWindow(entries, rowHeight);
   const empty = entries.length === 0;
   return (
     <div ref={scrollRef} className={SCROLL_CLASSES}>

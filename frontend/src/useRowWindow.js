@@ -2,18 +2,17 @@ import { useCallback, useLayoutEffect, useRef, useState } from 'react';
 import { elementScroll, observeElementOffset, useVirtualizer } from '@tanstack/react-virtual';
 import { scrollGeometry } from './scrollGeometry.js';
 
-// One line of text-sm with p-4 above and below, and the row's divider.
-export const ROW_HEIGHT_ESTIMATE = 53;
 // Rows drawn beyond each edge of the view, so that a quick scroll meets rows
 // already drawn.
 const OVERSCAN = 8;
 
 // The rows of `entries` that are in or near the view of a scroll container,
-// and the space the others take above and below them. The caller puts
+// and the space the others take above and below them. A row not drawn yet
+// is taken to be `rowHeightEstimate` pixels high. The caller puts
 // `scrollRef` on the container, `headRef` on what the container shows above
 // the rows, and `measureRow` on each drawn row, together with its index in
 // the `data-index` attribute.
-export function useRowWindow(entries) {
+export function useRowWindow(entries, rowHeightEstimate) {
   const scrollRef = useRef(null);
   const headRef = useRef(null);
   const [headHeight, setHeadHeight] = useState(0);
@@ -30,7 +29,7 @@ export function useRowWindow(entries) {
   const virtualizer = useVirtualizer({
     count: entries.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => ROW_HEIGHT_ESTIMATE,
+    estimateSize: () => rowHeightEstimate,
     getItemKey,
     overscan: OVERSCAN,
     scrollMargin: headHeight,

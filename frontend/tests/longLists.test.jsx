@@ -1,7 +1,7 @@
 import { act, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
-import { ROW_HEIGHT, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
+import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
 import { click, renderReviewScreen, settle } from './support/page.jsx';
 import { installApp } from './support/stubApp.js';
 
@@ -32,6 +32,7 @@ describe.each([
   ['approved', 1],
 ])('a long %s list', (kind, index) => {
   const COUNT = 1000;
+  const ROW_HEIGHT = ROW_HEIGHTS[index];
   const appWith = (list) =>
     installApp(index === 0 ? { GetPendingQueries: vi.fn(async () => list) } : { GetApprovedQueries: vi.fn(async () => list) });
 
@@ -64,6 +65,7 @@ describe.each([
 });
 
 describe('a long pending list', () => {
+  const ROW_HEIGHT = ROW_HEIGHTS[0];
   it('decides on a row scrolled to far down the list', async () => {
     const App = installApp({ GetPendingQueries: vi.fn(async () => listOf(1000)) });
     await renderReviewScreen(App);

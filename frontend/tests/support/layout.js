@@ -1,14 +1,16 @@
 import { vi } from 'vitest';
-import { ROW_HEIGHT_ESTIMATE } from '../../src/useRowWindow.js';
+import { APPROVED_ROW_HEIGHT } from '../../src/ApprovedTable.jsx';
+import { PENDING_ROW_HEIGHT } from '../../src/PendingTable.jsx';
 
 // jsdom lays nothing out: every box measures 0, and a scroll container of no
 // height has no row in view. These sizes stand in for a layout, the way a
 // browser would report it: each table's scroll container shows
 // VIEWPORT_HEIGHT pixels, and a table's header and each of its rows are
-// ROW_HEIGHT high, the height the page expects of a row it has not drawn, so
-// that the whole list's height is known exactly.
+// ROW_HEIGHTS[table] high (0 pending, 1 approved), the height the page
+// expects of a row it has not drawn, so that a whole list's height is known
+// exactly.
 export const VIEWPORT_HEIGHT = 400;
-export const ROW_HEIGHT = ROW_HEIGHT_ESTIMATE;
+export const ROW_HEIGHTS = [PENDING_ROW_HEIGHT, APPROVED_ROW_HEIGHT];
 
 const isScrollContainer = (element) => element.classList.contains('overflow-auto');
 
@@ -20,7 +22,8 @@ export function layOutTables() {
     return isScrollContainer(this) ? 800 : 0;
   });
   vi.spyOn(HTMLElement.prototype, 'offsetHeight', 'get').mockImplementation(function offsetHeight() {
-    return this.tagName === 'TR' || this.tagName === 'THEAD' ? ROW_HEIGHT : 0;
+    if (this.tagName !== 'TR' && this.tagName !== 'THEAD') return 0;
+    return ROW_HEIGHTS[[...document.querySelectorAll('table')].indexOf(this.closest('table'))];
   });
 }
 
