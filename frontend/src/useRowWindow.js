@@ -66,7 +66,10 @@ export function useRowWindow(entries, rowHeightEstimate) {
   let spaceBefore = 0;
   let spaceAfter = shape.drawnHeight;
   if (items.length > 0) {
-    // How far above its place in the list's layout the list is drawn.
+    // A row's start counts from the top of the scrolled content, header
+    // included; the body begins below the header and, while the list is
+    // stretched, shows the rows as far ahead as the list position runs
+    // ahead of the scroll position.
     const listOffset = virtualizer.scrollOffset ?? 0;
     const lift = listOffset - shape.toScroll(listOffset) + headHeight;
     spaceBefore = Math.max(0, items[0].start - lift);
