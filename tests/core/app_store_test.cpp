@@ -368,6 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdStorageCase{"SameTextInEveryClass", "id", {"'5'", "5", "x'35'", "5.5"}, {"5", "5", "5", "5.5"}},
         IdStorageCase{"UntypedReal", "id", {"1000000.0", "2.5", "1000000", "0.000015", "100000.0"},
                       {"1e+06", "2.5", "1000000", "1.5e-05", "100000"}},
+        IdStorageCase{"Infinities", "id", {"9e999", "-9e999", "'Inf'"}, {"+Inf", "-Inf", "Inf"}},
         IdStorageCase{"RealAndItsText", "id", {"1000000.0", "'1e+06'", "'1000000.0'"}, {"1e+06", "1e+06", "1000000.0"}},
         IdStorageCase{"UntypedBlob", "id", {"x'616263'", "'abcd'", "x'61626364'", "x''"}, {"abc", "abcd", "abcd", ""}},
         IdStorageCase{"DeclaredInteger", "id INTEGER", {"42", "'abc'", "2.5"}, {"42", "abc", "2.5"}},

@@ -148,6 +148,43 @@ TEST(DatabasePool, TransactionNeitherCommittedNorRolledBackIsRolledBack) {
               (std::vector<std::vector<testing::Cell>>{{"2", "text"}}));
 }
 
+TEST(DatabasePool, TransactionsTakeTheWriteLockWhenTheyBegin) {
+    TempDir dir;
+    const std::string file = dir.file("immediate.db");
+    RawConnection other(file);
+    other.run("create table t(x)");
+    auto database = sqlite::Database::open(file);
+    {
+        auto transaction = database->begin();
+        EXPECT_EQ(other.tryRun("BEGIN IMMEDIATE"), SQLITE_BUSY) << "the write lock is taken before any write";
+    }
+    EXPECT_EQ(other.tryRun("BEGIN IMMEDIATE; COMMIT;"), SQLITE_OK) << "and let go with the transaction";
+}
+
+TEST(DatabasePool, DataVersionChangesWithEveryCommitAndOnlyThen) {
+    TempDir dir;
+    const std::string file = dir.file("version.db");
+    RawConnection other(file);
+    other.run("create table t(x); insert into t values (1)");
+    auto database = sqlite::Database::open(file);
+
+    std::int64_t version = database->dataVersion();
+    EXPECT_EQ(database->dataVersion(), version);
+    other.run("update t set x = 1");
+    EXPECT_EQ(database->dataVersion(), version) << "a write of the same value changes nothing";
+
+    other.run("update t set x = 2");
+    std::int64_t afterOther = database->dataVersion();
+    EXPECT_NE(afterOther, version) << "another connection's commit";
+
+    database->execute("update t set x = 3");
+    EXPECT_NE(database->dataVersion(), afterOther) << "a commit on one of the pool's own connections";
+
+    database->close();
+    EXPECT_THROW(database->dataVersion(), sqlite::Error);
+    EXPECT_EQ(database->openConnections(), 0u) << "the version's own connection is closed too";
+}
+
 TEST(DatabasePool, ConnectionsAreSerializedReadWriteAndTakeUriNames) {
     TempDir dir;
     const std::string file = dir.file("settings.db");
