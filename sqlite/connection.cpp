@@ -1,5 +1,7 @@
 #include "sqlite/connection.hpp"
 
+#include <thread>
+
 #include <sqlite3.h>
 
 #include "sqlite/error.hpp"
@@ -7,7 +9,18 @@
 
 namespace velmarin::sqlite {
 
-Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout) {
+namespace {
+
+// How long a locked step sleeps before it tries again. A writer that commits
+// in a loop frees the lock only for moments between its transactions, so
+// the waiter has to look often: SQLite's own busy timeout sleeps up to 100 ms
+// between tries and, beside such a writer, mostly waits out its whole time.
+constexpr std::chrono::microseconds kRetryInterval{200};
+
+}  // namespace
+
+Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout)
+    : busyTimeout_(busyTimeout) {
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
@@ -19,8 +32,18 @@ Connection::Connection(const std::string& path, std::chrono::milliseconds busyTi
         throw error;
     }
     sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, static_cast<int>(busyTimeout.count()));
+    sqlite3_busy_handler(handle, &Connection::retryWhileLocked, this);
     handle_ = handle;
+}
+
+int Connection::retryWhileLocked(void* self, int attemptsSoFar) {
+    auto& connection = *static_cast<Connection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    // SQLite counts from 0 at the first busy answer of each wait.
+    if (attemptsSoFar == 0) connection.busySince_ = now;
+    if (now - connection.busySince_ >= connection.busyTimeout_) return 0;
+    std::this_thread::sleep_for(kRetryInterval);
+    return 1;
 }
 
 Connection::~Connection() {

@@ -23,8 +23,9 @@ public:
     // creating a missing file, with URI names and the serialized threading
     // mode, then switches on extended result codes and sets busyTimeout: a
     // statement that meets a lock held elsewhere waits up to that long for it
-    // before failing with the busy error. No pragma is run. Throws Error when
-    // the file cannot be opened.
+    // before failing with the busy error, trying again every few hundred
+    // microseconds. No pragma is run. Throws Error when the file cannot be
+    // opened.
     Connection(const std::string& path, std::chrono::milliseconds busyTimeout);
     ~Connection();
 
@@ -44,7 +45,12 @@ public:
     std::int64_t changes() const noexcept;
 
 private:
+    // SQLite's busy handler: whether to try the locked step once more.
+    static int retryWhileLocked(void* connection, int attemptsSoFar);
+
     sqlite3* handle_ = nullptr;
+    std::chrono::milliseconds busyTimeout_;
+    std::chrono::steady_clock::time_point busySince_;
 };
 
 }  // namespace velmarin::sqlite
