@@ -9,6 +9,10 @@
 #include <chrono>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "support/app_fixture.hpp"
 
 namespace velmarin {
@@ -165,6 +169,55 @@ TEST_P(UnderALongLock, ListingsFailOnlyWhileReadersAreKeptOut) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnderALongLock, ::testing::ValuesIn(kLocks),
                          [](const auto& info) { return info.param.name; });
+
+// Another party that commits one insert after another holds the write lock
+// nearly all the time and frees it only for moments between its
+// transactions; decisions must still get through within the wait.
+class BesideABusyWriter : public AppLocking, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(BesideABusyWriter, EveryDecisionIsSaved) {
+    std::string file = makeDatabase("q.db", "PRAGMA journal_mode = " + GetParam() + ";" +
+                                                approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0), "
+                                                              "('4', 'd', 0), ('5', 'e', 0), ('6', 'f', 0)"));
+    ASSERT_TRUE(app.connectDB(file));
+    log.clear();
+
+    // A process of its own, as the other party is: one that inserts until
+    // it is killed. It says so on a pipe once it is well under way.
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    const pid_t writer = fork();
+    ASSERT_NE(writer, -1);
+    if (writer == 0) {
+        sqlite3* other = nullptr;
+        sqlite3_open(file.c_str(), &other);
+        sqlite3_busy_timeout(other, 5000);
+        for (int count = 1;; ++count) {
+            sqlite3_exec(other, "INSERT INTO Approval VALUES ('w', 'written meanwhile', 3)", nullptr, nullptr, nullptr);
+            if (count == 20) [[maybe_unused]] auto written = ::write(started[1], "!", 1);
+        }
+    }
+    // The writer goes whatever happens below, a thrown failure included.
+    const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopWriter(&writer, [](const pid_t* pid) {
+        ::kill(*pid, SIGKILL);
+        ::waitpid(*pid, nullptr, 0);
+    });
+    char mark;
+    ASSERT_EQ(::read(started[0], &mark, 1), 1);
+    ::close(started[0]);
+    ::close(started[1]);
+
+    for (const char* id : {"1", "2", "3"}) app.SetApproval(id, 1);
+    app.SetApproval("4", 0);
+    app.ApproveListed({"5", "6"});
+
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval WHERE id <> 'w' ORDER BY rowid"),
+              (Rows{{"1", "1"}, {"2", "1"}, {"3", "1"}, {"5", "1"}, {"6", "1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, BesideABusyWriter, ::testing::Values("delete", "wal"),
+                         [](const auto& info) { return info.param == "wal" ? "Wal" : "Rollback"; });
 
 TEST_F(AppLocking, ReaderHoldingTheFileFailsTheCommitOfApproveAll) {
     std::string file = makeFile(kLocks[0]);
