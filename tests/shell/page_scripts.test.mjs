@@ -4,6 +4,7 @@
 // scripts. VELMARIN_PAGE_SCRIPTS names the folder write_page_scripts filled.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { webcrypto } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
@@ -25,7 +26,8 @@ const operations = ['ApproveAll', 'ApproveListed', 'GetApprovedQueries', 'GetPen
 function loadPage({ postMessage } = {}) {
   const posted = [];
   const page = {
-    crypto: globalThis.crypto,
+    // The web view's crypto object; Node.js 18 has it only as a module export.
+    crypto: webcrypto,
     webkit: {
       messageHandlers: {
         velmarin: { postMessage: postMessage ?? ((text) => posted.push(JSON.parse(text))) },
