@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 
@@ -12,12 +11,6 @@
 
 namespace velmarin {
 namespace {
-
-void appendInteger(shell::JsonBuffer& out, std::int64_t value) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    out.appendRaw(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-}
 
 void openRow(shell::JsonBuffer& out) {
     out.appendRaw(out.size() > 1 ? R"(,{"id":)" : R"({"id":)");
@@ -43,12 +36,12 @@ bool appendCommonRow(shell::JsonBuffer& out, sqlite3_stmt* statement) {
     openRow(out);
     // The id is listed as a string; its digits need no escaping.
     out.appendRaw('"');
-    appendInteger(out, sqlite3_value_int64(id));
+    out.appendInteger(sqlite3_value_int64(id));
     out.appendRaw('"');
     out.appendRaw(R"(,"query":)");
     out.appendString(queryText);
     out.appendRaw(R"(,"approved":)");
-    appendInteger(out, sqlite3_value_int64(approved));
+    out.appendInteger(sqlite3_value_int64(approved));
     out.appendRaw('}');
     return true;
 }
@@ -65,7 +58,7 @@ std::optional<std::string> appendScannedRow(shell::JsonBuffer& out, const sqlite
     out.appendRaw(R"(,"query":)");
     out.appendString(query.view());
     out.appendRaw(R"(,"approved":)");
-    appendInteger(out, approved);
+    out.appendInteger(approved);
     out.appendRaw('}');
     return std::nullopt;
 }

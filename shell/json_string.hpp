@@ -11,6 +11,7 @@
 //  - "</" is written "<\/", so the text cannot close a script element.
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,8 +67,11 @@ constexpr bool wordMayNeedCare(std::uint64_t word) {
             hasZeroByte(word ^ (kOnes * '<')) | (word & kHighBits)) != 0;
 }
 
-// The end of the plain run that starts at text[at].
-inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+// Copies the plain run that starts at text[at] to out while looking for its
+// end, moves out past the copy and answers the run's end. It stores whole
+// chunks, so bytes after the run may be written past out as well: out must
+// have room for the rest of text, and what is written next overwrites them.
+inline std::size_t copyPlainRun(char*& out, std::string_view text, std::size_t at) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time: the bytes that need care are those equal to
     // '"', '\\' or '<', and those below 0x20 or from 0x80 up, which as
@@ -78,20 +82,28 @@ inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
     const __m128i space = _mm_set1_epi8(0x20);
     while (at + 16 <= text.size()) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
         __m128i care = _mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
             _mm_or_si128(_mm_cmpeq_epi8(chunk, angle), _mm_cmplt_epi8(chunk, space)));
-        if (int mask = _mm_movemask_epi8(care); mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (int mask = _mm_movemask_epi8(care); mask != 0) {
+            auto plain = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            out += plain;
+            return at + plain;
+        }
         at += 16;
+        out += 16;
     }
 #endif
     while (at + sizeof(std::uint64_t) <= text.size()) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, sizeof word);
         if (wordMayNeedCare(word)) break;
+        std::memcpy(out, &word, sizeof word);
         at += sizeof word;
+        out += sizeof word;
     }
-    while (at < text.size() && !needsCare(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && !needsCare(static_cast<unsigned char>(text[at]))) *out++ = text[at++];
     return at;
 }
 
@@ -133,10 +145,7 @@ constexpr std::size_t pieceRoom(std::size_t n) {
 inline char* writeEscapedPiece(char* out, std::string_view text, std::size_t& at, std::size_t stop) {
     const std::string_view piece(text.data(), stop);
     while (at < stop) {
-        std::size_t runEnd = plainRunEnd(piece, at);
-        std::memcpy(out, text.data() + at, runEnd - at);
-        out += runEnd - at;
-        at = runEnd;
+        at = copyPlainRun(out, piece, at);
         if (at == stop) break;
 
         unsigned char c = static_cast<unsigned char>(text[at]);
@@ -192,6 +201,13 @@ public:
     void appendRaw(char c) {
         *room(1) = c;
         ++used_;
+    }
+
+    // Appends value's decimal digits, written in place.
+    void appendInteger(std::int64_t value) {
+        constexpr std::size_t kMaxDigits = 20;  // "-9223372036854775808"
+        char* out = room(kMaxDigits);
+        used_ += static_cast<std::size_t>(std::to_chars(out, out + kMaxDigits, value).ptr - out);
     }
 
     // Appends text as one JSON string literal, quotes included.

@@ -1,8 +1,10 @@
 // A listing of many pending rows, from the statement to the tagged JSON text
-// the page receives, against a loop that only steps the same statement and
-// reads its three columns. Then App's listing after another connection's
-// commit (its page cache read again) and with nothing changed (the kept
-// text), and one decision by id on the largest table.
+// the page receives, against loops that only step the same statement and
+// read its three columns: by the column readers, and from values fetched
+// once per column, as the listing reads a common row. Then App's listing
+// after another connection's commit (its page cache read again) and with
+// nothing changed (the kept text), and one decision by id on the largest
+// table.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -156,7 +158,30 @@ void StepAndReadBaseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(StepAndReadBaseline)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+// The same loop reading each column from its value, fetched once per column,
+// as the listing reads a common row: the floor of stepping and reading
+// without the connection lock taken for every read.
+void StepAndReadValues(benchmark::State& state) {
+    const std::string& file = files.withPendingRows(state.range(0));
+    auto database = velmarin::sqlite::Database::open(file);
+    for (auto _ : state) {
+        auto connection = database->acquire();
+        velmarin::sqlite::Statement statement(*connection, kPendingListing);
+        while (statement.step()) {
+            for (int index = 0; index < 3; ++index) {
+                sqlite3_value* value = sqlite3_column_value(statement.handle(), index);
+                if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+                    benchmark::DoNotOptimize(sqlite3_value_int64(value));
+                } else {
+                    benchmark::DoNotOptimize(sqlite3_value_text(value));
+                    benchmark::DoNotOptimize(sqlite3_value_bytes(value));
+                }
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Approving and rejecting one row by its listed id: a key lookup, whatever
 // the table's size.
 void DecisionById(benchmark::State& state) {
@@ -182,6 +207,8 @@ double fastest(const std::vector<double>& times) {
 }
 
 BENCHMARK(StepAndReadBaseline)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(StepAndReadValues)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(ListingToJson)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
