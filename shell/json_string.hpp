@@ -187,8 +187,15 @@ public:
     // Continues text, which holds what has been written so far.
     explicit JsonBuffer(std::string text = {}) : buffer_(std::move(text)), used_(buffer_.size()) {}
 
-    // Makes room for about expected bytes in all, to grow the buffer once.
-    void reserve(std::size_t expected) { buffer_.reserve(expected); }
+    // Makes room for about expected bytes in all, so that a text of that
+    // size is written without moving the buffer: beyond them, the room one
+    // write asks for at most, and a little for a text that grew since the
+    // size was known.
+    void reserve(std::size_t expected) {
+        if (expected == 0) return;
+        constexpr std::size_t kLargestAsk = json_string_detail::pieceRoom(json_string_detail::kPieceSize) + 2;
+        buffer_.reserve(expected + expected / 64 + kLargestAsk);
+    }
 
     std::size_t size() const noexcept { return used_; }
 

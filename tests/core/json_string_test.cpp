@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <random>
 
 #include "shell/json_string.hpp"
@@ -100,6 +102,23 @@ TEST(JsonStringText, BufferWritesRawTextAndStringsInOrder) {
     ASSERT_EQ(parsed.size(), 3000u);
     EXPECT_EQ(parsed[2999].get<std::string>(), "2999\"");
     EXPECT_EQ(buffer.size(), 0u) << "take leaves the buffer empty";
+}
+
+// Integers are written in place, right after what precedes them, whatever
+// room is left; the extremes take the most digits.
+TEST(JsonStringText, BufferWritesIntegersAsTheirDecimalDigits) {
+    const std::int64_t values[] = {0, 7, -1, 1234567890123, std::numeric_limits<std::int64_t>::max(),
+                                   std::numeric_limits<std::int64_t>::min()};
+    for (std::size_t filled : {std::size_t{0}, std::size_t{65530}}) {
+        shell::JsonBuffer buffer(std::string(filled, 'x'));
+        std::string expected(filled, 'x');
+        for (std::int64_t value : values) {
+            buffer.appendInteger(value);
+            buffer.appendRaw(',');
+            expected += std::to_string(value) + ",";
+        }
+        EXPECT_EQ(std::move(buffer).take(), expected) << "after " << filled << " bytes";
+    }
 }
 
 TEST(JsonStringText, RandomBytesAlwaysGiveValidJson) {
