@@ -62,7 +62,8 @@ shell::JsonText listOrReuse(const std::shared_ptr<sqlite::Database>& handle, Lis
     if (version)
         if (std::optional<shell::JsonText> kept = cache.find(handle, *version)) return *std::move(kept);
 
-    shell::JsonText text = taggedJson(listingJson(*handle, sql, cache.lastSize()));
+    ListingJson listing = listingJson(*handle, sql, cache.lastSize());
+    shell::JsonText text{std::make_shared<const std::string>(std::move(listing.text)), tagOfHash(listing.hash)};
     if (version) cache.store(handle, *version, text);
     return text;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app_error.hpp"
+#include "content_tag.hpp"
 #include "log/log.hpp"
 #include "shell/json_string.hpp"
 
@@ -65,7 +66,12 @@ std::optional<std::string> appendScannedRow(shell::JsonBuffer& out, const sqlite
 
 }  // namespace
 
-std::string listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize) {
+ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize) {
+    // The text is hashed a slice at a time behind the writing.
+    constexpr std::size_t kHashSlice = 16384;
+    ContentHasher hasher;
+    std::size_t hashed = 0;
+
     shell::JsonBuffer out;
     out.reserve(expectedSize);
     out.appendRaw('[');
@@ -73,16 +79,18 @@ std::string listingJson(sqlite::Database& database, std::string_view sql, std::s
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, sql);
         while (statement.step()) {
-            if (appendCommonRow(out, statement.handle())) continue;
-            if (auto failure = appendScannedRow(out, statement)) log::print("Scan Error: " + *failure);
+            if (!appendCommonRow(out, statement.handle()))
+                if (auto failure = appendScannedRow(out, statement)) log::print("Scan Error: " + *failure);
+            if (out.size() - hashed >= kHashSlice) hashed += hasher.consumeStripes(out.written().substr(hashed));
         }
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());
     }
 
-    if (out.size() == 1) return "null";
+    if (out.size() == 1) return {"null", contentHash("null")};
     out.appendRaw(']');
-    return std::move(out).take();
+    std::uint64_t hash = hasher.finish(out.written().substr(hashed));
+    return {std::move(out).take(), hash};
 }
 
 }  // namespace velmarin

@@ -3,6 +3,7 @@
 // the JSON text the page receives.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ namespace velmarin {
 // left out. A query that fails, at its first row or any later one, is
 // logged ("Query Error: %v") and throws OperationFailed: never part of the
 // rows. expectedSize reserves room for the text (the last listing's size).
-std::string listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0);
+// The text's contentHash is taken as it is written, while it is in the cache.
+struct ListingJson {
+    std::string text;
+    std::uint64_t hash;
+};
+ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0);
 
 }  // namespace velmarin

@@ -38,22 +38,32 @@ std::uint64_t mergeRound(std::uint64_t accumulator, std::uint64_t lane) {
 
 }  // namespace
 
-std::uint64_t contentHash(std::string_view text) {
-    const char* at = text.data();
-    const char* end = at + text.size();
-    std::uint64_t hash;
+ContentHasher::ContentHasher() : lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1} {}
 
-    if (text.size() >= 32) {
-        // Four independent lanes over 32-byte stripes keep the multipliers busy.
-        std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-        for (; at + 32 <= end; at += 32)
-            for (int lane = 0; lane < 4; ++lane) lanes[lane] = round(lanes[lane], read64(at + 8 * lane));
-        hash = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) + std::rotl(lanes[3], 18);
-        for (std::uint64_t lane : lanes) hash = mergeRound(hash, lane);
+std::size_t ContentHasher::consumeStripes(std::string_view text) {
+    // Four independent lanes over 32-byte stripes keep the multipliers busy.
+    const char* at = text.data();
+    const char* end = at + text.size() / 32 * 32;
+    for (; at != end; at += 32)
+        for (int lane = 0; lane < 4; ++lane) lanes_[lane] = round(lanes_[lane], read64(at + 8 * lane));
+    std::size_t taken = static_cast<std::size_t>(end - text.data());
+    length_ += taken;
+    return taken;
+}
+
+std::uint64_t ContentHasher::finish(std::string_view rest) {
+    rest.remove_prefix(consumeStripes(rest));
+    const char* at = rest.data();
+    const char* end = at + rest.size();
+    std::uint64_t length = length_ + rest.size();
+    std::uint64_t hash;
+    if (length >= 32) {
+        hash = std::rotl(lanes_[0], 1) + std::rotl(lanes_[1], 7) + std::rotl(lanes_[2], 12) + std::rotl(lanes_[3], 18);
+        for (std::uint64_t lane : lanes_) hash = mergeRound(hash, lane);
     } else {
         hash = kPrime5;
     }
-    hash += text.size();
+    hash += length;
 
     for (; at + 8 <= end; at += 8) hash = std::rotl(hash ^ round(0, read64(at)), 27) * kPrime1 + kPrime4;
     if (at + 4 <= end) {
@@ -70,12 +80,19 @@ std::uint64_t contentHash(std::string_view text) {
     return hash;
 }
 
-std::string contentTag(std::string_view text) {
+std::uint64_t contentHash(std::string_view text) {
+    return ContentHasher().finish(text);
+}
+
+std::string tagOfHash(std::uint64_t hash) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::uint64_t hash = contentHash(text);
     std::string tag(16, '0');
     for (int digit = 15; digit >= 0; --digit, hash >>= 4) tag[static_cast<std::size_t>(digit)] = kHex[hash & 0xF];
     return tag;
+}
+
+std::string contentTag(std::string_view text) {
+    return tagOfHash(contentHash(text));
 }
 
 }  // namespace velmarin

@@ -199,6 +199,9 @@ public:
 
     std::size_t size() const noexcept { return used_; }
 
+    // What has been written so far; valid until the next write.
+    std::string_view written() const noexcept { return {buffer_.data(), used_}; }
+
     // Appends text that needs no escaping.
     void appendRaw(std::string_view text) {
         std::memcpy(room(text.size()), text.data(), text.size());

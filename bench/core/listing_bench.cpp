@@ -89,9 +89,9 @@ void ListingToJson(benchmark::State& state) {
     auto database = velmarin::sqlite::Database::open(file);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string json = velmarin::listingJson(*database, kPendingListing, bytes);
-        std::string tag = velmarin::contentTag(json);
-        bytes = json.size();
+        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes);
+        std::string tag = velmarin::tagOfHash(listing.hash);
+        bytes = listing.text.size();
         benchmark::DoNotOptimize(tag.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

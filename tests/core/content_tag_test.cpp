@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "approval_json.hpp"
 #include "content_tag.hpp"
+#include "sqlite/database.hpp"
 
 namespace velmarin {
 namespace {
@@ -49,6 +51,43 @@ TEST(ContentTag, EqualTextsShareATagAndChangedOnesDoNot) {
     tags.insert(contentTag("fedcba9876543210" "0123456789abcdef"));
     texts += 2;
     EXPECT_EQ(tags.size(), texts);
+}
+
+// A text hashed in parts, whole stripes at a time and then the rest, has
+// the hash of the whole: with and without parts, and with a tail of each
+// length the rest can have.
+TEST(ContentHasher, HashesATextInPartsAsAWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 300; ++i) text += std::to_string(i * 7919) + ",";
+    for (std::size_t length : {0, 31, 32, 33, 64, 95, 100, 257, 300}) {
+        std::string_view whole = std::string_view(text).substr(0, length);
+        for (std::size_t part : {1, 32, 40, 96, 1000}) {
+            ContentHasher hasher;
+            std::size_t taken = 0;
+            while (whole.size() - taken > part) {
+                std::size_t took = hasher.consumeStripes(whole.substr(taken, part));
+                EXPECT_EQ(took % 32, 0u);
+                taken += took;
+                if (took == 0) break;
+            }
+            EXPECT_EQ(hasher.finish(whole.substr(taken)), contentHash(whole)) << length << " bytes in parts of " << part;
+        }
+    }
+}
+
+// A listing's hash, taken while its text is written, is the hash of the
+// text: for a long listing, a short one and an empty one ("null").
+TEST(ContentHasher, HashesAListingAsItIsWritten) {
+    auto database = sqlite::Database::open("file:/velmarin-content-tag-test?vfs=memdb");
+    database->execute("CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER)");
+    database->execute(
+        "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+        "SELECT x, 'SELECT * FROM t WHERE a = ' || x, x % 2 FROM n");
+    for (const char* sql : {"SELECT id, query, approved FROM Approval", "SELECT id, query, approved FROM Approval WHERE id < 3",
+                            "SELECT id, query, approved FROM Approval WHERE approved > 1"}) {
+        ListingJson listing = listingJson(*database, sql);
+        EXPECT_EQ(listing.hash, contentHash(listing.text)) << sql;
+    }
 }
 
 }  // namespace
