@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shell/json_string.hpp"
+
 namespace velmarin::shell {
 
 namespace {
@@ -27,34 +29,16 @@ struct Decoded {
 };
 
 // The character whose UTF-8 form starts at json[at] (a byte of 0x80 or
-// more); U+FFFD of length 1 when the bytes there are not well-formed: no
-// overlong forms, no surrogates, nothing above U+10FFFF.
+// more); U+FFFD of length 1 when the bytes there are not well-formed, by the
+// same test the JSON string writer uses.
 Decoded decodeUtf8(std::string_view json, std::size_t at) {
-    constexpr Decoded kBad{0xFFFD, 1};
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(json[i]); };
-    auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return i < json.size() && byte(i) >= low && byte(i) <= high;
-    };
-    const unsigned char lead = byte(at);
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (!continuation(at + 1)) return kBad;
-        return {static_cast<char32_t>((lead & 0x1F) << 6 | (byte(at + 1) & 0x3F)), 2};
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        if (!continuation(at + 1, low, high) || !continuation(at + 2)) return kBad;
-        return {static_cast<char32_t>((lead & 0x0F) << 12 | (byte(at + 1) & 0x3F) << 6 | (byte(at + 2) & 0x3F)), 3};
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        if (!continuation(at + 1, low, high) || !continuation(at + 2) || !continuation(at + 3)) return kBad;
-        return {static_cast<char32_t>((lead & 0x07) << 18 | (byte(at + 1) & 0x3F) << 12 | (byte(at + 2) & 0x3F) << 6 |
-                                      (byte(at + 3) & 0x3F)),
-                4};
-    }
-    return kBad;
+    const std::size_t length = json_string_detail::utf8SequenceLength(json, at);
+    if (length == 0) return {0xFFFD, 1};
+    // The lead byte keeps 7 - length bits of the code (5, 4 or 3); each
+    // continuation byte adds its low 6.
+    char32_t code = static_cast<unsigned char>(json[at]) & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) code = code << 6 | (static_cast<unsigned char>(json[at + i]) & 0x3F);
+    return {code, length};
 }
 
 void appendEscape(std::string& out, char32_t unit) {
