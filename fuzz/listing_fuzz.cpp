@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "fuzz_check.hpp"
 #include "log/log.hpp"
 

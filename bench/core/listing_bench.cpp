@@ -16,10 +16,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "allocator_tuning.hpp"
-#include "app.hpp"
-#include "approval_json.hpp"
-#include "content_tag.hpp"
+#include "app/allocator_tuning.hpp"
+#include "app/app.hpp"
+#include "app/approval_json.hpp"
+#include "app/content_tag.hpp"
 #include "log/log.hpp"
 #include "sqlite/database.hpp"
 

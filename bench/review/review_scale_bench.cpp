@@ -32,8 +32,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "app.hpp"
-#include "program_window.hpp"
+#include "app/app.hpp"
+#include "app/window_options.hpp"
+#include "shell/testing/controller.hpp"
 
 namespace {
 
@@ -220,13 +221,13 @@ struct Figures {
     Memory memory;
 };
 
-bool measure(shell::Controller& window, const Options& options, long size, Figures& figures) {
+bool measure(shell::testing::Controller& window, const Options& options, long size, Figures& figures) {
     if (!window.waitForLoads(1, 60s)) {
         std::fprintf(stderr, "%ld rows: the page did not load\n", size);
         return false;
     }
     // The connection screen has asked HasDefaultDB and shows the default button.
-    shell::ScriptResult shown = window.evaluate(kPageHelpers +
+    shell::testing::ScriptResult shown = window.evaluate(kPageHelpers +
                                                 "await painted(() => buttonWith('Varsayılanı Yükle'), 30000);"
                                                 "return true;");
     if (!shown.ok) {
@@ -234,7 +235,7 @@ bool measure(shell::Controller& window, const Options& options, long size, Figur
         return false;
     }
 
-    shell::ScriptResult firstRows = window.evaluate(kPageHelpers +
+    shell::testing::ScriptResult firstRows = window.evaluate(kPageHelpers +
                                                     "const start = performance.now();"
                                                     "buttonWith('Varsayılanı Yükle').click();"
                                                     "return (await painted(rowsShown, 600000)) - start;");
@@ -252,7 +253,7 @@ bool measure(shell::Controller& window, const Options& options, long size, Figur
     const double cpuBefore = treeCpuSeconds();
     const auto changed = Clock::now();
     changeFirstPendingRow(marker);
-    shell::ScriptResult shownChange =
+    shell::testing::ScriptResult shownChange =
         window.evaluate(kPageHelpers + "await painted(() => document.body.textContent.includes(" +
                         nlohmann::json(marker).dump() + "), 60000); return true;");
     if (!shownChange.ok) {
@@ -292,10 +293,10 @@ int main(int argc, char** argv) {
         makeDatabase(size);
 
         App app;
-        shell::WindowOptions window = programWindowOptions(app);
+        shell::WindowOptions window = windowOptions(app);
         Figures figures;
         bool ok = false;
-        window.onWindowCreated = [&](shell::Controller& controller) {
+        const auto onWindowCreated = [&](shell::testing::Controller& controller) {
             std::thread([&] {
                 ok = measure(controller, options, size, figures);
                 if (ok) {
@@ -308,7 +309,7 @@ int main(int argc, char** argv) {
                 controller.close();
             }).detach();
         };
-        const shell::RunResult result = shell::run(std::move(window));
+        const shell::RunResult result = shell::testing::runWithController(std::move(window), nullptr, onWindowCreated);
         if (!result.ok || !ok) {
             std::fprintf(stderr, "%ld rows: the measurement failed%s%s\n", size, result.ok ? "" : ": ",
                          result.error.c_str());

@@ -25,17 +25,18 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "app.hpp"
-#include "app_bindings.hpp"
+#include "app/app.hpp"
+#include "app/app_bindings.hpp"
 #include "shell/file_tree.hpp"
-#include "shell/gtk/run.hpp"
+#include "shell/testing/controller.hpp"
+#include "shell/window.hpp"
 
 namespace {
 
 using namespace velmarin;
 using namespace std::chrono_literals;
 
-shell::Controller* controller = nullptr;
+shell::testing::Controller* controller = nullptr;
 
 // Makes queries.db in the working directory with the Approval table.
 void makeDatabase() {
@@ -77,7 +78,7 @@ void roundTrips(benchmark::State& state, const std::string& expression, int batc
                                "return times";
     std::vector<double> latencies;
     for (auto _ : state) {
-        const shell::ScriptResult result = controller->evaluate(script);
+        const shell::testing::ScriptResult result = controller->evaluate(script);
         if (!result.ok) {
             state.SkipWithError(result.value.c_str());
             break;
@@ -115,7 +116,7 @@ void BM_Listing(benchmark::State& state) {
             state.SkipWithError("the page did not load again");
             break;
         }
-        const shell::ScriptResult result = controller->evaluate(
+        const shell::testing::ScriptResult result = controller->evaluate(
             "const start = performance.now(); const rows = await " + listing + ";"
             "return {ms: performance.now() - start, rows: rows.length}");
         const nlohmann::json outcome = result.ok ? nlohmann::json::parse(result.value) : nlohmann::json();
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
     options.onShutdown = [&](shell::Context& context) { app.shutdown(context); };
     bindApp(options.bindings, app);
     int status = 0;
-    options.onWindowCreated = [&](shell::Controller& window) {
+    const auto onWindowCreated = [&](shell::testing::Controller& window) {
         std::thread([&window, &status] {
             controller = &window;
             const bool ready = window.waitForLoads(1, 60s) &&
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
             window.close();
         }).detach();
     };
-    const shell::RunResult result = shell::run(std::move(options));
+    const shell::RunResult result = shell::testing::runWithController(std::move(options), nullptr, onWindowCreated);
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
     std::fflush(nullptr);

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "ledger.hpp"
 
 namespace velmarin::soak {

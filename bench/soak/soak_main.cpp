@@ -21,7 +21,7 @@
 
 #include <unistd.h>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "ledger.hpp"
 #include "log/log.hpp"
 #include "page_driver.hpp"

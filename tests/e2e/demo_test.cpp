@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "child_process.hpp"
+#include "support/child_process.hpp"
 #include "review_window.hpp"
 #include "screenshot.hpp"
 

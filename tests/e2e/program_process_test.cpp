@@ -14,10 +14,10 @@
 
 #include <unistd.h>
 
-#include "child_process.hpp"
+#include "support/child_process.hpp"
 #include "palette.hpp"
 #include "screenshot.hpp"
-#include "shell_fixture.hpp"
+#include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell_fixture.hpp"
+#include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
 
@@ -44,7 +44,7 @@ TEST_P(RoundTripTest, SettlesWithTheOperationsResult) {
         dialogs.answerOpenFile({dir.file(c.pickedFile), ""});
     }
 
-    runShell([&](shell::Controller& controller) {
+    runShell([&](shell::testing::Controller& controller) {
         if (c.connectFirst) {
             ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         }
@@ -109,7 +109,7 @@ TEST_F(BridgeTest, RejectsWrongArgumentsWithTheirTextsAndChangesNothing) {
         {"SetApproval('1', 1.5)", kParse + "type must be integer, but is number 1.5"},
         {"SetApproval('1', true)", kParse + "type must be integer, but is boolean"},
     };
-    runShell([&](shell::Controller& controller) {
+    runShell([&](shell::testing::Controller& controller) {
         ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         for (const auto& [call, text] : cases) {
             EXPECT_EQ(settle(controller, "velmarin.main.App." + call), json({{"rejected", text}})) << call;
@@ -120,7 +120,7 @@ TEST_F(BridgeTest, RejectsWrongArgumentsWithTheirTextsAndChangesNothing) {
 }
 
 TEST_F(BridgeTest, ThePageSeesExactlyTheBoundOperations) {
-    runShell([&](shell::Controller& controller) {
+    runShell([&](shell::testing::Controller& controller) {
         EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(window.velmarin)").value), json({"main"}));
         EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(velmarin.main.App).sort()").value),
                   json({"ApproveAll", "ApproveListed", "GetApprovedQueries", "GetPendingQueries", "HasDefaultDB",
@@ -134,7 +134,7 @@ TEST_F(BridgeTest, CallsWaitForStartupToPublishTheContext) {
         std::this_thread::sleep_for(1500ms);
         app.startup(context);
     };
-    runShell(std::move(slowStart), [&](shell::Controller& controller) {
+    runShell(std::move(slowStart), [&](shell::testing::Controller& controller) {
         EXPECT_EQ(settle(controller, "velmarin.main.App.PickDatabase()"), json({{"result", false}}));
     });
     EXPECT_EQ(dialogs.openFileDialogs().size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) 
         "INSERT INTO Approval VALUES ('last', '</script>' || char(8232) || ' ş', 0);");
     const std::string listing = "velmarin.main.App.GetPendingQueries()";
 
-    runShell([&](shell::Controller& controller) {
+    runShell([&](shell::testing::Controller& controller) {
         ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         controller.evaluate(kReplyRecorder);
 
@@ -235,22 +235,18 @@ private:
 
 TEST_F(BridgeTest, ACallWaitingOnItsDialogDoesNotHoldUpOthers) {
     HeldDialogs held;
-    shell::WindowOptions withHeldDialogs = options();
-    withHeldDialogs.dialogs = &held;
-    runShell(std::move(withHeldDialogs), [&](shell::Controller& controller) {
+    runShell(options(), [&](shell::testing::Controller& controller) {
         controller.evaluate("window.picked = velmarin.main.App.PickDatabase(); return null");
         ASSERT_TRUE(held.waitOpened(1));
         EXPECT_EQ(settle(controller, "velmarin.main.App.HasDefaultDB()"), json({{"result", false}}));
         held.release();
         EXPECT_EQ(settle(controller, "window.picked"), json({{"result", false}}));
-    });
+    }, held);
 }
 
 TEST_F(BridgeTest, AReplyForAPageSinceReloadedIsDropped) {
     HeldDialogs held;
-    shell::WindowOptions withHeldDialogs = options();
-    withHeldDialogs.dialogs = &held;
-    runShell(std::move(withHeldDialogs), [&](shell::Controller& controller) {
+    runShell(options(), [&](shell::testing::Controller& controller) {
         controller.evaluate("velmarin.main.App.PickDatabase(); return null");
         ASSERT_TRUE(held.waitOpened(1));
         controller.evaluate("location.reload()");
@@ -265,7 +261,7 @@ TEST_F(BridgeTest, AReplyForAPageSinceReloadedIsDropped) {
         EXPECT_EQ(settle(controller, "velmarin.main.App.HasDefaultDB()"), json({{"result", false}}));
         // Only the new page's own call was answered there.
         EXPECT_EQ(json::parse(controller.evaluate("return window.replies.length").value), 1);
-    });
+    }, held);
 }
 
 // Tries every way a page could post a well-formed call: WebKit's handler,
@@ -288,14 +284,14 @@ const std::string kPostFromAppPage =
     "{name: 'main.App.PickDatabase', args: [], id: 'x:1'})); return null";
 
 TEST_F(BridgeTest, FramesInsideTheAppPageCannotCall) {
-    runShell([&](shell::Controller& controller) {
+    runShell([&](shell::testing::Controller& controller) {
         controller.evaluate(kPostFromAppPage);
         ASSERT_TRUE(eventually([&] { return dialogs.openFileDialogs().size() == 1; }));
 
         // A frame of its own (opaque) origin tries, then reports back.
         const std::string frame = std::string("<script>") + kPoster +
                                   "parent.postMessage(post('main.App.PickDatabase'), '*');</script>";
-        const shell::ScriptResult tried = controller.evaluate(
+        const shell::testing::ScriptResult tried = controller.evaluate(
             "const reported = new Promise(resolve => addEventListener('message', e => resolve(e.data)));"
             "const frame = document.createElement('iframe');"
             "frame.src = 'data:text/html,' + encodeURIComponent(" + json(frame).dump() + ");"
@@ -317,7 +313,7 @@ class ForeignOriginTest : public ShellFixture, public ::testing::WithParamInterf
 TEST_P(ForeignOriginTest, CannotCallTheOperations) {
     const std::string file = dir.file("queries.db");
     RawConnection(file).run(kRows);
-    runShell([&](shell::Controller& controller) {
+    runShell([&](shell::testing::Controller& controller) {
         controller.evaluate(kPostFromAppPage);
         ASSERT_TRUE(eventually([&] { return dialogs.openFileDialogs().size() == 1; }));
 

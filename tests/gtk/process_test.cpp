@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "child_process.hpp"
-#include "shell_fixture.hpp"
+#include "support/child_process.hpp"
+#include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"

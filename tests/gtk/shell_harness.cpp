@@ -19,10 +19,11 @@
 
 #include <unistd.h>
 
-#include "app.hpp"
-#include "app_bindings.hpp"
+#include "app/app.hpp"
+#include "app/app_bindings.hpp"
 #include "shell/file_tree.hpp"
-#include "shell/gtk/run.hpp"
+#include "shell/testing/controller.hpp"
+#include "shell/window.hpp"
 #include "support/raw_sqlite.hpp"
 
 namespace {
@@ -38,7 +39,7 @@ void say(const std::string& line) {
 // Dialogs that answer at once and report what they were asked.
 class ReportingDialogs : public shell::Context {
 public:
-    shell::Controller* controller = nullptr;
+    shell::testing::Controller* controller = nullptr;
 
     shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions& options) override {
         say("open-file dialog: " + options.title);
@@ -94,7 +95,6 @@ int main(int argc, char** argv) {
     options.height = 700;
     const std::shared_ptr<ReportingTree> files = page(mode);
     options.pageFiles = files;
-    options.dialogs = &dialogs;
     options.onStartup = [&](shell::Context& context) { app.startup(context); };
     int shutdowns = 0;
     options.onShutdown = [&](shell::Context& context) {
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
             std::to_string(before) + ", after " + std::to_string(testing::openDescriptorsTo(db)));
     };
     bindApp(options.bindings, app);
-    options.onWindowCreated = [&](shell::Controller& controller) {
+    const auto onWindowCreated = [&](shell::testing::Controller& controller) {
         dialogs.controller = &controller;
         if (mode == "hang") {
             files->armed = true;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         std::thread([&controller, mode] {
             if (!controller.waitForLoads(1, 30s)) return say("the page did not load");
             if (mode == "interrupt") {
-                const shell::ScriptResult connected =
+                const shell::testing::ScriptResult connected =
                     controller.evaluate("return await velmarin.main.App.LoadDefaultDB()");
                 say("connected: " + connected.value);
             }
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
         }).detach();
     };
 
-    const shell::RunResult result = shell::run(std::move(options));
+    const shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
     say(result.ok ? "run returned ok" : "run failed: " + result.error);
     std::fflush(nullptr);
     std::_Exit(0);

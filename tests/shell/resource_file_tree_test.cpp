@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/page_server.hpp"
-#include "test_files.hpp"
+#include "support/source_file.hpp"
 
 extern "C" {
 #include "velmarin_test_tree_resources.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_files.hpp"
+#include "support/source_file.hpp"
 
 namespace velmarin::shell {
 namespace {

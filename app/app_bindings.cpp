@@ -1,0 +1,19 @@
+#include "app/app_bindings.hpp"
+
+#include <string>
+
+namespace velmarin {
+
+void bindApp(shell::Bindings& bindings, App& app) {
+    const std::string prefix = "main.App.";
+    bindings.add(prefix + "HasDefaultDB", app, &App::HasDefaultDB);
+    bindings.add(prefix + "LoadDefaultDB", app, &App::LoadDefaultDB);
+    bindings.add(prefix + "PickDatabase", app, &App::PickDatabase);
+    bindings.add(prefix + "GetPendingQueries", app, &App::GetPendingQueries);
+    bindings.add(prefix + "GetApprovedQueries", app, &App::GetApprovedQueries);
+    bindings.add(prefix + "SetApproval", app, &App::SetApproval);
+    bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
+    bindings.add(prefix + "ApproveListed", app, &App::ApproveListed);
+}
+
+}  // namespace velmarin

@@ -1,0 +1,70 @@
+#pragma once
+// The one application object: holds the shell's context, the connected
+// database and its path, and answers the page's operations.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_error.hpp"
+#include "app/listing_cache.hpp"
+#include "shell/context.hpp"
+#include "shell/json_text.hpp"
+#include "sqlite/database.hpp"
+
+namespace velmarin {
+
+class App {
+public:
+    // lockWait: how long a statement waits for a lock that another
+    // connection or process holds before it fails.
+    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : lockWait_(lockWait) {}
+
+    // The shell's context handle; set once by startup, before the first page
+    // call is served.
+    std::atomic<shell::Context*> ctx{nullptr};
+    // The connected database, replaced whole by a successful connectDB while
+    // other calls may still be using the previous one.
+    std::atomic<std::shared_ptr<sqlite::Database>> db;
+    // Path of the database file last connected; replaced together with db.
+    std::atomic<std::shared_ptr<const std::string>> path;
+
+    void startup(shell::Context& context);
+    void shutdown(shell::Context& context);
+
+    // Operations the page may call. Each one that fails writes its log line
+    // and then throws OperationFailed with the error text. Without a database
+    // the listings answer "[]" and the changes do nothing.
+    bool HasDefaultDB();
+    bool LoadDefaultDB();
+    bool PickDatabase();
+    // The listing as JSON text: an array of {"id","query","approved"}
+    // objects, or "null" when no row could be listed. An unchanged table
+    // answers the very text object of the previous call.
+    shell::JsonText GetPendingQueries();
+    shell::JsonText GetApprovedQueries();
+    // Approves (approved != 0) or deletes (approved == 0) the rows listed
+    // under id.
+    void SetApproval(const std::string& id, std::int64_t approved);
+    // Approves every pending row.
+    void ApproveAll();
+    // Approves, in one transaction, the rows listed under each of ids that
+    // are still pending; every other row stays as it is.
+    void ApproveListed(const std::vector<std::string>& ids);
+
+    // Internal: opens and checks a handle on path; on success stores it.
+    bool connectDB(const std::string& path);
+
+private:
+    // The "connection failed" error dialog, through ctx.
+    void showConnectionError(const std::string& message);
+
+    const std::chrono::milliseconds lockWait_;
+    ListingCache pendingListing_;
+    ListingCache approvedListing_;
+};
+
+}  // namespace velmarin

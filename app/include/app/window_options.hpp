@@ -1,0 +1,13 @@
+#pragma once
+// The program's one window, as the entry hands it to the shell: title, size,
+// background, the embedded page, App's hooks and App's operations.
+
+#include "app/app.hpp"
+#include "shell/window.hpp"
+
+namespace velmarin {
+
+// `app` must outlive the window; the options refer to it.
+shell::WindowOptions windowOptions(App& app);
+
+}  // namespace velmarin

@@ -1,0 +1,21 @@
+#include "app/window_options.hpp"
+
+#include "app/app_bindings.hpp"
+#include "app/embedded_page.hpp"
+
+namespace velmarin {
+
+shell::WindowOptions windowOptions(App& app) {
+    shell::WindowOptions options;
+    options.title = "Kelvora Sorgu Onaylayıcı";
+    options.width = 900;
+    options.height = 700;
+    options.background = {255, 255, 255, 1};
+    options.pageFiles = embeddedPageFiles();
+    options.onStartup = [&app](shell::Context& context) { app.startup(context); };
+    options.onShutdown = [&app](shell::Context& context) { app.shutdown(context); };
+    bindApp(options.bindings, app);
+    return options;
+}
+
+}  // namespace velmarin

@@ -1,0 +1,89 @@
+#pragma once
+// The shell's window on GTK 3 and WebKitGTK: the top-level window with the
+// web view, the message bridge and the dialogs, and its life on the main
+// thread from start to close.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "shell/gtk/interrupt_signals.hpp"
+#include "shell/window.hpp"
+
+using GMainLoop = struct _GMainLoop;
+using GtkWidget = struct _GtkWidget;
+using GtkWindow = struct _GtkWindow;
+using WebKitWebView = struct _WebKitWebView;
+
+namespace velmarin::shell {
+class PageServer;
+}
+
+namespace velmarin::shell::gtk {
+
+class MessageBridge;
+class NativeDialogs;
+
+class Window {
+public:
+    // Everything before the main loop: serves the page files, opens the
+    // display, creates the window and the web view, starts loading the page
+    // and runs onStartup on a thread of its own. `dialogs` takes the place of
+    // the native dialogs when not null. Null, with `failure` set, when the
+    // shell could not start at all.
+    static std::shared_ptr<Window> start(WindowOptions options, Context* dialogs, RunResult& failure);
+
+    Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std::shared_ptr<NativeDialogs> native,
+           Context& context);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Runs the main loop until the window is asked to close, then destroys
+    // the window and calls onShutdown.
+    void runUntilClosed();
+
+    // Main thread; null once the window has gone.
+    WebKitWebView* view() const { return view_; }
+    GtkWindow* window() const;
+    // Main thread: ends the loop, as the close button does.
+    void requestClose();
+
+    // Any thread.
+    bool ended() const { return ended_; }
+    int completedLoads();
+    // Waits until `count` navigations of the page have completed (the first
+    // load counts as one); false when the time ran out or the window went.
+    bool waitForLoads(int count, std::chrono::milliseconds timeout);
+
+private:
+    void open(std::shared_ptr<const PageServer> server, const std::string& dataFolder);
+    void destroy();
+    void show();
+    void loadFinished();
+    void webProcessGone(int reason);
+
+    const std::string title_;
+    const int width_, height_;
+    const Rgba background_;
+    const std::function<void(Context&)> onShutdown_;
+    const std::shared_ptr<MessageBridge> bridge_;
+    const std::shared_ptr<NativeDialogs> native_;
+    Context& context_;
+    std::unique_ptr<InterruptSignals> interrupts_;
+
+    GtkWidget* window_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    GMainLoop* loop_ = nullptr;
+    bool shown_ = false;
+    std::atomic<bool> ended_ = false;
+
+    std::mutex loadsMutex_;
+    std::condition_variable loadsChanged_;
+    int loads_ = 0;
+};
+
+}  // namespace velmarin::shell::gtk

@@ -1,0 +1,173 @@
+#include "shell/testing/controller.hpp"
+
+#include <future>
+#include <memory>
+
+#include <webkit2/webkit2.h>
+
+#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/toplevel.hpp"
+#include "shell/gtk/window.hpp"
+
+namespace velmarin::shell::testing {
+namespace {
+
+using gtk::Window;
+
+// Waits for `result`, giving up once the window has gone (work queued for the
+// main thread after its loop ended never runs).
+template <class T>
+std::optional<T> awaitUnlessEnded(std::future<T>& result, const Window& window) {
+    using namespace std::chrono_literals;
+    while (result.wait_for(20ms) != std::future_status::ready) {
+        if (window.ended()) return std::nullopt;
+    }
+    return result.get();
+}
+
+// Runs `work` with the live window on the main thread.
+template <class T, class F>
+std::optional<T> onMain(const std::shared_ptr<Window>& window, F work) {
+    auto done = std::make_shared<std::promise<std::optional<T>>>();
+    std::future<std::optional<T>> result = done->get_future();
+    gtk::postToMain([window, done, work]() mutable {
+        if (window->view() == nullptr) {
+            done->set_value(std::nullopt);
+        } else {
+            done->set_value(work(*window));
+        }
+    });
+    std::optional<std::optional<T>> outcome = awaitUnlessEnded(result, *window);
+    return outcome ? *outcome : std::nullopt;
+}
+
+const ScriptResult kWindowGone{false, "the window has closed"};
+
+void scriptFinished(GObject* view, GAsyncResult* outcome, gpointer data) {
+    std::unique_ptr<std::promise<ScriptResult>> done(static_cast<std::promise<ScriptResult>*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), outcome, &error);
+    if (value == nullptr) {
+        done->set_value({false, error ? error->message : "unknown failure"});
+        if (error) g_error_free(error);
+        return;
+    }
+    char* json = jsc_value_to_json(value, 0);
+    done->set_value({true, json ? json : "undefined"});
+    g_free(json);
+    g_object_unref(value);
+}
+
+WindowGeometry geometryOf(GtkWindow* window) {
+    WindowGeometry geometry;
+    geometry.title = gtk_window_get_title(window) ? gtk_window_get_title(window) : "";
+    gtk_window_get_size(window, &geometry.clientWidth, &geometry.clientHeight);
+    const gtk::Rect work = gtk::workAreaOf(window);
+    geometry.workX = work.x;
+    geometry.workY = work.y;
+    geometry.workWidth = work.width;
+    geometry.workHeight = work.height;
+    geometry.visible = gtk_widget_get_mapped(GTK_WIDGET(window));
+    if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window))) {
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(native, &frame);
+        geometry.x = frame.x;
+        geometry.y = frame.y;
+        geometry.width = frame.width;
+        geometry.height = frame.height;
+        const GdkWindowState state = gdk_window_get_state(native);
+        geometry.maximized = state & GDK_WINDOW_STATE_MAXIMIZED;
+        geometry.minimized = state & GDK_WINDOW_STATE_ICONIFIED;
+        geometry.fullscreen = state & GDK_WINDOW_STATE_FULLSCREEN;
+    }
+    return geometry;
+}
+
+void sendKey(GtkWindow* window, unsigned keyval, unsigned modifiers) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        event->key.state = modifiers;
+        if (count > 0) {
+            event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+            event->key.group = static_cast<guint8>(keys[0].group);
+        }
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    g_free(keys);
+}
+
+}  // namespace
+
+Controller::Controller(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+ScriptResult Controller::evaluate(const std::string& body) {
+    auto done = std::make_shared<std::promise<ScriptResult>>();
+    std::future<ScriptResult> result = done->get_future();
+    gtk::postToMain([window = window_, body, done] {
+        WebKitWebView* view = window->view();
+        if (view == nullptr) {
+            done->set_value(kWindowGone);
+            return;
+        }
+        webkit_web_view_call_async_javascript_function(view, body.c_str(), static_cast<gssize>(body.size()),
+                                                       nullptr, nullptr, nullptr, nullptr, scriptFinished,
+                                                       new std::promise<ScriptResult>(std::move(*done)));
+    });
+    return awaitUnlessEnded(result, *window_).value_or(kWindowGone);
+}
+
+bool Controller::waitForLoads(int count, std::chrono::milliseconds timeout) {
+    return window_->waitForLoads(count, timeout);
+}
+
+int Controller::completedLoads() {
+    return window_->completedLoads();
+}
+
+WindowGeometry Controller::geometry() {
+    return onMain<WindowGeometry>(window_, [](Window& window) { return geometryOf(window.window()); })
+        .value_or(WindowGeometry{});
+}
+
+void Controller::loadHtml(const std::string& html, const std::string& baseUri) {
+    onMain<bool>(window_, [html, baseUri](Window& window) {
+        webkit_web_view_load_html(window.view(), html.c_str(), baseUri.c_str());
+        return true;
+    });
+}
+
+void Controller::pressKey(unsigned keyval, unsigned modifiers) {
+    onMain<bool>(window_, [keyval, modifiers](Window& window) {
+        sendKey(window.window(), keyval, modifiers);
+        return true;
+    });
+}
+
+void Controller::close() {
+    gtk::postToMain([window = window_] {
+        if (!window->ended()) window->requestClose();
+    });
+}
+
+RunResult runWithController(WindowOptions options, Context* dialogs,
+                            const std::function<void(Controller&)>& onWindowCreated) {
+    RunResult failure;
+    std::shared_ptr<Window> window = Window::start(std::move(options), dialogs, failure);
+    if (!window) return failure;
+    Controller controller(window);
+    if (onWindowCreated) onWindowCreated(controller);
+    window->runUntilClosed();
+    return {true, {}};
+}
+
+}  // namespace velmarin::shell::testing

@@ -1,0 +1,132 @@
+#include "app/app_bindings.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace velmarin {
+namespace {
+
+// Dialogs answered without a window: the open-file dialog is cancelled.
+class CancellingContext : public shell::Context {
+public:
+    shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions&) override { return {}; }
+    void messageDialog(const shell::MessageDialogOptions&) override {}
+};
+
+class AppBindingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("velmarin-app-bindings-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        app.startup(context);
+        bindApp(bindings, app);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    shell::CallResult call(const char* name, const char* args = "[]") {
+        return bindings.call(std::string("main.App.") + name, nlohmann::json::parse(args));
+    }
+
+    // A database file with an Approval table holding the rows given as SQL.
+    std::string databaseWith(const char* rows) {
+        std::string path = (folder / "approvals.db").string();
+        sqlite3* handle = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &handle), SQLITE_OK);
+        std::string sql = std::string("CREATE TABLE Approval (id TEXT, query TEXT, approved INTEGER);") + rows;
+        EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
+        return path;
+    }
+
+    std::filesystem::path folder;
+    CancellingContext context;
+    App app;
+    shell::Bindings bindings;
+};
+
+TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
+    EXPECT_EQ(bindings.names(),
+              (std::vector<std::string>{"main.App.ApproveAll", "main.App.ApproveListed", "main.App.GetApprovedQueries",
+                                        "main.App.GetPendingQueries", "main.App.HasDefaultDB", "main.App.LoadDefaultDB",
+                                        "main.App.PickDatabase", "main.App.SetApproval"}));
+}
+
+TEST_F(AppBindingsTest, WithoutADatabase) {
+    EXPECT_EQ(call("GetPendingQueries").json(), "[]");
+    EXPECT_EQ(call("GetApprovedQueries").json(), "[]");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
+    EXPECT_EQ(call("ApproveAll").json(), "null");
+    EXPECT_EQ(call("ApproveListed", R"([["1"]])").json(), "null");
+    EXPECT_EQ(call("PickDatabase").json(), "false");  // the dialog was cancelled
+}
+
+TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    std::string before = call("HasDefaultDB").json();
+    std::ofstream(folder / "queries.db").put('\0');
+    std::string after = call("HasDefaultDB").json();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(before, "false");
+    EXPECT_EQ(after, "true");
+}
+
+TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
+    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'SELECT 1', 0), ('2', 'SELECT 2', 1);")));
+    EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":0}])");
+
+    EXPECT_EQ(call("SetApproval", R"(["1"])").error,
+              "error parsing arguments: received 1 arguments to method 'main.App.SetApproval', expected 2");
+    EXPECT_EQ(call("SetApproval", "[1, 1]").error, "error parsing arguments: type must be string, but is number");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1.5])").error, "error parsing arguments: type must be integer, but is number 1.5");
+    EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":0}])");
+
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
+    EXPECT_EQ(call("GetPendingQueries").json(), "null");
+    EXPECT_EQ(call("GetApprovedQueries").json(),
+              R"([{"id":"1","query":"SELECT 1","approved":1},{"id":"2","query":"SELECT 2","approved":1}])");
+    EXPECT_EQ(call("SetApproval", R"(["2", 0])").json(), "null");
+    EXPECT_EQ(call("GetApprovedQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":1}])");
+}
+
+TEST_F(AppBindingsTest, ApprovesTheListedIdsThroughTheBindings) {
+    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0);")));
+    EXPECT_EQ(call("ApproveListed", R"([["1"]])").error, "");
+    EXPECT_EQ(call("ApproveListed", R"([["3", 2]])").error, "error parsing arguments: type must be string, but is number");
+    EXPECT_EQ(call("ApproveListed", R"([["3"]])").json(), "null");
+    EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"2","query":"b","approved":0}])");
+}
+
+TEST_F(AppBindingsTest, ListingsCarryTheirTagAndFailuresTheirText) {
+    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0);")));
+    shell::CallResult first = call("GetPendingQueries");
+    shell::CallResult again = call("GetPendingQueries");
+    EXPECT_EQ(first.tag.size(), 16u);
+    EXPECT_EQ(again.tag, first.tag);
+    EXPECT_EQ(again.result, first.result) << "an unchanged table answers the very same text";
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "approvals.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "DROP TABLE Approval", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    shell::CallResult failed = call("GetPendingQueries");
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, "SQL logic error: no such table: Approval (1)");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").error, "SQL logic error: no such table: Approval (1)");
+    EXPECT_EQ(call("ApproveAll").error, "SQL logic error: no such table: Approval (1)");
+}
+
+TEST_F(AppBindingsTest, HooksAndInternalsAreNotCallable) {
+    for (const char* name : {"startup", "shutdown", "connectDB", "ctx", "db", "path"})
+        EXPECT_EQ(call(name, "[]").error, std::string("no operation named 'main.App.") + name + "' is bound");
+}
+
+}  // namespace
+}  // namespace velmarin

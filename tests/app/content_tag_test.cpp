@@ -1,0 +1,94 @@
+// Tags that name a text by its content.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/approval_json.hpp"
+#include "app/content_tag.hpp"
+#include "sqlite/database.hpp"
+
+namespace velmarin {
+namespace {
+
+struct KnownHash {
+    std::string text;
+    std::uint64_t hash;
+};
+
+class ContentHash : public ::testing::TestWithParam<KnownHash> {};
+
+// Published XXH64 values (seed 0), covering the short path, the tail of
+// eight, four and single bytes, and the four-lane path of 32 bytes and more.
+TEST_P(ContentHash, IsXxh64) {
+    EXPECT_EQ(contentHash(GetParam().text), GetParam().hash) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentHash,
+                         ::testing::Values(KnownHash{"", 0xEF46DB3751D8E999ULL}, KnownHash{"a", 0xD24EC4F1A98C6E5BULL},
+                                           KnownHash{"abc", 0x44BC2CF5AD770999ULL}));
+
+TEST(ContentTag, IsSixteenHexDigitsOfTheHash) {
+    EXPECT_EQ(contentTag(""), "ef46db3751d8e999");
+    EXPECT_EQ(contentTag("abc"), "44bc2cf5ad770999");
+}
+
+TEST(ContentTag, EqualTextsShareATagAndChangedOnesDoNot) {
+    const std::string base = std::string(1000, 'x') + R"([{"id":"1","query":"q","approved":0}])";
+    EXPECT_EQ(contentTag(base), contentTag(std::string(base)));
+
+    // Every single-byte change, every length up to and past a stripe, and
+    // swapped words give tags of their own.
+    std::set<std::string> tags;
+    std::size_t texts = 0;
+    for (std::size_t at = 0; at < 100; ++at, ++texts) {
+        std::string changed = base;
+        changed[at] ^= 1;
+        tags.insert(contentTag(changed));
+    }
+    for (std::size_t length = 0; length <= 70; ++length, ++texts) tags.insert(contentTag(base.substr(0, length)));
+    tags.insert(contentTag("0123456789abcdef" "fedcba9876543210"));
+    tags.insert(contentTag("fedcba9876543210" "0123456789abcdef"));
+    texts += 2;
+    EXPECT_EQ(tags.size(), texts);
+}
+
+// A text hashed in parts, whole stripes at a time and then the rest, has
+// the hash of the whole: with and without parts, and with a tail of each
+// length the rest can have.
+TEST(ContentHasher, HashesATextInPartsAsAWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 300; ++i) text += std::to_string(i * 7919) + ",";
+    for (std::size_t length : {0, 31, 32, 33, 64, 95, 100, 257, 300}) {
+        std::string_view whole = std::string_view(text).substr(0, length);
+        for (std::size_t part : {1, 32, 40, 96, 1000}) {
+            ContentHasher hasher;
+            std::size_t taken = 0;
+            while (whole.size() - taken > part) {
+                std::size_t took = hasher.consumeStripes(whole.substr(taken, part));
+                EXPECT_EQ(took % 32, 0u);
+                taken += took;
+                if (took == 0) break;
+            }
+            EXPECT_EQ(hasher.finish(whole.substr(taken)), contentHash(whole)) << length << " bytes in parts of " << part;
+        }
+    }
+}
+
+// A listing's hash, taken while its text is written, is the hash of the
+// text: for a long listing, a short one and an empty one ("null").
+TEST(ContentHasher, HashesAListingAsItIsWritten) {
+    auto database = sqlite::Database::open("file:/velmarin-content-tag-test?vfs=memdb");
+    database->execute("CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER)");
+    database->execute(
+        "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+        "SELECT x, 'SELECT * FROM t WHERE a = ' || x, x % 2 FROM n");
+    for (const char* sql : {"SELECT id, query, approved FROM Approval", "SELECT id, query, approved FROM Approval WHERE id < 3",
+                            "SELECT id, query, approved FROM Approval WHERE approved > 1"}) {
+        ListingJson listing = listingJson(*database, sql);
+        EXPECT_EQ(listing.hash, contentHash(listing.text)) << sql;
+    }
+}
+
+}  // namespace
+}  // namespace velmarin

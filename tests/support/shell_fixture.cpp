@@ -1,0 +1,77 @@
+#include "support/shell_fixture.hpp"
+
+#include <thread>
+
+#include "app/app_bindings.hpp"
+#include "shell/file_tree.hpp"
+
+namespace velmarin::testing {
+
+std::shared_ptr<const shell::FileTree> testPage(const std::string& headScript) {
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>test</title>";
+    if (!headScript.empty()) html += "<script>" + headScript + "</script>";
+    html += "</head><body><div id=\"root\"></div></body></html>";
+    auto tree = std::make_shared<shell::MemoryFileTree>();
+    tree->add("page/index.html", html);
+    return tree;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+nlohmann::json settle(shell::testing::Controller& controller, const std::string& expression) {
+    const shell::testing::ScriptResult outcome = controller.evaluate(
+        "try { return {result: await " + expression + "}; } catch (e) { return {rejected: e}; }");
+    if (!outcome.ok) {
+        ADD_FAILURE() << expression << " could not run: " << outcome.value;
+        return nullptr;
+    }
+    return nlohmann::json::parse(outcome.value);
+}
+
+shell::WindowOptions ShellFixture::options() {
+    shell::WindowOptions options;
+    options.title = "Kelvora Sorgu Onaylayıcı";
+    options.width = 900;
+    options.height = 700;
+    options.background = {255, 255, 255, 1};
+    options.pageFiles = testPage();
+    options.onStartup = [this](shell::Context& context) {
+        ++startups;
+        app.startup(context);
+    };
+    options.onShutdown = [this](shell::Context& context) {
+        ++shutdowns;
+        app.shutdown(context);
+    };
+    bindApp(options.bindings, app);
+    return options;
+}
+
+shell::RunResult ShellFixture::runShell(shell::WindowOptions options,
+                                        const std::function<void(shell::testing::Controller&)>& drive,
+                                        shell::Context& dialogsInUse) {
+    std::thread driver;
+    const auto onWindowCreated = [&](shell::testing::Controller& controller) {
+        atCreation = controller.geometry();
+        driver = std::thread([&controller, &drive] {
+            if (controller.waitForLoads(1, 30s)) {
+                drive(controller);
+            } else {
+                ADD_FAILURE() << "the page did not load";
+            }
+            controller.close();
+        });
+    };
+    shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogsInUse, onWindowCreated);
+    if (driver.joinable()) driver.join();
+    return result;
+}
+
+}  // namespace velmarin::testing
