@@ -2,6 +2,8 @@
 // binding namespace on the global object before this script runs. Each
 // function hands its arguments on untouched (their number included, since the
 // process checks it) and returns the namespace's promise as it is.
+// The exports are exactly the operations the process binds, under their short
+// names; the app suite's operation_names test fails when the two differ.
 
 function operation(name) {
   return (...args) => window.velmarin.main.App[name](...args);

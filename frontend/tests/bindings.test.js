@@ -15,10 +15,11 @@ const OPERATIONS = [
 ];
 
 describe('binding module', () => {
-  it('exports exactly the eight operations', () => {
-    expect(Object.keys(bindings).sort()).toEqual(
-      ['ApproveAll', 'ApproveListed', 'GetApprovedQueries', 'GetPendingQueries', 'HasDefaultDB', 'LoadDefaultDB', 'PickDatabase', 'SetApproval'],
-    );
+  // Which operations the module exports is checked against the process's own
+  // list by the app suite (tests/app/operation_names.test.mjs); here, that
+  // every one of them is tried below.
+  it('has a case below for every exported operation', () => {
+    expect(new Set(OPERATIONS.map(([name]) => name))).toEqual(new Set(Object.keys(bindings)));
   });
 
   it.each(OPERATIONS)('%s(%j) reaches the namespace with the same arguments and returns its promise', (name, args) => {

@@ -4,43 +4,13 @@
 // scripts. VELMARIN_PAGE_SCRIPTS names the folder write_page_scripts filled.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { webcrypto } from 'node:crypto';
-import { readFileSync } from 'node:fs';
-import vm from 'node:vm';
+import { boundNames, loadPage, readWritten } from './page_load.mjs';
 
-const folder = process.env.VELMARIN_PAGE_SCRIPTS;
-const read = (name) => readFileSync(`${folder}/${name}`, 'utf8');
-const ipcScript = read('ipc.js');
-const runtimeScript = read('runtime.js');
-const resultReply = read('result-reply.js');
-const errorReply = read('error-reply.js');
-const taggedReply = read('tagged-reply.js');
-const changedReply = read('changed-reply.js');
-const unchangedReply = read('unchanged-reply.js');
-
-const operations = ['ApproveAll', 'ApproveListed', 'GetApprovedQueries', 'GetPendingQueries', 'HasDefaultDB',
-  'LoadDefaultDB', 'PickDatabase', 'SetApproval'];
-
-// One load of the page: its own global object, the scripts run in order, and
-// the messages posted to the process collected.
-function loadPage({ postMessage } = {}) {
-  const posted = [];
-  const page = {
-    // The web view's crypto object; Node.js 18 has it only as a module export.
-    crypto: webcrypto,
-    webkit: {
-      messageHandlers: {
-        velmarin: { postMessage: postMessage ?? ((text) => posted.push(JSON.parse(text))) },
-      },
-    },
-  };
-  page.window = page;
-  vm.createContext(page);
-  vm.runInContext(ipcScript, page, { filename: 'ipc.js' });
-  vm.runInContext(runtimeScript, page, { filename: 'runtime.js' });
-  const run = (script, id) => vm.runInContext(script.replaceAll('@ID@', id), page);
-  return { page, posted, run };
-}
+const resultReply = readWritten('result-reply.js');
+const errorReply = readWritten('error-reply.js');
+const taggedReply = readWritten('tagged-reply.js');
+const changedReply = readWritten('changed-reply.js');
+const unchangedReply = readWritten('unchanged-reply.js');
 
 // Follows a promise's outcome; values from the page's realm are copied into
 // plain data of this one so that they compare by value.
@@ -59,7 +29,10 @@ function track(promise) {
 // Lets every queued promise callback run.
 const settleQueued = () => new Promise((resolve) => setImmediate(resolve));
 
-test('the namespace holds only main, which holds App with its operations', () => {
+test('the namespace holds only main, which holds App with the bound operations', () => {
+  const operations = boundNames.map((fullName) => fullName.replace(/^main\.App\./, ''));
+  assert.notEqual(operations.length, 0);
+  assert.deepEqual(boundNames, operations.map((name) => `main.App.${name}`), 'every bound name is under main.App');
   const { page } = loadPage();
   assert.deepEqual(Object.keys(page.velmarin), ['main']);
   assert.deepEqual(Object.keys(page.velmarin.main), ['App']);

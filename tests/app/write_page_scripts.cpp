@@ -1,5 +1,7 @@
 // Writes what the page receives from the shell for the real App bindings, so
 // that the page-side scripts can be tested under Node with real inputs:
+//   operations.json     the full names bindApp registers, sorted: the one list
+//                       the page's binding module is checked against
 //   ipc.js, runtime.js  the two scripts as served
 //   result-reply.js     a reply script settling the call id "@ID@" with a result
 //   error-reply.js      a reply script settling the call id "@ID@" with a failure
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
     const CallResult tagged = CallResult::success(JsonText{std::make_shared<const std::string>(listing), "t-1"});
     const CallResult changed = CallResult::success(
         JsonText{std::make_shared<const std::string>(R"([{"id":"2","query":"SELECT 2","approved":0}])"), "t-2"});
-    bool ok = write(folder + "/ipc.js", scripts.ipc) && write(folder + "/runtime.js", scripts.runtime) &&
+    bool ok = write(folder + "/operations.json", nlohmann::json(bindings.names()).dump()) &&
+              write(folder + "/ipc.js", scripts.ipc) && write(folder + "/runtime.js", scripts.runtime) &&
               write(folder + "/result-reply.js", replyScript("@ID@", CallResult::success(listing))) &&
               write(folder + "/error-reply.js", replyScript("@ID@", failure)) &&
               write(folder + "/tagged-reply.js", replyScript("@ID@", tagged)) &&
