@@ -5,12 +5,10 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/bridge.hpp"
+#include "shell/glib_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/origin.hpp"
-
-extern "C" {
-#include "velmarin_gtk_resources.h"
-}
+#include "shell/resource_bundle.hpp"
 
 namespace velmarin::shell::gtk {
 namespace {
@@ -24,31 +22,23 @@ const std::string& handlerName() {
 // there, so no page script can reach it directly.
 constexpr const char* kBridgeWorld = "velmarin-bridge";
 
-std::string scriptText(const char* name) {
-    const std::string path = std::string("/org/velmarin/gtk/") + name;
-    GBytes* bytes = g_resource_lookup_data(velmarin_gtk_resources_get_resource(), path.c_str(),
-                                           G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    std::string text(data, size);
-    g_bytes_unref(bytes);
-    return text;
-}
+using UserScriptPtr = GlibPtr<WebKitUserScript, webkit_user_script_unref>;
 
-// Adds `script` to the top-level documents of the app's own origin only,
-// before any of their own scripts run; `world` null: the page's world.
-void addAppPageScript(WebKitUserContentManager* messages, const char* script, const char* world) {
+// Adds the shell's file `name`, one of this backend's page-side scripts, to
+// the top-level documents of the app's own origin only, before any of their
+// own scripts run; `world` null: the page's world.
+void addAppPageScript(WebKitUserContentManager* messages, std::string_view name, const char* world) {
     const std::string pattern = std::string(kOrigin) + "/*";
     const char* const allowed[] = {pattern.c_str(), nullptr};
-    const std::string source = scriptText(script);
-    WebKitUserScript* userScript =
+    const std::string source(shellResource(name));
+    // The manager takes a reference of its own.
+    const UserScriptPtr userScript(
         world == nullptr
             ? webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr)
             : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allowed, nullptr);
-    webkit_user_content_manager_add_script(messages, userScript);
-    webkit_user_script_unref(userScript);
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allowed, nullptr));
+    webkit_user_content_manager_add_script(messages, userScript.get());
 }
 
 bool isAppUri(const char* uri) {
@@ -65,17 +55,16 @@ void MessageBridge::attach(WebKitUserContentManager* messages, WebKitWebView* vi
                          JSCValue* value = webkit_javascript_result_get_js_value(result);
                          // The page posts text; anything else is not a call.
                          if (!jsc_value_is_string(value)) return;
-                         char* text = jsc_value_to_string(value);
-                         static_cast<MessageBridge*>(self)->receive(text);
-                         g_free(text);
+                         const GCharPtr text(jsc_value_to_string(value));
+                         static_cast<MessageBridge*>(self)->receive(text.get());
                      }),
                      this);
     // Frames and pages of other origins get no port to post through, and the
     // handler itself lives in the shell's own world.
     webkit_user_content_manager_register_script_message_handler_in_world(messages, handlerName().c_str(),
                                                                         kBridgeWorld);
-    addAppPageScript(messages, "message_relay.js", kBridgeWorld);
-    addAppPageScript(messages, "message_port.js", nullptr);
+    addAppPageScript(messages, "gtk/message_relay.js", kBridgeWorld);
+    addAppPageScript(messages, "gtk/message_port.js", nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                          if (event == WEBKIT_LOAD_COMMITTED) static_cast<MessageBridge*>(self)->committed();
                      }),

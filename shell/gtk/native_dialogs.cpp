@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "shell/glib_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
 
 namespace velmarin::shell::gtk {
@@ -46,10 +47,8 @@ void applyOptions(GtkFileChooser* chooser, const OpenFileDialogOptions& options)
         gtk_file_chooser_set_current_folder(chooser, options.defaultDirectory.c_str());
     }
     if (!options.defaultFilename.empty()) {
-        std::unique_ptr<char, decltype(&g_free)> path(
-            g_build_filename(options.defaultDirectory.empty() ? "." : options.defaultDirectory.c_str(),
-                             options.defaultFilename.c_str(), nullptr),
-            g_free);
+        const GCharPtr path(g_build_filename(options.defaultDirectory.empty() ? "." : options.defaultDirectory.c_str(),
+                                             options.defaultFilename.c_str(), nullptr));
         gtk_file_chooser_select_filename(chooser, path.get());
     }
     // Resolving aliases and treating packages as folders have no meaning here.
@@ -94,8 +93,7 @@ OpenFileResult NativeDialogs::openFileDialog(const OpenFileDialogOptions& option
 
         OpenFileResult result;
         if (runModal(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-            std::unique_ptr<char, decltype(&g_free)> path(
-                gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)), g_free);
+            const GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
             if (path) {
                 result.path = path.get();
             } else {

@@ -5,62 +5,46 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/glib_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/origin.hpp"
 
 namespace velmarin::shell::gtk {
 namespace {
 
-Request requestOf(WebKitURISchemeRequest* source, std::string path) {
-    Request request;
-    const char* method = webkit_uri_scheme_request_get_http_method(source);
-    request.method = method ? method : "GET";
-    request.path = std::move(path);
-    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(source)) {
-        SoupMessageHeadersIter iter;
-        soup_message_headers_iter_init(&iter, headers);
-        const char* name = nullptr;
-        const char* value = nullptr;
-        while (soup_message_headers_iter_next(&iter, &name, &value)) {
-            request.headers.emplace_back(name, value);
-        }
-    }
-    return request;
-}
+// The web view's request, held until its answer is handed back.
+using PendingRequest = std::shared_ptr<WebKitURISchemeRequest>;
 
 // Main thread: hands a finished answer to the web view.
-void finish(WebKitURISchemeRequest* request, const std::shared_ptr<const Response>& answer) {
-    // The stream reads straight from the answer's body, which it keeps alive.
+void finish(const PendingRequest& request, const std::shared_ptr<const Response>& answer) {
+    // The stream reads straight from the answer's body, which the bytes keep
+    // alive; the stream and then the response take references of their own.
     auto* keep = new std::shared_ptr<const Response>(answer);
-    GBytes* bytes = g_bytes_new_with_free_func(
+    const GBytesPtr bytes(g_bytes_new_with_free_func(
         answer->body.data(), answer->body.size(),
-        [](gpointer data) { delete static_cast<std::shared_ptr<const Response>*>(data); }, keep);
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    g_bytes_unref(bytes);
+        [](gpointer data) { delete static_cast<std::shared_ptr<const Response>*>(data); }, keep));
+    const GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
 
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer->body.size()));
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer->status), nullptr);
+    const GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer->body.size())));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer->status), nullptr);
     if (auto type = answer->header("Content-Type")) {
-        webkit_uri_scheme_response_set_content_type(response, std::string(*type).c_str());
+        webkit_uri_scheme_response_set_content_type(response.get(), std::string(*type).c_str());
     }
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : answer->headers) {
         soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
-    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers over
 
-    webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_object_unref(request);
+    webkit_uri_scheme_request_finish_with_response(request.get(), response.get());
 }
 
-void handleRequest(WebKitURISchemeRequest* request, gpointer data) {
+void handleRequest(WebKitURISchemeRequest* source, gpointer data) {
     const auto& server = *static_cast<std::shared_ptr<const PageServer>*>(data);
-    const std::string uri = webkit_uri_scheme_request_get_uri(request);
+    const std::string uri = webkit_uri_scheme_request_get_uri(source);
     std::optional<std::string> path = requestPath(uri);
-    g_object_ref(request);
+    PendingRequest request = newReference(source);
 
     // Only our own host is served; any other address on the scheme names
     // nothing.
@@ -68,20 +52,24 @@ void handleRequest(WebKitURISchemeRequest* request, gpointer data) {
         finish(request, std::make_shared<const Response>());
         return;
     }
-    std::thread([server, request, incoming = requestOf(request, std::move(*path))] {
+    // Only the method and the path reach the server: request headers play no
+    // part in the answer (conditional ones included, so every load gets the
+    // full content). The request travels back with the answer, so its last
+    // reference is dropped on the main thread.
+    const char* method = webkit_uri_scheme_request_get_http_method(source);
+    std::thread([server, request = std::move(request),
+                 incoming = Request{method ? method : "GET", std::move(*path)}]() mutable {
         auto answer = std::make_shared<const Response>(server->answer(incoming));
-        postToMain([request, answer] { finish(request, answer); });
+        postToMain([request = std::move(request), answer] { finish(request, answer); });
     }).detach();
 }
 
 }  // namespace
 
 std::optional<std::string> requestPath(const std::string& uri) {
-    GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-    if (parsed == nullptr) return std::nullopt;
-    std::string path = g_uri_get_path(parsed);
-    g_uri_unref(parsed);
-    return path;
+    const GlibPtr<GUri, g_uri_unref> parsed(g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+    if (!parsed) return std::nullopt;
+    return g_uri_get_path(parsed.get());
 }
 
 void registerAppScheme(WebKitWebContext* context, std::shared_ptr<const PageServer> server) {

@@ -7,6 +7,8 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include "shell/glib_ptr.hpp"
+
 namespace velmarin::shell::gtk {
 namespace {
 
@@ -14,25 +16,25 @@ void paintBackground(GtkWidget* window, const Rgba& background) {
     char css[96];
     std::snprintf(css, sizeof css, "window { background-color: rgb(%d, %d, %d); }", background.r, background.g,
                   background.b);
-    GtkCssProvider* provider = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(provider, css, -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider),
+    // The style context keeps a reference of its own.
+    const GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
 }
 
 void setIcon(GtkWindow* window, std::string_view png) {
     if (png.empty()) return;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    const GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
     const bool loaded =
-        gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr);
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
     if (loaded) {
-        if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) gtk_window_set_icon(window, icon);
+        // The window keeps a reference of its own to the loader's icon.
+        if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, icon);
     } else {
-        gdk_pixbuf_loader_close(loader, nullptr);
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
     }
-    g_object_unref(loader);
 }
 
 // Asks an EWMH window manager to announce the frame it will draw, so the
@@ -104,14 +106,14 @@ FrameExtents announcedFrameExtents(GtkWindow* window) {
     if (gdk_property_get(native, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
                          gdk_atom_intern_static_string("CARDINAL"), 0, 4 * sizeof(long), FALSE, &type, &format,
                          &length, &data)) {
+        const GlibPtr<guchar, g_free> property(data);
         // Format 32 arrives as longs: left, right, top, bottom in device pixels.
         if (format == 32 && length == static_cast<gint>(4 * sizeof(long))) {
-            const long* values = reinterpret_cast<const long*>(data);
+            const long* values = reinterpret_cast<const long*>(property.get());
             const int scale = gdk_window_get_scale_factor(native);
             frame = FrameExtents{static_cast<int>(values[0] / scale), static_cast<int>(values[1] / scale),
                                  static_cast<int>(values[2] / scale), static_cast<int>(values[3] / scale)};
         }
-        g_free(data);
     }
 #else
     (void)window;

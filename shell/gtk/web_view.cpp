@@ -4,12 +4,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/glib_ptr.hpp"
 #include "shell/gtk/scheme_handler.hpp"
 
 namespace velmarin::shell::gtk {
 namespace {
-
-using GString = std::unique_ptr<char, decltype(&g_free)>;
 
 WebKitSettings* appSettings() {
     return webkit_settings_new_with_settings(
@@ -27,13 +26,13 @@ GdkRGBA webViewBackground(const Rgba& background) {
 }
 
 std::string webViewDataFolder(const std::string& userDataFolder, const std::string& executablePath) {
-    GString name(g_path_get_basename(executablePath.c_str()), g_free);
-    GString folder(g_build_filename(userDataFolder.c_str(), name.get(), nullptr), g_free);
+    const GCharPtr name(g_path_get_basename(executablePath.c_str()));
+    const GCharPtr folder(g_build_filename(userDataFolder.c_str(), name.get(), nullptr));
     return folder.get();
 }
 
 std::string executablePath() {
-    GString path(g_file_read_link("/proc/self/exe", nullptr), g_free);
+    const GCharPtr path(g_file_read_link("/proc/self/exe", nullptr));
     if (path) return path.get();
     const char* name = g_get_prgname();
     return name ? name : "velmarin";
@@ -41,17 +40,16 @@ std::string executablePath() {
 
 WebKitWebView* createWebView(const std::string& dataFolder, const Rgba& background,
                              std::shared_ptr<const PageServer> server, WebKitUserContentManager* messages) {
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", dataFolder.c_str(), "base-cache-directory", dataFolder.c_str(), nullptr);
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
-    registerAppScheme(context, std::move(server));
+    // The context keeps the data manager, and the view the context and the
+    // settings: each takes a reference of its own.
+    const GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+        "base-data-directory", dataFolder.c_str(), "base-cache-directory", dataFolder.c_str(), nullptr));
+    const GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+    registerAppScheme(context.get(), std::move(server));
 
-    WebKitSettings* settings = appSettings();
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
-                                              "user-content-manager", messages, nullptr));
-    g_object_unref(settings);
-    g_object_unref(context);
+    const GObjectPtr<WebKitSettings> settings(appSettings());
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "settings",
+                                              settings.get(), "user-content-manager", messages, nullptr));
 
     const GdkRGBA colour = webViewBackground(background);
     webkit_web_view_set_background_color(view, &colour);

@@ -11,6 +11,7 @@
 #include <webkit2/webkit2.h>
 
 #include "log/log.hpp"
+#include "shell/glib_ptr.hpp"
 #include "shell/gtk/message_bridge.hpp"
 #include "shell/gtk/native_dialogs.hpp"
 #include "shell/gtk/toplevel.hpp"
@@ -98,10 +99,11 @@ Window::~Window() = default;
 void Window::open(std::shared_ptr<const PageServer> server, const std::string& dataFolder) {
     interrupts_ = std::make_unique<InterruptSignals>([this] { requestClose(); });
 
-    WebKitUserContentManager* messages = webkit_user_content_manager_new();
-    view_ = createWebView(dataFolder, background_, std::move(server), messages);
-    bridge_->attach(messages, view_);
-    g_object_unref(messages);
+    // The view keeps the manager for as long as it lives, and the bridge
+    // uses it no longer than that.
+    const GObjectPtr<WebKitUserContentManager> messages(webkit_user_content_manager_new());
+    view_ = createWebView(dataFolder, background_, std::move(server), messages.get());
+    bridge_->attach(messages.get(), view_);
 
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                          if (event == WEBKIT_LOAD_FINISHED) static_cast<Window*>(self)->loadFinished();
@@ -124,10 +126,9 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
 }
 
 void Window::runUntilClosed() {
-    loop_ = g_main_loop_new(nullptr, FALSE);
-    g_main_loop_run(loop_);
-    g_main_loop_unref(loop_);
-    loop_ = nullptr;
+    loop_.reset(g_main_loop_new(nullptr, FALSE));
+    g_main_loop_run(loop_.get());
+    loop_.reset();
     destroy();
     if (onShutdown_) onShutdown_(context_);
     interrupts_.reset();
@@ -151,10 +152,10 @@ GtkWindow* Window::window() const {
 }
 
 void Window::requestClose() {
-    if (loop_ == nullptr) return;
+    if (!loop_) return;
     // A dialog's own loop would keep the window loop from ending.
     native_->dismissAll();
-    g_main_loop_quit(loop_);
+    g_main_loop_quit(loop_.get());
 }
 
 int Window::completedLoads() {

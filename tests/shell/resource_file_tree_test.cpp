@@ -50,12 +50,12 @@ TEST(ResourceFileTree, ServesAsThePageTree) {
     std::optional<PageServer> server = PageServer::create(tree, ShellScripts{"i", "r"});
     ASSERT_TRUE(server);
     EXPECT_EQ(server->servedRoot(), "site");
-    Response response = server->answer(Request{"GET", "/", {}});
+    Response response = server->answer(Request{"GET", "/"});
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body,
               "<!DOCTYPE html>\n<html><head><script src=\"/_velmarin/ipc.js\"></script>"
               "<script src=\"/_velmarin/runtime.js\"></script><title>fixture</title></head><body></body></html>\n");
-    EXPECT_EQ(server->answer(Request{"GET", "/bin/data.bin", {}}).body, std::string("\0\1\xff\0binary", 10));
+    EXPECT_EQ(server->answer(Request{"GET", "/bin/data.bin"}).body, std::string("\0\1\xff\0binary", 10));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace velmarin::shell {
 namespace {
 
 TEST(ShellScripts, EmbeddedFilesAreTheSourceFiles) {
-    EXPECT_EQ(ipcScriptSource(), testing::readSourceFile(VELMARIN_SHELL_SCRIPTS_DIR "/ipc.js"));
-    EXPECT_EQ(runtimeScriptSource(), testing::readSourceFile(VELMARIN_SHELL_SCRIPTS_DIR "/runtime.js"));
+    EXPECT_EQ(ipcScriptSource(), testing::readSourceFile(VELMARIN_SHELL_DIR "/scripts/ipc.js"));
+    EXPECT_EQ(runtimeScriptSource(), testing::readSourceFile(VELMARIN_SHELL_DIR "/scripts/runtime.js"));
     EXPECT_EQ(windowIconPng(), testing::readSourceFile(VELMARIN_LOGO_PNG));
     EXPECT_TRUE(windowIconPng().starts_with("\x89PNG\r\n\x1a\n"));
 }

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/glib_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/toplevel.hpp"
 #include "shell/gtk/window.hpp"
@@ -45,17 +46,16 @@ const ScriptResult kWindowGone{false, "the window has closed"};
 
 void scriptFinished(GObject* view, GAsyncResult* outcome, gpointer data) {
     std::unique_ptr<std::promise<ScriptResult>> done(static_cast<std::promise<ScriptResult>*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), outcome, &error);
-    if (value == nullptr) {
+    GError* failure = nullptr;
+    const GObjectPtr<JSCValue> value(
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), outcome, &failure));
+    const GErrorPtr error(failure);
+    if (!value) {
         done->set_value({false, error ? error->message : "unknown failure"});
-        if (error) g_error_free(error);
         return;
     }
-    char* json = jsc_value_to_json(value, 0);
-    done->set_value({true, json ? json : "undefined"});
-    g_free(json);
-    g_object_unref(value);
+    const GCharPtr json(jsc_value_to_json(value.get(), 0));
+    done->set_value({true, json ? json.get() : "undefined"});
 }
 
 WindowGeometry geometryOf(GtkWindow* window) {
@@ -85,12 +85,14 @@ WindowGeometry geometryOf(GtkWindow* window) {
 
 void sendKey(GtkWindow* window, unsigned keyval, unsigned modifiers) {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
-    GdkKeymapKey* keys = nullptr;
+    GdkKeymapKey* found = nullptr;
     gint count = 0;
-    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &found, &count);
+    const GlibPtr<GdkKeymapKey[], g_free> keys(found);
     for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-        GdkEvent* event = gdk_event_new(type);
-        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window))));
+        const GlibPtr<GdkEvent, gdk_event_free> event(gdk_event_new(type));
+        // The event holds a reference to its window and drops it when freed.
+        event->key.window = newReference(gtk_widget_get_window(GTK_WIDGET(window))).release();
         event->key.send_event = TRUE;
         event->key.time = GDK_CURRENT_TIME;
         event->key.keyval = keyval;
@@ -99,11 +101,9 @@ void sendKey(GtkWindow* window, unsigned keyval, unsigned modifiers) {
             event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
             event->key.group = static_cast<guint8>(keys[0].group);
         }
-        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-        gtk_main_do_event(event);
-        gdk_event_free(event);
+        gdk_event_set_device(event.get(), gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event.get());
     }
-    g_free(keys);
 }
 
 }  // namespace

@@ -2,16 +2,15 @@
 // A file tree over the files of a GLib resource bundle below one prefix.
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/file_tree.hpp"
+#include "shell/glib_ptr.hpp"
 
 using GResource = struct _GResource;
-using GBytes = struct _GBytes;
 
 namespace velmarin::shell {
 
@@ -21,15 +20,12 @@ public:
     // under its path relative to the prefix. The bytes are looked up once,
     // here, and held for the tree's life.
     ResourceFileTree(GResource* resource, std::string_view prefix);
-    ~ResourceFileTree() override;
-    ResourceFileTree(const ResourceFileTree&) = delete;
-    ResourceFileTree& operator=(const ResourceFileTree&) = delete;
 
     std::vector<std::string> paths() const override;
     std::optional<std::string_view> read(std::string_view path) const override;
 
 private:
-    std::map<std::string, GBytes*, std::less<>> files_;
+    std::map<std::string, GBytesPtr, std::less<>> files_;
 };
 
 }  // namespace velmarin::shell

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <string>
 
+#include "shell/glib_ptr.hpp"
 #include "shell/gtk/interrupt_signals.hpp"
 #include "shell/window.hpp"
 
-using GMainLoop = struct _GMainLoop;
 using GtkWidget = struct _GtkWidget;
 using GtkWindow = struct _GtkWindow;
 using WebKitWebView = struct _WebKitWebView;
@@ -77,7 +77,7 @@ private:
 
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
-    GMainLoop* loop_ = nullptr;
+    GlibPtr<GMainLoop, g_main_loop_unref> loop_;
     bool shown_ = false;
     std::atomic<bool> ended_ = false;
 
