@@ -40,7 +40,7 @@ TEST(EmbeddedPage, ServesTheDocumentWithTheShellScriptsFirstAndEveryFileItNames)
     ASSERT_TRUE(server);
     EXPECT_EQ(server->servedRoot(), "frontend/dist");
 
-    Response document = server->answer(Request{"GET", "/", {}});
+    Response document = server->answer(Request{"GET", "/"});
     ASSERT_EQ(document.status, 200);
     EXPECT_NE(document.body.find("<head><script src=\"/_velmarin/ipc.js\"></script>"
                                  "<script src=\"/_velmarin/runtime.js\"></script>\n    <meta charset=\"UTF-8\" />"),
@@ -52,7 +52,7 @@ TEST(EmbeddedPage, ServesTheDocumentWithTheShellScriptsFirstAndEveryFileItNames)
     int referenced = 0;
     for (std::sregex_iterator it(stored.begin(), stored.end(), reference), end; it != end; ++it, ++referenced) {
         std::string path = (*it)[1];
-        Response file = server->answer(Request{"GET", path, {}});
+        Response file = server->answer(Request{"GET", path});
         EXPECT_EQ(file.status, 200) << path;
         EXPECT_EQ(file.header("Content-Type"), contentTypeFor(path)) << path;
         EXPECT_EQ(file.body, *embeddedPageFiles()->read("frontend/dist" + path)) << path;

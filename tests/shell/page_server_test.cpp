@@ -75,7 +75,7 @@ const std::string kHtml = "text/html; charset=utf-8";
 const std::string kJs = "text/javascript; charset=utf-8";
 const std::string kCss = "text/css; charset=utf-8";
 
-Request get(std::string path, Headers headers = {}) { return Request{"GET", std::move(path), std::move(headers)}; }
+Request get(std::string path) { return Request{"GET", std::move(path)}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, PageServerAnswerTest,
@@ -84,10 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"EmptyPath", get(""), 200, kHtml, servedDocument(kStoredDocument)},
         RequestCase{"IndexHtml", get("/index.html"), 200, kHtml, servedDocument(kStoredDocument)},
         RequestCase{"RootWithQuery", get("/?reload=1&x=%2F"), 200, kHtml, servedDocument(kStoredDocument)},
-        RequestCase{"ConditionalHeadersIgnored",
-                    get("/", {{"If-None-Match", "\"abc\""}, {"If-Modified-Since", "Wed, 21 Oct 2015 07:28:00 GMT"}}), 200,
-                    kHtml, servedDocument(kStoredDocument)},
-        RequestCase{"NoMethodCountsAsGet", Request{"", "/index.html", {}}, 200, kHtml, servedDocument(kStoredDocument)},
+        RequestCase{"NoMethodCountsAsGet", Request{"", "/index.html"}, 200, kHtml, servedDocument(kStoredDocument)},
         RequestCase{"Script", get("/assets/index.ebbe9039.js"), 200, kJs, "console.log('page');\n"},
         RequestCase{"StyleSheetWithQuery", get("/assets/index.2874f11e.css?v=1"), 200, kCss, "body{margin:0}"},
         RequestCase{"Svg", get("/assets/logo.svg"), 200, "image/svg+xml", "<svg/>"},
@@ -107,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"EncodedDotDotEscape", get("/%2e%2e/secret.txt"), 404, "", ""},
         RequestCase{"EncodedSlashEscape", get("/..%2Fsecret.txt"), 404, "", ""},
         RequestCase{"DoubleSlash", get("//assets/index.ebbe9039.js"), 404, "", ""},
-        RequestCase{"Post", Request{"POST", "/", {}}, 405, "", ""},
-        RequestCase{"Head", Request{"HEAD", "/assets/index.ebbe9039.js", {}}, 405, "", ""},
-        RequestCase{"LowerCaseGet", Request{"get", "/", {}}, 405, "", ""}),
+        RequestCase{"Post", Request{"POST", "/"}, 405, "", ""},
+        RequestCase{"Head", Request{"HEAD", "/assets/index.ebbe9039.js"}, 405, "", ""},
+        RequestCase{"LowerCaseGet", Request{"get", "/"}, 405, "", ""}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return info.param.name; });
 
 TEST(PageServerTest, DocumentLengthIsTheServedLength) {

@@ -16,11 +16,12 @@ namespace velmarin::shell {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// What of a request the answer depends on. Its headers play no part, so
+// conditional ones never turn an answer into a 304.
 struct Request {
     std::string method;  // "GET"; an empty method counts as GET
     std::string path;    // the URL path as sent (percent-encoded); a query or
                          // fragment left on it is ignored
-    Headers headers;     // never consulted: conditional headers play no part
 };
 
 struct Response {
