@@ -34,6 +34,8 @@ struct Lock {
     std::string journalMode;  // "delete" (rollback journal) or "wal"
     std::string begin;        // starts the other connection's transaction
     bool keepsReadersOut;     // listings cannot read while it is held
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const Lock& c, std::ostream* out) { *out << c.name; }
 };
 
 const Lock kLocks[] = {
@@ -91,6 +93,8 @@ protected:
 struct BriefLockCase {
     Lock lock;
     Operation operation;
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const BriefLockCase& c, std::ostream* out) { *out << c.lock.name << c.operation.name; }
 };
 
 class UnderABriefLock : public AppLocking, public ::testing::WithParamInterface<BriefLockCase> {};

@@ -56,6 +56,8 @@ struct BrokenTableCase {
     std::string name;
     std::string schema;
     std::string listingError;  // after "Query Error: "
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const BrokenTableCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BrokenTable : public AppStore, public ::testing::WithParamInterface<BrokenTableCase> {};
@@ -96,6 +98,8 @@ struct ColumnCase {
     bool approvedList;    // which listing finds the row
     std::string json;     // the listing's JSON; "null" when the row fails to read
     std::string failure;  // the text after "Scan Error: ", if the row fails
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const ColumnCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ColumnReading : public AppStore, public ::testing::WithParamInterface<ColumnCase> {};
@@ -238,6 +242,10 @@ struct ApprovalCase {
     std::string stored;  // the row's approved value, as SQL
     std::int64_t argument;
     std::vector<Cell> expected;  // the row afterwards, or nothing when deleted
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const ApprovalCase& c, std::ostream* out) {
+        *out << "stored " << c.stored << ", argument " << c.argument;
+    }
 };
 
 class SetApproval : public AppStore, public ::testing::WithParamInterface<ApprovalCase> {};
@@ -291,6 +299,8 @@ struct IdStorageCase {
     std::string idColumn;              // the id column's declaration
     std::vector<std::string> storedIds;  // SQL values, one row each
     std::vector<std::string> listedIds;  // what the listing shows for each, in order
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const IdStorageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class IdStorage : public AppStore, public ::testing::WithParamInterface<IdStorageCase> {
@@ -384,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct LookupCase {
     std::string idColumn;
     std::string search;  // what the plan says for the lookup
+    // Test names show the column, not its bytes.
+    friend void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.idColumn; }
 };
 
 class IdLookup : public AppStore, public ::testing::WithParamInterface<LookupCase> {};

@@ -14,6 +14,8 @@ namespace {
 struct KnownHash {
     std::string text;
     std::uint64_t hash;
+    // Test names show the text, not its bytes.
+    friend void PrintTo(const KnownHash& c, std::ostream* out) { *out << ::testing::PrintToString(c.text); }
 };
 
 class ContentHash : public ::testing::TestWithParam<KnownHash> {};

@@ -43,6 +43,10 @@ struct LineCase {
     std::int64_t secondsSinceEpoch;
     std::string message;
     std::string expected;
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const LineCase& c, std::ostream* out) {
+        *out << c.zone << ' ' << c.secondsSinceEpoch << ' ' << ::testing::PrintToString(c.message);
+    }
 };
 
 class LogLineFormat : public ::testing::TestWithParam<LineCase> {};

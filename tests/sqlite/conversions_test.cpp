@@ -13,6 +13,8 @@ namespace {
 struct RealCase {
     double value;
     std::string text;
+    // Test names show the number's text, not its bytes.
+    friend void PrintTo(const RealCase& c, std::ostream* out) { *out << c.text; }
 };
 
 class RealAsText : public ::testing::TestWithParam<RealCase> {};
@@ -46,6 +48,8 @@ struct WholeCase {
     std::string text;
     std::errc result;
     std::int64_t value;  // when result is success
+    // Test names show the text, not its bytes.
+    friend void PrintTo(const WholeCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.text); }
 };
 
 class WholeNumber : public ::testing::TestWithParam<WholeCase> {};

@@ -17,6 +17,10 @@ struct TextCase {
     int code;
     const char* message;
     std::string expected;
+    // Test names show the code and message, not their bytes.
+    friend void PrintTo(const TextCase& c, std::ostream* out) {
+        *out << c.code << ' ' << (c.message ? ::testing::PrintToString(c.message) : "without a message");
+    }
 };
 
 class ErrorTextRule : public ::testing::TestWithParam<TextCase> {};
@@ -48,6 +52,8 @@ struct FailureCase {
     std::function<std::string(const testing::TempDir&)> prepare;
     std::vector<std::string> statements;  // run in order after the open
     std::string expected;
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ConnectionFailures : public ::testing::TestWithParam<FailureCase> {};
