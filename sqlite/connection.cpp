@@ -52,10 +52,8 @@ Connection::~Connection() {
     sqlite3_close_v2(handle_);
 }
 
-void Connection::execute(std::string_view sql, std::initializer_list<std::string_view> textParameters) {
+void Connection::execute(std::string_view sql) {
     Statement statement(*this, sql);
-    int index = 1;
-    for (std::string_view parameter : textParameters) statement.bindText(index++, parameter);
     while (statement.step()) {
     }
 }

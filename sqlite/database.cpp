@@ -19,24 +19,6 @@ PooledConnection::~PooledConnection() {
     if (owner_ && connection_) owner_->release(std::move(connection_));
 }
 
-Rows::Rows(PooledConnection connection, Statement statement, bool hasRow)
-    : connection_(std::move(connection)), statement_(std::move(statement)), pendingFirstRow_(hasRow), done_(!hasRow) {}
-
-bool Rows::next() {
-    if (done_) return false;
-    if (pendingFirstRow_) {
-        pendingFirstRow_ = false;
-        return true;
-    }
-    try {
-        if (statement_.step()) return true;
-    } catch (const Error& failure) {
-        error_ = failure;
-    }
-    done_ = true;
-    return false;
-}
-
 Transaction::Transaction(PooledConnection connection) : connection_(std::move(connection)) {
     connection_->execute("BEGIN IMMEDIATE");
 }
@@ -45,8 +27,8 @@ Transaction::~Transaction() {
     rollback();
 }
 
-void Transaction::execute(std::string_view sql, std::initializer_list<std::string_view> textParameters) {
-    connection_->execute(sql, textParameters);
+void Transaction::execute(std::string_view sql) {
+    connection_->execute(sql);
 }
 
 Statement Transaction::prepare(std::string_view sql) {
@@ -68,7 +50,7 @@ void Transaction::rollback() noexcept {
 
 std::shared_ptr<Database> Database::open(std::string path, std::chrono::milliseconds busyTimeout) {
     int rc = sqlite3_initialize();
-    if (rc != SQLITE_OK) throw Error(rc, errorText(rc, nullptr));
+    if (rc != SQLITE_OK) throw Error(errorText(rc, nullptr));
     return std::shared_ptr<Database>(new Database(std::move(path), busyTimeout));
 }
 
@@ -87,7 +69,7 @@ void Database::ping() {
 PooledConnection Database::acquire() {
     {
         std::lock_guard lock(mutex_);
-        if (closed_) throw Error(SQLITE_MISUSE, "sql: database is closed");
+        if (closed_) throw Error("sql: database is closed");
         if (!idle_.empty()) {
             std::unique_ptr<Connection> connection = std::move(idle_.back());
             idle_.pop_back();
@@ -104,17 +86,6 @@ std::unique_ptr<Connection> Database::openConnection() {
     return connection;
 }
 
-void Database::execute(std::string_view sql, std::initializer_list<std::string_view> textParameters) {
-    acquire()->execute(sql, textParameters);
-}
-
-Rows Database::query(std::string_view sql) {
-    PooledConnection connection = acquire();
-    Statement statement(*connection, sql);
-    bool hasRow = statement.step();
-    return Rows(std::move(connection), std::move(statement), hasRow);
-}
-
 Transaction Database::begin() {
     return Transaction(acquire());
 }
@@ -122,13 +93,13 @@ Transaction Database::begin() {
 std::int64_t Database::dataVersion() {
     std::lock_guard lock(watcherMutex_);
     if (!watcher_) {
-        if (isClosed()) throw Error(SQLITE_MISUSE, "sql: database is closed");
+        if (isClosed()) throw Error("sql: database is closed");
         watcher_ = openConnection();
     }
     Statement statement(*watcher_, "PRAGMA data_version");
     std::int64_t version = 0;
-    if (!statement.step()) throw Error(SQLITE_ERROR, errorText(SQLITE_ERROR, "data_version gave no row"));
-    if (auto failure = statement.scanColumn(0, version)) throw Error(SQLITE_ERROR, *failure);
+    if (!statement.step()) throw Error(errorText(SQLITE_ERROR, "data_version gave no row"));
+    if (auto failure = statement.scanColumn(0, version)) throw Error(*failure);
     return version;
 }
 

@@ -16,7 +16,7 @@ std::string errorText(int code, const char* message) {
 }
 
 Error Error::fromConnection(sqlite3* connection, int code) {
-    return Error(code, errorText(code, connection != nullptr ? sqlite3_errmsg(connection) : nullptr));
+    return Error(errorText(code, connection != nullptr ? sqlite3_errmsg(connection) : nullptr));
 }
 
 }  // namespace velmarin::sqlite

@@ -81,8 +81,8 @@ TEST(ContentHasher, HashesATextInPartsAsAWhole) {
 // text: for a long listing, a short one and an empty one ("null").
 TEST(ContentHasher, HashesAListingAsItIsWritten) {
     auto database = sqlite::Database::open("file:/velmarin-content-tag-test?vfs=memdb");
-    database->execute("CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER)");
-    database->execute(
+    database->acquire()->execute("CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER)");
+    database->acquire()->execute(
         "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
         "SELECT x, 'SELECT * FROM t WHERE a = ' || x, x % 2 FROM n");
     for (const char* sql : {"SELECT id, query, approved FROM Approval", "SELECT id, query, approved FROM Approval WHERE id < 3",

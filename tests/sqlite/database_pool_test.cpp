@@ -36,7 +36,7 @@ TEST(DatabasePool, ReusesIdleConnectionsAndKeepsAtMostTwo) {
     const std::string file = dir.file("pool.db");
     auto database = sqlite::Database::open(file);
     database->ping();
-    database->execute("create table t(x)");
+    database->acquire()->execute("create table t(x)");
     EXPECT_EQ(database->openConnections(), 1u);
 
     {
@@ -73,7 +73,7 @@ TEST(DatabasePool, CloseEndsIdleConnectionsNowAndBusyOnesWhenHandedBack) {
     database->close();  // closing again changes nothing
     EXPECT_TRUE(database->isClosed());
     try {
-        database->execute("select 1");
+        database->acquire()->execute("select 1");
         FAIL() << "a closed handle must refuse work";
     } catch (const sqlite::Error& error) {
         EXPECT_STREQ(error.what(), "sql: database is closed");
@@ -90,24 +90,17 @@ TEST(DatabasePool, HandleThatGoesClosesItsConnections) {
     EXPECT_EQ(openDescriptorsTo(file), 0);
 }
 
-TEST(DatabasePool, RowsKeepTheHandleAliveUntilRead) {
+TEST(DatabasePool, ConnectionInUseKeepsTheHandleAliveUntilHandedBack) {
     TempDir dir;
-    const std::string file = dir.file("rows.db");
-    RawConnection(file).run("create table t(x); insert into t values (1), (2)");
+    const std::string file = dir.file("alive.db");
     auto database = sqlite::Database::open(file);
-    auto rows = std::make_optional(database->query("select x from t"));
+    auto connection = std::make_optional(database->acquire());
     std::weak_ptr<sqlite::Database> watch = database;
     database.reset();
     ASSERT_FALSE(watch.expired());
 
-    std::int64_t x = 0;
-    std::vector<std::int64_t> seen;
-    while (rows->next()) {
-        ASSERT_FALSE(rows->scan(x));
-        seen.push_back(x);
-    }
-    EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2}));
-    rows.reset();
+    (*connection)->execute("create table t(x)");
+    connection.reset();
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(openDescriptorsTo(file), 0);
 }
@@ -122,7 +115,7 @@ TEST(DatabasePool, ConnectionHandedBackInsideATransactionIsRolledBack) {
         connection->execute("begin");
         connection->execute("insert into t values (1)");
     }
-    database->execute("insert into t values (2)");
+    database->acquire()->execute("insert into t values (2)");
     // Only the second insert was committed; a later reader sees it alone.
     EXPECT_EQ(RawConnection(file).rows("select x from t"),
               (std::vector<std::vector<testing::Cell>>{{"2"}}));
@@ -141,11 +134,10 @@ TEST(DatabasePool, TransactionNeitherCommittedNorRolledBackIsRolledBack) {
     }
     {
         auto transaction = database->begin();
-        transaction.execute("insert into t values (?)", {"2"});
+        transaction.execute("insert into t values (2)");
         transaction.commit();
     }
-    EXPECT_EQ(RawConnection(file).rows("select x, typeof(x) from t"),
-              (std::vector<std::vector<testing::Cell>>{{"2", "text"}}));
+    EXPECT_EQ(RawConnection(file).rows("select x from t"), (std::vector<std::vector<testing::Cell>>{{"2"}}));
 }
 
 TEST(DatabasePool, TransactionsTakeTheWriteLockWhenTheyBegin) {
@@ -177,7 +169,7 @@ TEST(DatabasePool, DataVersionChangesWithEveryCommitAndOnlyThen) {
     std::int64_t afterOther = database->dataVersion();
     EXPECT_NE(afterOther, version) << "another connection's commit";
 
-    database->execute("update t set x = 3");
+    database->acquire()->execute("update t set x = 3");
     EXPECT_NE(database->dataVersion(), afterOther) << "a commit on one of the pool's own connections";
 
     database->close();

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,9 +33,8 @@ public:
 
     sqlite3* handle() const noexcept { return handle_; }
 
-    // Runs one statement that gives no rows, binding each parameter as text
-    // in order. Throws Error.
-    void execute(std::string_view sql, std::initializer_list<std::string_view> textParameters = {});
+    // Runs one statement that gives no rows. Throws Error.
+    void execute(std::string_view sql);
 
     // True while a transaction begun on this connection is still open.
     bool inTransaction() const noexcept;

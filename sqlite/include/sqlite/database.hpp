@@ -9,10 +9,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,34 +41,6 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-// The rows of a query. The query has run up to its first row; the
-// connection, and SQLite's read lock, are held until this object goes.
-class Rows {
-public:
-    Rows(PooledConnection connection, Statement statement, bool hasRow);
-    Rows(Rows&&) noexcept = default;
-
-    // Moves to the next row: true when one is ready. The first call lands on
-    // the first row. A failing step ends the rows; error() then tells why.
-    bool next();
-
-    // Reads the current row's columns into fields (see Statement::scan).
-    template <typename... Fields>
-    std::optional<std::string> scan(Fields&... fields) const {
-        return statement_.scan(fields...);
-    }
-
-    // The failure that ended the rows early, if any.
-    const std::optional<Error>& error() const noexcept { return error_; }
-
-private:
-    PooledConnection connection_;  // declared first: outlives the statement
-    Statement statement_;
-    bool pendingFirstRow_;
-    bool done_ = false;
-    std::optional<Error> error_;
-};
-
 // A writing transaction on one connection, begun with "BEGIN IMMEDIATE": it
 // takes the write lock at once, waiting for it within the busy timeout. A
 // deferred begin would take it only at the first write, and a lock upgrade
@@ -83,7 +53,7 @@ public:
     Transaction(Transaction&&) noexcept = default;
 
     // Runs one statement inside the transaction. Throws Error.
-    void execute(std::string_view sql, std::initializer_list<std::string_view> textParameters = {});
+    void execute(std::string_view sql);
 
     // Prepares a statement to run inside the transaction, for one that runs
     // many times with different parameters. Throws Error.
@@ -127,12 +97,6 @@ public:
     // Takes an idle connection, or opens a new one. Throws Error when the
     // handle is closed or the file cannot be opened.
     PooledConnection acquire();
-
-    // Runs one statement on its own, committed by itself. Throws Error.
-    void execute(std::string_view sql, std::initializer_list<std::string_view> textParameters = {});
-
-    // Prepares sql and steps to its first row. Throws Error when either fails.
-    Rows query(std::string_view sql);
 
     // Begins a writing transaction on one connection. Throws Error.
     Transaction begin();

@@ -12,16 +12,10 @@ namespace velmarin::sqlite {
 
 class Error : public std::runtime_error {
 public:
-    Error(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
-
-    // The result code as SQLite returned it (extended codes included).
-    int code() const noexcept { return code_; }
+    using std::runtime_error::runtime_error;
 
     // The error of a failing call on connection, from its current message.
     static Error fromConnection(sqlite3* connection, int code);
-
-private:
-    int code_;
 };
 
 // Builds the error text: sqlite3_errstr(code); then ": " and message when the
