@@ -7,15 +7,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "support/stand_in_dialogs.hpp"
+
 namespace velmarin {
 namespace {
-
-// Dialogs answered without a window: the open-file dialog is cancelled.
-class CancellingContext : public shell::Context {
-public:
-    shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions&) override { return {}; }
-    void messageDialog(const shell::MessageDialogOptions&) override {}
-};
 
 class AppBindingsTest : public ::testing::Test {
 protected:
@@ -25,7 +20,7 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        app.startup(context);
+        app.startup(dialogs);
         bindApp(bindings, app);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -46,7 +41,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    CancellingContext context;
+    testing::StandInDialogs dialogs;  // the open-file dialog is cancelled
     App app;
     shell::Bindings bindings;
 };
@@ -64,7 +59,8 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
     EXPECT_EQ(call("ApproveAll").json(), "null");
     EXPECT_EQ(call("ApproveListed", R"([["1"]])").json(), "null");
-    EXPECT_EQ(call("PickDatabase").json(), "false");  // the dialog was cancelled
+    EXPECT_EQ(call("PickDatabase").json(), "false");
+    EXPECT_EQ(dialogs.openFileDialogs().size(), 1u) << "false because the dialog was cancelled";
 }
 
 TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {

@@ -104,7 +104,7 @@ TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
 
     // Handles that left use were closed as their last call finished.
     EXPECT_EQ(openDescriptorsTo(b), 0);
-    app.shutdown(context);
+    app.shutdown(dialogs);
     EXPECT_EQ(openDescriptorsTo(a), 0);
 }
 

@@ -21,22 +21,24 @@ protected:
     std::string defaultPath() const { return dir.file("queries.db"); }
 
     void expectConnectionErrorDialog(const std::string& message) {
-        auto dialogs = context.messageDialogs();
-        ASSERT_EQ(dialogs.size(), 1u);
-        EXPECT_EQ(dialogs[0].type, shell::MessageDialogType::Error);
-        EXPECT_EQ(dialogs[0].title, "Bağlantı Hatası");
-        EXPECT_EQ(dialogs[0].message, message);
+        auto shown = dialogs.messageDialogs();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].type, shell::MessageDialogType::Error);
+        EXPECT_EQ(shown[0].title, "Bağlantı Hatası");
+        EXPECT_EQ(shown[0].message, message);
     }
 };
 
 TEST_F(AppConnect, StartupStoresTheContext) {
-    EXPECT_EQ(app.ctx.load(), &context);
+    EXPECT_EQ(app.ctx.load(), &dialogs);
 }
 
 struct DefaultPathCase {
     std::string name;
     std::function<void(const std::filesystem::path&)> prepare;  // gets the default path
     bool exists;
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const DefaultPathCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class HasDefaultDB : public AppConnect, public ::testing::WithParamInterface<DefaultPathCase> {};
@@ -45,7 +47,7 @@ TEST_P(HasDefaultDB, TellsWhetherAnythingIsThere) {
     GetParam().prepare(defaultPath());
     EXPECT_EQ(app.HasDefaultDB(), GetParam().exists);
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_TRUE(context.messageDialogs().empty());
+    EXPECT_TRUE(dialogs.messageDialogs().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +75,7 @@ TEST_F(AppConnect, LoadDefaultDBCreatesAMissingFileWhoseListingsThenFail) {
     EXPECT_EQ(*app.path.load(), defaultPath());
     EXPECT_EQ(log.messages(), (Messages{"Attempting to connect to SQLite at: " + defaultPath(),
                                         "DB Connected successfully."}));
-    EXPECT_TRUE(context.messageDialogs().empty());
+    EXPECT_TRUE(dialogs.messageDialogs().empty());
 
     log.clear();
     const std::string missing = "SQL logic error: no such table: Approval (1)";
@@ -98,6 +100,8 @@ struct UnopenableCase {
     std::string name;
     // Makes the situation and answers the path to connect to.
     std::function<std::string(const testing::TempDir&)> prepare;
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const UnopenableCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ConnectFailure : public AppConnect, public ::testing::WithParamInterface<UnopenableCase> {};
@@ -133,9 +137,9 @@ TEST_F(AppConnect, LoadDefaultDBOnAFolderFails) {
 
 TEST_F(AppConnect, PickDatabaseAsksWithTheTitleAndOneFilter) {
     app.PickDatabase();
-    auto dialogs = context.openFileDialogs();
-    ASSERT_EQ(dialogs.size(), 1u);
-    const shell::OpenFileDialogOptions& asked = dialogs[0];
+    auto opened = dialogs.openFileDialogs();
+    ASSERT_EQ(opened.size(), 1u);
+    const shell::OpenFileDialogOptions& asked = opened[0];
     EXPECT_EQ(asked.title, "SQLite Veritabanı Seç");
     ASSERT_EQ(asked.filters.size(), 1u);
     EXPECT_EQ(asked.filters[0].displayName, "SQLite Veritabanları");
@@ -149,15 +153,17 @@ TEST_F(AppConnect, PickDatabaseAsksWithTheTitleAndOneFilter) {
 struct DialogOutcome {
     std::string name;
     shell::OpenFileResult answer;
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const DialogOutcome& c, std::ostream* out) { *out << c.name; }
 };
 
 class PickDatabaseWithoutAFile : public AppConnect, public ::testing::WithParamInterface<DialogOutcome> {};
 
 TEST_P(PickDatabaseWithoutAFile, AnswersFalseQuietly) {
-    context.answerOpenFile(GetParam().answer);
+    dialogs.answerOpenFile(GetParam().answer);
     EXPECT_FALSE(app.PickDatabase());
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_TRUE(context.messageDialogs().empty());
+    EXPECT_TRUE(dialogs.messageDialogs().empty());
     EXPECT_EQ(app.db.load(), nullptr);
 }
 
@@ -170,7 +176,7 @@ TEST_F(AppConnect, PickedTextFileConnectsButEveryListingFails) {
     std::string notes = dir.file("notes.db");
     const std::string text = "These are notes, not a database.\n";
     std::ofstream(notes) << text;
-    context.answerOpenFile({notes, ""});
+    dialogs.answerOpenFile({notes, ""});
     EXPECT_TRUE(app.PickDatabase());
     EXPECT_EQ(*app.path.load(), notes);
 
@@ -185,7 +191,7 @@ TEST_F(AppConnect, ReconnectingReadsTheNewFileAndClosesTheOldHandle) {
     std::string a = connectTo("a.db", approvalTable("('a1', 'qa', 0)"));
     ASSERT_EQ(openDescriptorsTo(a), 1);
     std::string b = makeDatabase("b.db", approvalTable("('b1', 'qb', 0)"));
-    context.answerOpenFile({b, ""});
+    dialogs.answerOpenFile({b, ""});
     EXPECT_TRUE(app.PickDatabase());
 
     EXPECT_EQ(*app.path.load(), b);
@@ -206,7 +212,7 @@ TEST_F(AppConnect, FailedReconnectKeepsTheConnectedFile) {
 }
 
 TEST_F(AppConnect, ShutdownWithoutADatabaseDoesNothing) {
-    app.shutdown(context);
+    app.shutdown(dialogs);
     EXPECT_EQ(app.db.load(), nullptr);
     EXPECT_TRUE(log.lines().empty());
 }
@@ -216,13 +222,13 @@ TEST_F(AppConnect, ShutdownClosesTheConnectedHandleOnce) {
     auto handle = app.db.load();
     ASSERT_EQ(openDescriptorsTo(a), 1);
 
-    app.shutdown(context);
+    app.shutdown(dialogs);
     EXPECT_EQ(app.db.load(), handle) << "db keeps its value";
     EXPECT_TRUE(handle->isClosed());
     EXPECT_EQ(handle->openConnections(), 0u);
     EXPECT_EQ(openDescriptorsTo(a), 0);
 
-    app.shutdown(context);  // a second close finds nothing left to close
+    app.shutdown(dialogs);  // a second close finds nothing left to close
     EXPECT_EQ(handle->openConnections(), 0u);
     EXPECT_TRUE(log.lines().empty());
 }

@@ -11,7 +11,7 @@
 #include "app/app.hpp"
 #include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
-#include "support/stand_in_context.hpp"
+#include "support/stand_in_dialogs.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velmarin {
@@ -24,6 +24,8 @@ struct PermissionCase {
     mode_t mode;
     bool connects;
     std::vector<std::string> messages;  // the log after the connection line
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class FilePermissions : public ::testing::TestWithParam<PermissionCase> {};
@@ -36,9 +38,9 @@ int checkAsUnprivilegedUser(const PermissionCase& c, const std::string& file) {
         return 2;
     }
     testing::LogCapture log;
-    testing::StandInContext context;
+    testing::StandInDialogs dialogs;
     App app;
-    app.startup(context);
+    app.startup(dialogs);
 
     // Every call is made; those that fail say so in the log.
     auto attempt = [](auto operation) {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -200,68 +198,35 @@ TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) 
     });
 }
 
-// An open-file dialog that stays open until the test lets it close.
-class HeldDialogs : public StandInContext {
-public:
-    shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions&) override {
-        std::unique_lock lock(mutex_);
-        ++opened_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return released_; });
-        ++closed_;
-        changed_.notify_all();
-        return {};
-    }
-    bool waitOpened(int count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 20s, [&] { return opened_ >= count; });
-    }
-    bool waitClosed(int count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 20s, [&] { return closed_ >= count; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int opened_ = 0, closed_ = 0;
-    bool released_ = false;
-};
-
 TEST_F(BridgeTest, ACallWaitingOnItsDialogDoesNotHoldUpOthers) {
-    HeldDialogs held;
-    runShell(options(), [&](shell::testing::Controller& controller) {
+    dialogs.hold();
+    runShell([&](shell::testing::Controller& controller) {
         controller.evaluate("window.picked = velmarin.main.App.PickDatabase(); return null");
-        ASSERT_TRUE(held.waitOpened(1));
+        ASSERT_TRUE(dialogs.waitUntilOpened(1));
         EXPECT_EQ(settle(controller, "velmarin.main.App.HasDefaultDB()"), json({{"result", false}}));
-        held.release();
+        dialogs.release();
         EXPECT_EQ(settle(controller, "window.picked"), json({{"result", false}}));
-    }, held);
+    });
 }
 
 TEST_F(BridgeTest, AReplyForAPageSinceReloadedIsDropped) {
-    HeldDialogs held;
-    runShell(options(), [&](shell::testing::Controller& controller) {
+    dialogs.hold();
+    runShell([&](shell::testing::Controller& controller) {
         controller.evaluate("velmarin.main.App.PickDatabase(); return null");
-        ASSERT_TRUE(held.waitOpened(1));
+        ASSERT_TRUE(dialogs.waitUntilOpened(1));
         controller.evaluate("location.reload()");
         ASSERT_TRUE(controller.waitForLoads(2, 20s));
         // Every reply script that reaches the new page is recorded.
         controller.evaluate(
             "window.replies = []; const settle = window.__velmarinBridge.settle;"
             "window.__velmarinBridge.settle = r => { window.replies.push(r.id); settle(r); }; return null");
-        held.release();
-        ASSERT_TRUE(held.waitClosed(1));
+        dialogs.release();
+        ASSERT_TRUE(dialogs.waitUntilClosed(1));
         std::this_thread::sleep_for(300ms);  // room for the old call's reply to arrive
         EXPECT_EQ(settle(controller, "velmarin.main.App.HasDefaultDB()"), json({{"result", false}}));
         // Only the new page's own call was answered there.
         EXPECT_EQ(json::parse(controller.evaluate("return window.replies.length").value), 1);
-    }, held);
+    });
 }
 
 // Tries every way a page could post a well-formed call: WebKit's handler,

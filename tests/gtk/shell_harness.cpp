@@ -25,6 +25,7 @@
 #include "shell/testing/controller.hpp"
 #include "shell/window.hpp"
 #include "support/raw_sqlite.hpp"
+#include "support/stand_in_dialogs.hpp"
 
 namespace {
 
@@ -35,22 +36,6 @@ void say(const std::string& line) {
     const std::string text = line + "\n";
     [[maybe_unused]] ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
 }
-
-// Dialogs that answer at once and report what they were asked.
-class ReportingDialogs : public shell::Context {
-public:
-    shell::testing::Controller* controller = nullptr;
-
-    shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions& options) override {
-        say("open-file dialog: " + options.title);
-        return {};
-    }
-    void messageDialog(const shell::MessageDialogOptions& options) override {
-        const bool visible = controller != nullptr && controller->geometry().visible;
-        say("message dialog: " + options.title + " | " + options.message + " | window " +
-            (visible ? "shown" : "hidden"));
-    }
-};
 
 // A page tree that says "ready" when the page document is read once `armed`
 // is set: the web process is then up and about to run the page.
@@ -87,7 +72,16 @@ std::shared_ptr<ReportingTree> page(std::string_view mode) {
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
     App app;
-    ReportingDialogs dialogs;
+    // Dialogs that answer at once (the open-file one cancelled) and say what
+    // they were asked, and whether the window was showing then.
+    testing::StandInDialogs dialogs;
+    std::atomic<shell::testing::Controller*> window = nullptr;
+    dialogs.reportOpenFile([](const shell::OpenFileDialogOptions& asked) { say("open-file dialog: " + asked.title); });
+    dialogs.reportMessage([&window](const shell::MessageDialogOptions& asked) {
+        shell::testing::Controller* controller = window;
+        const bool visible = controller != nullptr && controller->geometry().visible;
+        say("message dialog: " + asked.title + " | " + asked.message + " | window " + (visible ? "shown" : "hidden"));
+    });
 
     shell::WindowOptions options;
     options.title = "harness";
@@ -106,7 +100,7 @@ int main(int argc, char** argv) {
     };
     bindApp(options.bindings, app);
     const auto onWindowCreated = [&](shell::testing::Controller& controller) {
-        dialogs.controller = &controller;
+        window = &controller;
         if (mode == "hang") {
             files->armed = true;
             return;

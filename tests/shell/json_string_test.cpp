@@ -24,6 +24,8 @@ struct StringCase {
     std::string name;
     std::string text;
     std::string json;  // the JSON string literal written for text
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const StringCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class JsonString : public ::testing::TestWithParam<StringCase> {};

@@ -10,8 +10,8 @@ struct OriginCase {
     bool ours;
 };
 
-// Keeps test names short in listings.
-void PrintTo(const OriginCase& c, std::ostream* out) { *out << c.uri; }
+// Test names show the address, quoted so that the empty one shows too.
+void PrintTo(const OriginCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.uri); }
 
 class OriginTest : public ::testing::TestWithParam<OriginCase> {};
 

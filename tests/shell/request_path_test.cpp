@@ -13,8 +13,8 @@ struct PathCase {
     bool document = false;
 };
 
-// Keeps test names short in listings.
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.raw; }
+// Test names show the path, quoted so that the empty one shows too.
+void PrintTo(const PathCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.raw); }
 
 class RequestPathTest : public ::testing::TestWithParam<PathCase> {};
 

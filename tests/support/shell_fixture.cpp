@@ -55,21 +55,23 @@ shell::WindowOptions ShellFixture::options() {
 }
 
 shell::RunResult ShellFixture::runShell(shell::WindowOptions options,
-                                        const std::function<void(shell::testing::Controller&)>& drive,
-                                        shell::Context& dialogsInUse) {
+                                        const std::function<void(shell::testing::Controller&)>& drive) {
     std::thread driver;
     const auto onWindowCreated = [&](shell::testing::Controller& controller) {
         atCreation = controller.geometry();
-        driver = std::thread([&controller, &drive] {
+        driver = std::thread([this, &controller, &drive] {
             if (controller.waitForLoads(1, 30s)) {
                 drive(controller);
             } else {
                 ADD_FAILURE() << "the page did not load";
             }
+            // A driver that stopped early may leave a dialog held: let its
+            // call finish rather than outlive the fixture that owns it.
+            dialogs.release();
             controller.close();
         });
     };
-    shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogsInUse, onWindowCreated);
+    shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
     if (driver.joinable()) driver.join();
     return result;
 }

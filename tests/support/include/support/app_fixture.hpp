@@ -1,5 +1,5 @@
 #pragma once
-// A fresh App in a fresh working directory, with a stand-in dialog context
+// A fresh App in a fresh working directory, with the stand-in dialogs
 // and the log captured, plus helpers to make database files for it.
 
 #include <gtest/gtest.h>
@@ -10,14 +10,14 @@
 #include "app/app.hpp"
 #include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
-#include "support/stand_in_context.hpp"
+#include "support/stand_in_dialogs.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velmarin::testing {
 
 class AppFixture : public ::testing::Test {
 protected:
-    AppFixture() { app.startup(context); }
+    AppFixture() { app.startup(dialogs); }
 
     // Makes a database file in the test's folder by running sql on it, and
     // answers its path.
@@ -60,7 +60,7 @@ protected:
 
     TempDir dir;
     WorkingDirectory workingDirectory{dir.path()};
-    StandInContext context;
+    StandInDialogs dialogs;
     LogCapture log;
     App app;
 };

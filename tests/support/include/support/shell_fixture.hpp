@@ -17,7 +17,7 @@
 #include "app/app.hpp"
 #include "shell/testing/controller.hpp"
 #include "shell/window.hpp"
-#include "support/stand_in_context.hpp"
+#include "support/stand_in_dialogs.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velmarin::testing {
@@ -42,12 +42,9 @@ protected:
     shell::WindowOptions options();
 
     // Runs the shell with `options` until `drive` has returned; expects the
-    // first page load to complete before `drive` starts.
-    shell::RunResult runShell(shell::WindowOptions options, const std::function<void(shell::testing::Controller&)>& drive,
-                              shell::Context& dialogsInUse);
-    shell::RunResult runShell(shell::WindowOptions options, const std::function<void(shell::testing::Controller&)>& drive) {
-        return runShell(std::move(options), drive, dialogs);
-    }
+    // first page load to complete before `drive` starts. Dialogs still held
+    // are released when `drive` returns.
+    shell::RunResult runShell(shell::WindowOptions options, const std::function<void(shell::testing::Controller&)>& drive);
     shell::RunResult runShell(const std::function<void(shell::testing::Controller&)>& drive) {
         return runShell(options(), drive);
     }
@@ -58,7 +55,7 @@ protected:
 
     TempDir dir;
     WorkingDirectory workingDirectory{dir.path()};
-    StandInContext dialogs;
+    StandInDialogs dialogs;
     App app;
     std::atomic<int> startups{0}, shutdowns{0};
 };

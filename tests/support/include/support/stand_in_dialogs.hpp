@@ -1,0 +1,64 @@
+#pragma once
+// The dialogs the tests hand the application instead of native ones: the
+// open-file dialog answers what the test set, every dialog asked for is
+// recorded, and a test may hold the dialogs open or hear of each as it opens.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "shell/context.hpp"
+
+namespace velmarin::testing {
+
+class StandInDialogs : public shell::Context {
+public:
+    using OpenFileReport = std::function<void(const shell::OpenFileDialogOptions&)>;
+    using MessageReport = std::function<void(const shell::MessageDialogOptions&)>;
+
+    // What the next open-file dialogs answer (the default: cancelled).
+    void answerOpenFile(shell::OpenFileResult result);
+
+    // Called on the asking thread as each dialog opens, before it answers.
+    // Set them before the dialogs can be asked for.
+    void reportOpenFile(OpenFileReport report);
+    void reportMessage(MessageReport report);
+
+    // While held, a dialog stays open (its caller blocked) until release(),
+    // as a native one does until the user closes it.
+    void hold();
+    void release();
+
+    // Wait until `count` dialogs of either kind have opened, or have closed;
+    // false when `timeout` passed first.
+    bool waitUntilOpened(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    bool waitUntilClosed(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions& options) override;
+    void messageDialog(const shell::MessageDialogOptions& options) override;
+
+    // What was asked for, in order, of each kind.
+    std::vector<shell::OpenFileDialogOptions> openFileDialogs() const;
+    std::vector<shell::MessageDialogOptions> messageDialogs() const;
+
+private:
+    // Records the dialog, reports it, and keeps it open while held.
+    template <typename Options>
+    void show(const Options& options, std::vector<Options>& asked, const std::function<void(const Options&)>& report);
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    shell::OpenFileResult answer_;
+    OpenFileReport reportOpenFile_;
+    MessageReport reportMessage_;
+    bool held_ = false;
+    std::size_t opened_ = 0;
+    std::size_t closed_ = 0;
+    std::vector<shell::OpenFileDialogOptions> openFileDialogs_;
+    std::vector<shell::MessageDialogOptions> messageDialogs_;
+};
+
+}  // namespace velmarin::testing
