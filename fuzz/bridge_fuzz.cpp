@@ -40,7 +40,6 @@ velmarin::shell::Bindings makeBindings() {
                                          "t" + std::to_string(text.size())};
     });
     bindings.add("main.App.ApproveListed", [](const std::vector<std::string>&) {});
-    bindings.add("main.App.Weigh", [](bool flag, double weight) { return flag && weight > 0; });
     bindings.add("main.App.Fails", [](const std::string& reason) -> bool { throw std::runtime_error(reason); });
     return bindings;
 }

@@ -35,14 +35,6 @@ std::string decodeString(const nlohmann::json& value) {
     }
 }
 
-bool decodeBoolean(const nlohmann::json& value) {
-    try {
-        return value.get<bool>();
-    } catch (const nlohmann::json::type_error& e) {
-        throw ArgumentMismatch(descriptionOf(e));
-    }
-}
-
 // An array whose elements are all strings; any other element is a mismatch
 // described as for a single string argument.
 std::vector<std::string> decodeStringArray(const nlohmann::json& value) {
@@ -65,12 +57,6 @@ std::int64_t decodeInteger(const nlohmann::json& value) {
     }
     if (value.is_number_integer()) return value.get<std::int64_t>();
     mismatch("integer", value);
-}
-
-// Any JSON number; booleans are not numbers.
-double decodeNumber(const nlohmann::json& value) {
-    if (value.is_number()) return value.get<double>();
-    mismatch("number", value);
 }
 
 std::string countMismatch(std::size_t received, std::string_view fullName, std::size_t expected) {

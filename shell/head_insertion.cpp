@@ -1,6 +1,5 @@
 #include "shell/head_insertion.hpp"
 
-#include <algorithm>
 #include <optional>
 
 namespace velmarin::shell {

@@ -5,12 +5,6 @@
 namespace velmarin::shell {
 namespace {
 
-// A result type with its own JSON form, found by argument-dependent lookup.
-struct Listing {
-    std::vector<std::string> items;
-};
-std::string toJson(const Listing& listing) { return nlohmann::json(listing.items).dump(); }
-
 struct CallCase {
     const char* name;
     const char* operation;
@@ -34,21 +28,9 @@ protected:
             ran = true;
             received = id + "=" + std::to_string(approved);
         });
-        bindings.add("main.App.GetPendingQueries", [this] {
-            ran = true;
-            return Listing{{"a", "ç"}};
-        });
         bindings.add("main.App.ApproveListed", [this](const std::vector<std::string>& ids) {
             ran = true;
             for (const std::string& id : ids) received += id + ";";
-        });
-        bindings.add("test.Negate", [this](bool flag) {
-            ran = true;
-            return !flag;
-        });
-        bindings.add("test.Positive", [this](double number) {
-            ran = true;
-            return number > 0;
         });
         bindings.add("test.Fails", [this]() -> bool {
             ran = true;
@@ -81,10 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CallCase{"NoArguments", "main.App.HasDefaultDB", "[]", true, "true", true},
         CallCase{"VoidIsNull", "main.App.SetApproval", R"(["7", 1])", true, "null", true},
-        CallCase{"ToJsonResult", "main.App.GetPendingQueries", "[]", true, R"(["a","ç"])", true},
-        CallCase{"Boolean", "test.Negate", "[false]", true, "true", true},
-        CallCase{"NumberTakesFraction", "test.Positive", "[0.5]", true, "true", true},
-        CallCase{"NumberTakesInteger", "test.Positive", "[-3]", true, "false", true},
         CallCase{"LargestInteger", "main.App.SetApproval", R"(["x", 9223372036854775807])", true, "null", true},
         CallCase{"SmallestInteger", "main.App.SetApproval", R"(["x", -9223372036854775808])", true, "null", true},
         CallCase{"TooFewArguments", "main.App.SetApproval", R"(["7"])", false,
@@ -112,9 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"NullForInteger", "main.App.SetApproval", R"(["7", null])", false,
                  kParse + "type must be integer, but is null", false},
         CallCase{"ArrayForText", "main.App.SetApproval", R"([["7"], 1])", false, kParse + "type must be string, but is array", false},
-        CallCase{"TextForBoolean", "test.Negate", R"(["true"])", false, kParse + "type must be boolean, but is string", false},
-        CallCase{"NumberForBoolean", "test.Negate", "[1]", false, kParse + "type must be boolean, but is number", false},
-        CallCase{"BooleanForNumber", "test.Positive", "[true]", false, kParse + "type must be number, but is boolean", false},
         CallCase{"ArgumentsNotAnArray", "main.App.HasDefaultDB", "{}", false, kParse + "type must be array, but is object", false},
         CallCase{"TextArray", "main.App.ApproveListed", R"([["1", "ç"]])", true, "null", true},
         CallCase{"EmptyTextArray", "main.App.ApproveListed", "[[]]", true, "null", true},
@@ -147,8 +122,6 @@ TEST(BindingsTest, NamesAreSortedAndALaterAddReplaces) {
     bindings.add("main.App.Alpha", [] { return true; });
     bindings.add("main.App.Zeta", [] { return false; });
     EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.Alpha", "main.App.Zeta"}));
-    EXPECT_TRUE(bindings.contains("main.App.Alpha"));
-    EXPECT_FALSE(bindings.contains("main.App"));
     EXPECT_EQ(bindings.call("main.App.Zeta", nlohmann::json::array()).json(), "false");
 }
 

@@ -3,7 +3,6 @@
 // ("main.App.SetApproval") with typed parameters. Argument decoding and its
 // rejection texts are written here once for every operation.
 
-#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,12 +50,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Decoders for the parameter types an operation may take. A JSON null is a
-// mismatch for every type, like any other wrong type.
+// Decoders for the parameter types the page's operations take. A JSON null
+// is a mismatch for every type, like any other wrong type.
 std::string decodeString(const nlohmann::json& value);
 std::int64_t decodeInteger(const nlohmann::json& value);  // integer tokens only: 1.0 and 1.5 are rejected
-bool decodeBoolean(const nlohmann::json& value);
-double decodeNumber(const nlohmann::json& value);
 std::vector<std::string> decodeStringArray(const nlohmann::json& value);  // every element a string
 
 template <class T>
@@ -65,22 +62,12 @@ T decodeArgument(const nlohmann::json& value) {
         return decodeString(value);
     } else if constexpr (std::is_same_v<T, std::int64_t>) {
         return decodeInteger(value);
-    } else if constexpr (std::is_same_v<T, bool>) {
-        return decodeBoolean(value);
-    } else if constexpr (std::is_same_v<T, double>) {
-        return decodeNumber(value);
     } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
         return decodeStringArray(value);
     } else {
         static_assert(sizeof(T) == 0, "unsupported parameter type for a bound operation");
     }
 }
-
-// A result type with a JSON text form found by argument-dependent lookup.
-template <class R>
-concept HasToJson = requires(const R& r) {
-    { toJson(r) } -> std::convertible_to<std::string>;
-};
 
 CallResult booleanResult(bool value);
 CallResult nullResult();
@@ -92,10 +79,8 @@ CallResult encodeResult(R&& result) {
         return booleanResult(result);
     } else if constexpr (std::is_same_v<Result, JsonText>) {
         return CallResult::success(std::forward<R>(result));
-    } else if constexpr (HasToJson<Result>) {
-        return CallResult::success(toJson(result));
     } else {
-        static_assert(sizeof(R) == 0, "a bound operation's result must be void, bool, JsonText or have toJson()");
+        static_assert(sizeof(R) == 0, "a bound operation's result must be void, bool or JsonText");
     }
 }
 
@@ -155,10 +140,9 @@ CallResult invoke(const F& fn, std::string_view fullName, const nlohmann::json& 
 class Bindings {
 public:
     // Registers `fn` under `fullName`, replacing an earlier registration of
-    // that name. Its parameters may be std::string, std::int64_t, bool,
-    // double or std::vector<std::string> (by value or const reference); its
-    // result void (JSON null), bool, JsonText (handed on whole, with its tag)
-    // or a type with an ADL `toJson(const T&) -> std::string`.
+    // that name. Its parameters may be std::string, std::int64_t or
+    // std::vector<std::string> (by value or const reference); its result
+    // void (JSON null), bool or JsonText (handed on whole, with its tag).
     template <class F>
     void add(std::string fullName, F fn) {
         std::string name = fullName;
@@ -175,8 +159,6 @@ public:
 
     // Every registered full name, sorted.
     std::vector<std::string> names() const;
-
-    bool contains(std::string_view fullName) const { return operations_.find(fullName) != operations_.end(); }
 
     // Runs the operation with the JSON array `args`. Unknown names, argument
     // errors and operation failures come back as failures with their texts.
