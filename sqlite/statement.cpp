@@ -40,10 +40,6 @@ Statement::~Statement() {
     sqlite3_finalize(handle_);
 }
 
-Statement::Statement(Statement&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = nullptr;
-}
-
 void Statement::bindText(int index, std::string_view value) {
     checkBind(sqlite3_bind_text64(handle_, index, dataOf(value), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }

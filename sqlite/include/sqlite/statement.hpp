@@ -37,8 +37,6 @@ public:
     Statement(Connection& connection, std::string_view sql);
     ~Statement();
 
-    Statement(Statement&& other) noexcept;
-    Statement& operator=(Statement&&) = delete;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 

@@ -17,11 +17,8 @@ struct Failure {
 // The outcome of looking up the installed runtime.
 struct RuntimeFound {
   std::string version;  // as the runtime reports it, e.g. "109.0.1518.78"
-  bool operator==(const RuntimeFound&) const = default;
 };
-struct RuntimeAbsent {
-  bool operator==(const RuntimeAbsent&) const = default;
-};
+struct RuntimeAbsent {};
 using RuntimeLookup = std::variant<RuntimeFound, RuntimeAbsent, Failure>;
 
 // Where a downloaded file was stored, or why the download failed.
