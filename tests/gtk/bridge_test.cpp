@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/shell_fixture.hpp"
@@ -118,11 +119,15 @@ TEST_F(BridgeTest, RejectsWrongArgumentsWithTheirTextsAndChangesNothing) {
 }
 
 TEST_F(BridgeTest, ThePageSeesExactlyTheBoundOperations) {
+    const shell::WindowOptions bound = options();
+    json expected = json::array();
+    for (const std::string& name : bound.bindings.names()) {
+        ASSERT_EQ(name.rfind("main.App.", 0), 0u) << name;
+        expected.push_back(name.substr(std::string_view("main.App.").size()));
+    }
     runShell([&](shell::testing::Controller& controller) {
         EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(window.velmarin)").value), json({"main"}));
-        EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(velmarin.main.App).sort()").value),
-                  json({"ApproveAll", "ApproveListed", "GetApprovedQueries", "GetPendingQueries", "HasDefaultDB",
-                        "LoadDefaultDB", "PickDatabase", "SetApproval"}));
+        EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(velmarin.main.App).sort()").value), expected);
     });
 }
 
