@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/app_bindings.hpp"
+#include "app/window_options.hpp"
 #include "shell/file_tree.hpp"
 
 namespace velmarin::testing {
@@ -36,21 +36,17 @@ nlohmann::json settle(shell::testing::Controller& controller, const std::string&
 }
 
 shell::WindowOptions ShellFixture::options() {
-    shell::WindowOptions options;
-    options.title = "Kelvora Sorgu Onaylayıcı";
-    options.width = 900;
-    options.height = 700;
-    options.background = {255, 255, 255, 1};
+    // The program's own window on a small test page, its hooks counted.
+    shell::WindowOptions options = windowOptions(app);
     options.pageFiles = testPage();
-    options.onStartup = [this](shell::Context& context) {
+    options.onStartup = [this, startup = std::move(options.onStartup)](shell::Context& context) {
         ++startups;
-        app.startup(context);
+        startup(context);
     };
-    options.onShutdown = [this](shell::Context& context) {
+    options.onShutdown = [this, shutdown = std::move(options.onShutdown)](shell::Context& context) {
         ++shutdowns;
-        app.shutdown(context);
+        shutdown(context);
     };
-    bindApp(options.bindings, app);
     return options;
 }
 
