@@ -17,6 +17,11 @@ namespace {
 // between tries and, beside such a writer, mostly waits out its whole time.
 constexpr std::chrono::microseconds kRetryInterval{200};
 
+// How many virtual machine instructions run between two looks at whether the
+// connection was interrupted: a few microseconds of work, and a cost lost in
+// the instructions themselves.
+constexpr int kInstructionsBetweenLooks = 1000;
+
 }  // namespace
 
 Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout)
@@ -33,17 +38,31 @@ Connection::Connection(const std::string& path, std::chrono::milliseconds busyTi
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_handler(handle, &Connection::retryWhileLocked, this);
+    // sqlite3_interrupt ends only the statements running when it is called;
+    // this ends the later ones too.
+    sqlite3_progress_handler(handle, kInstructionsBetweenLooks, &Connection::endWhenInterrupted, this);
     handle_ = handle;
 }
 
 int Connection::retryWhileLocked(void* self, int attemptsSoFar) {
     auto& connection = *static_cast<Connection*>(self);
+    if (connection.interrupted()) return 0;
     const auto now = std::chrono::steady_clock::now();
     // SQLite counts from 0 at the first busy answer of each wait.
     if (attemptsSoFar == 0) connection.busySince_ = now;
     if (now - connection.busySince_ >= connection.busyTimeout_) return 0;
     std::this_thread::sleep_for(kRetryInterval);
     return 1;
+}
+
+int Connection::endWhenInterrupted(void* self) {
+    return static_cast<Connection*>(self)->interrupted() ? 1 : 0;
+}
+
+void Connection::interrupt() noexcept {
+    interrupted_.store(true, std::memory_order_relaxed);
+    // Safe from any thread while the connection is open; it takes no lock.
+    sqlite3_interrupt(handle_);
 }
 
 Connection::~Connection() {

@@ -82,7 +82,10 @@ PooledConnection Database::acquire() {
 
 std::unique_ptr<Connection> Database::openConnection() {
     auto connection = std::make_unique<Connection>(path_, busyTimeout_);
-    ++openConnections_;
+    std::lock_guard lock(openMutex_);
+    // Opened while the handle was being interrupted: interrupted too.
+    if (interrupted_) connection->interrupt();
+    open_.push_back(connection.get());
     return connection;
 }
 
@@ -115,6 +118,17 @@ void Database::close() {
     if (watcher_) discard(std::move(watcher_));
 }
 
+void Database::interrupt() {
+    std::lock_guard lock(openMutex_);
+    interrupted_ = true;
+    for (Connection* connection : open_) connection->interrupt();
+}
+
+std::size_t Database::openConnections() const {
+    std::lock_guard lock(openMutex_);
+    return open_.size();
+}
+
 bool Database::isClosed() const {
     std::lock_guard lock(mutex_);
     return closed_;
@@ -141,8 +155,11 @@ void Database::release(std::unique_ptr<Connection> connection) noexcept {
 }
 
 void Database::discard(std::unique_ptr<Connection> connection) noexcept {
+    {
+        std::lock_guard lock(openMutex_);
+        std::erase(open_, connection.get());
+    }
     connection.reset();
-    --openConnections_;
 }
 
 }  // namespace velmarin::sqlite

@@ -27,6 +27,7 @@ const char* dataOf(std::string_view bytes) {
 }  // namespace
 
 Statement::Statement(Connection& connection, std::string_view sql) {
+    if (connection.interrupted()) throw Error(errorText(SQLITE_INTERRUPT, nullptr));
     int rc = sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &handle_, nullptr);
     if (rc != SQLITE_OK) {
         Error error = Error::fromConnection(connection.handle(), rc);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "sqlite/database.hpp"
 #include "support/raw_sqlite.hpp"
@@ -16,6 +19,7 @@ namespace {
 using testing::openDescriptorsTo;
 using testing::RawConnection;
 using testing::TempDir;
+using namespace std::chrono_literals;
 
 TEST(DatabasePool, OpensNothingUntilTheCheckThenCreatesAnEmptyFile) {
     TempDir dir;
@@ -188,6 +192,83 @@ TEST(DatabasePool, ConnectionsAreSerializedReadWriteAndTakeUriNames) {
     auto uri = sqlite::Database::open("file:" + file + "?mode=ro");
     auto uriConnection = uri->acquire();
     EXPECT_EQ(sqlite3_db_readonly(uriConnection->handle(), "main"), 1) << "the name was read as a URI";
+}
+
+// A statement that would go on for good, ended from another thread by the
+// handle's interrupt. The lock wait is far longer than any test runs, so
+// only the interrupt can end it.
+struct RunningStatement {
+    const char* name;
+    const char* sql;
+    bool lockHeldElsewhere;
+    friend void PrintTo(const RunningStatement& c, std::ostream* out) { *out << c.name; }
+};
+
+class DatabaseInterrupt : public ::testing::TestWithParam<RunningStatement> {};
+
+TEST_P(DatabaseInterrupt, EndsTheRunningStatementAtOnce) {
+    TempDir dir;
+    const std::string file = dir.file("interrupt.db");
+    RawConnection other(file);
+    other.run("create table t(x); insert into t values (1)");
+    if (GetParam().lockHeldElsewhere) other.run("BEGIN EXCLUSIVE; insert into t values (2)");
+    auto database = sqlite::Database::open(file, 10min);
+
+    std::future<std::string> outcome = std::async(std::launch::async, [&, sql = std::string(GetParam().sql)] {
+        try {
+            database->acquire()->execute(sql);
+            return std::string("finished");
+        } catch (const sqlite::Error& error) {
+            return std::string(error.what());
+        }
+    });
+    // Room for the statement to start; one that starts after the interrupt
+    // must end as well.
+    EXPECT_EQ(outcome.wait_for(300ms), std::future_status::timeout) << outcome.get();
+    database->interrupt();
+    ASSERT_EQ(outcome.wait_for(60s), std::future_status::ready) << "the statement ran on";
+    EXPECT_NE(outcome.get(), "finished");
+    if (GetParam().lockHeldElsewhere) other.run("ROLLBACK");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, DatabaseInterrupt,
+    ::testing::Values(
+        RunningStatement{"WaitingForAnotherProcessLock", "select * from t", true},
+        RunningStatement{"LongQuery",
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n",
+                         false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DatabasePool, AfterAnInterruptEveryLaterStatementFailsAtOnceWithoutWaitingForALock) {
+    TempDir dir;
+    const std::string file = dir.file("interrupted.db");
+    RawConnection other(file);
+    other.run("create table t(x)");
+    auto database = sqlite::Database::open(file, 10min);
+    auto takenBefore = database->acquire();
+    sqlite::Statement preparedBefore(*takenBefore, "select count(*) from t");
+    database->ping();  // leaves an idle connection
+
+    database->interrupt();
+    other.run("BEGIN EXCLUSIVE; insert into t values (1)");
+    EXPECT_THROW(preparedBefore.step(), sqlite::Error) << "a statement prepared before waits for no lock";
+    const auto failsInterrupted = [](auto&& run) {
+        try {
+            run();
+            ADD_FAILURE() << "ran on an interrupted handle";
+        } catch (const sqlite::Error& error) {
+            EXPECT_STREQ(error.what(), "interrupted (9)");
+        }
+    };
+    failsInterrupted([&] { takenBefore->execute("select 1"); });
+    failsInterrupted([&] { database->acquire()->execute("select 1"); });  // the idle one
+    failsInterrupted([&] {
+        auto idle = database->acquire();
+        database->begin();  // on a connection opened after
+    });
+    failsInterrupted([&] { database->dataVersion(); });  // the version's own, opened after
+    other.run("ROLLBACK");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // One open SQLite connection, closed when the object goes.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -42,13 +43,24 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE that finished here.
     std::int64_t changes() const noexcept;
 
+    // Any thread: ends the statement running on this connection at once,
+    // a wait for a lock included, and every later step within a few
+    // microseconds of work or at its first lock wait; no statement can be
+    // prepared on it any more. The program closes with it without waiting
+    // on a lock held elsewhere. For good: nothing undoes it.
+    void interrupt() noexcept;
+    bool interrupted() const noexcept { return interrupted_.load(std::memory_order_relaxed); }
+
 private:
     // SQLite's busy handler: whether to try the locked step once more.
     static int retryWhileLocked(void* connection, int attemptsSoFar);
+    // SQLite's progress handler: whether to end the running statement.
+    static int endWhenInterrupted(void* connection);
 
     sqlite3* handle_ = nullptr;
     std::chrono::milliseconds busyTimeout_;
     std::chrono::steady_clock::time_point busySince_;
+    std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace velmarin::sqlite

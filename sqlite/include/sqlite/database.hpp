@@ -5,7 +5,6 @@
 // Each statement runs on a connection of its own, taken from the pool for as
 // long as the statement (or transaction) needs it.
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -112,8 +111,15 @@ public:
     void close();
     bool isClosed() const;
 
+    // Any thread: interrupts every connection open now (see
+    // Connection::interrupt) and every one opened later, so that no statement
+    // on this handle runs on or waits for a lock any more; for closing the
+    // program while calls may be waiting on a lock held elsewhere. Takes no
+    // lock a running statement holds.
+    void interrupt();
+
     // Connections open now: idle, in use and the data version's own.
-    std::size_t openConnections() const noexcept { return openConnections_.load(); }
+    std::size_t openConnections() const;
 
 private:
     friend class PooledConnection;
@@ -131,7 +137,11 @@ private:
     bool closed_ = false;                            // guarded by mutex_
     std::mutex watcherMutex_;
     std::unique_ptr<Connection> watcher_;  // reads the data version; guarded by watcherMutex_
-    std::atomic<std::size_t> openConnections_{0};
+    // Every connection open, wherever it is; a connection leaves the list
+    // before it is closed, so that interrupt never reaches a closed one.
+    mutable std::mutex openMutex_;
+    std::vector<Connection*> open_;  // guarded by openMutex_
+    bool interrupted_ = false;       // guarded by openMutex_
 };
 
 }  // namespace velmarin::sqlite
