@@ -98,8 +98,13 @@ void App::startup(shell::Context& context) {
 }
 
 void App::shutdown(shell::Context&) {
-    // The handle stays in db; calls still running see it closed.
-    if (std::shared_ptr<sqlite::Database> handle = db.load()) handle->close();
+    // The handle stays in db; calls still running see it closed. Their
+    // statements end at once, a wait for another process's lock included, so
+    // that the close waits for none of them.
+    if (std::shared_ptr<sqlite::Database> handle = db.load()) {
+        handle->interrupt();
+        handle->close();
+    }
 }
 
 bool App::HasDefaultDB() {

@@ -1,7 +1,5 @@
 #include "shell/gtk/message_bridge.hpp"
 
-#include <thread>
-
 #include <webkit2/webkit2.h>
 
 #include "shell/bridge.hpp"
@@ -47,9 +45,10 @@ bool isAppUri(const char* uri) {
 
 }  // namespace
 
-void MessageBridge::attach(WebKitUserContentManager* messages, WebKitWebView* view) {
+void MessageBridge::attach(WebKitUserContentManager* messages, WebKitWebView* view, WorkerPool& calls) {
     messages_ = messages;
     view_ = view;
+    calls_ = &calls;
     g_signal_connect(messages, ("script-message-received::" + handlerName()).c_str(),
                      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
                          JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -79,8 +78,10 @@ void MessageBridge::detach() {
         g_signal_handlers_disconnect_by_data(messages_, this);
     }
     if (view_ != nullptr) g_signal_handlers_disconnect_by_data(view_, this);
+    if (calls_ != nullptr) calls_->stop();
     messages_ = nullptr;
     view_ = nullptr;
+    calls_ = nullptr;
     ++generation_;
 }
 
@@ -95,12 +96,12 @@ void MessageBridge::receive(std::string message) {
     // now (a navigation elsewhere may already have started).
     if (view_ == nullptr || !appDocument_ || !isAppUri(webkit_web_view_get_uri(view_))) return;
 
-    std::thread([self = shared_from_this(), generation = generation_, message = std::move(message)] {
+    calls_->submit([self = shared_from_this(), generation = generation_, message = std::move(message)] {
         self->ready_.wait();
         std::optional<std::string> reply = answerMessage(self->bindings_, message);
         if (!reply) return;
         postToMain([self, generation, script = std::move(*reply)] { self->deliver(generation, script); });
-    }).detach();
+    });
 }
 
 void MessageBridge::deliver(std::uint64_t generation, const std::string& script) {

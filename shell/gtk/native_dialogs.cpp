@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <gtk/gtk.h>
 
@@ -69,6 +70,44 @@ std::vector<std::string> splitPatterns(const std::string& patterns) {
     return result;
 }
 
+NativeDialogs::NativeDialogs() : gate_(std::make_shared<Gate>()) {}
+
+NativeDialogs::~NativeDialogs() {
+    std::lock_guard lock(gate_->mutex);
+    gate_->closed = true;
+}
+
+void NativeDialogs::close() {
+    {
+        std::lock_guard lock(gate_->mutex);
+        gate_->closed = true;
+    }
+    gate_->changed.notify_all();
+    dismissAll();
+}
+
+template <class Result>
+Result NativeDialogs::ask(std::function<Result()> show, Result cancelled) {
+    auto answer = std::make_shared<std::optional<Result>>();
+    // Runs at once when asked on the main thread.
+    postToMain([this, gate = gate_, answer, show = std::move(show)] {
+        {
+            // Closed: the asker has had its answer, and this object may be gone.
+            std::lock_guard lock(gate->mutex);
+            if (gate->closed) return;
+        }
+        Result result = show();
+        {
+            std::lock_guard lock(gate->mutex);
+            *answer = std::move(result);
+        }
+        gate->changed.notify_all();
+    });
+    std::unique_lock lock(gate_->mutex);
+    gate_->changed.wait(lock, [&] { return answer->has_value() || gate_->closed; });
+    return answer->has_value() ? std::move(**answer) : std::move(cancelled);
+}
+
 int NativeDialogs::runModal(GtkDialog* dialog) {
     open_.push_back(dialog);
     const int response = gtk_dialog_run(dialog);
@@ -84,7 +123,7 @@ void NativeDialogs::dismissAll() {
 }
 
 OpenFileResult NativeDialogs::openFileDialog(const OpenFileDialogOptions& options) {
-    return callOnMain([this, &options] {
+    return ask<OpenFileResult>([this, options] {
         GtkWidget* dialog = gtk_file_chooser_dialog_new(
             options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_OPEN,
             gtkLabel("_Cancel"), GTK_RESPONSE_CANCEL, gtkLabel("_Open"), GTK_RESPONSE_ACCEPT, nullptr);
@@ -102,11 +141,11 @@ OpenFileResult NativeDialogs::openFileDialog(const OpenFileDialogOptions& option
         }
         gtk_widget_destroy(dialog);
         return result;
-    });
+    }, OpenFileResult{});
 }
 
 void NativeDialogs::messageDialog(const MessageDialogOptions& options) {
-    callOnMain([this, &options] {
+    ask<bool>([this, options] {
         GtkWindow* owner = owner_;
         GtkWidget* dialog = gtk_message_dialog_new(
             owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
@@ -117,7 +156,8 @@ void NativeDialogs::messageDialog(const MessageDialogOptions& options) {
         if (owner == nullptr) gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
         runModal(GTK_DIALOG(dialog));
         gtk_widget_destroy(dialog);
-    });
+        return true;
+    }, false);
 }
 
 }  // namespace velmarin::shell::gtk

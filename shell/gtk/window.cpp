@@ -25,21 +25,21 @@ namespace {
 
 constexpr const char* kCrashMessage = "The web view process crashed and the application needs to be restarted.";
 
-// Ends the process at once. Threads still serving calls are neither waited
-// for nor left to run into objects torn down under them.
+// Threads for the page's calls. Most calls are short database reads and
+// writes that keep a processor busy, so more threads would not answer them
+// sooner; but a call can hold its thread for long: the open-file dialog for
+// as long as the user keeps it open, an error dialog until it is dismissed,
+// a statement for a whole lock wait while another process writes. Four leave
+// two threads for the listings and the reviewer's decisions while a dialog
+// and a lock wait hold theirs.
+constexpr std::size_t kPageCallThreads = 4;
+
+// Ends the process at once, on the paths that end it without a close. Threads
+// still serving calls are neither waited for nor left to run into objects
+// torn down under them.
 [[noreturn]] void endProcess(int status) {
     std::fflush(nullptr);
     std::_Exit(status);
-}
-
-// Runs the start-up hook on a thread of its own and sets `done` once it has
-// returned.
-void startStartup(std::function<void(Context&)> onStartup, Context& context, std::shared_ptr<const void> keepAlive,
-                  std::shared_ptr<std::promise<void>> done) {
-    std::thread([onStartup = std::move(onStartup), &context, keepAlive = std::move(keepAlive), done = std::move(done)] {
-        if (onStartup) onStartup(context);
-        done->set_value();
-    }).detach();
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs, R
     // Shared with work queued for the main thread, which may outlive the loop.
     auto window = std::make_shared<Window>(std::move(options), std::move(bridge), native, context);
     window->open(std::make_shared<const PageServer>(std::move(*server)), dataFolder);
-    startStartup(std::move(onStartup), context, native, std::move(startupDone));
+    window->startStartup(std::move(onStartup), std::move(startupDone));
     return window;
 }
 
@@ -91,9 +91,20 @@ Window::Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std
       onShutdown_(std::move(options.onShutdown)),
       bridge_(std::move(bridge)),
       native_(std::move(native)),
-      context_(context) {}
+      context_(context),
+      calls_(kPageCallThreads) {}
 
-Window::~Window() = default;
+Window::~Window() {
+    // Only a window that never ran has start-up still to join.
+    if (startup_.joinable()) startup_.join();
+}
+
+void Window::startStartup(std::function<void(Context&)> onStartup, std::shared_ptr<std::promise<void>> done) {
+    startup_ = std::thread([onStartup = std::move(onStartup), &context = context_, done = std::move(done)] {
+        if (onStartup) onStartup(context);
+        done->set_value();
+    });
+}
 
 // Creates the window and the web view and starts loading the page.
 void Window::open(std::shared_ptr<const PageServer> server, const std::string& dataFolder) {
@@ -103,7 +114,7 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
     // uses it no longer than that.
     const GObjectPtr<WebKitUserContentManager> messages(webkit_user_content_manager_new());
     view_ = createWebView(dataFolder, background_, std::move(server), messages.get());
-    bridge_->attach(messages.get(), view_);
+    bridge_->attach(messages.get(), view_, calls_);
 
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                          if (event == WEBKIT_LOAD_FINISHED) static_cast<Window*>(self)->loadFinished();
@@ -126,12 +137,22 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
 }
 
 void Window::runUntilClosed() {
+    // Held until the calls have ended. GLib runs work handed to a main
+    // context that no thread holds on the handing thread itself; a call's
+    // reply or dialog would then run on its worker. Held, such work waits in
+    // the queue, where nothing runs it once the loop has ended. Another
+    // thread holds it only while it runs such work, for a moment.
+    while (!g_main_context_acquire(nullptr)) std::this_thread::yield();
     loop_.reset(g_main_loop_new(nullptr, FALSE));
     g_main_loop_run(loop_.get());
     loop_.reset();
     destroy();
+    // Calls wait for start-up; shut-down comes after it.
+    startup_.join();
     if (onShutdown_) onShutdown_(context_);
+    calls_.join();
     interrupts_.reset();
+    g_main_context_release(nullptr);
 }
 
 // Destroys the window; replies and answers still to come find no view.
@@ -153,8 +174,9 @@ GtkWindow* Window::window() const {
 
 void Window::requestClose() {
     if (!loop_) return;
-    // A dialog's own loop would keep the window loop from ending.
-    native_->dismissAll();
+    // A dialog's own loop would keep the window loop from ending, and a call
+    // waiting for a dialog would keep its thread from ending.
+    native_->close();
     g_main_loop_quit(loop_.get());
 }
 

@@ -214,6 +214,31 @@ TEST_F(BridgeTest, ACallWaitingOnItsDialogDoesNotHoldUpOthers) {
     });
 }
 
+TEST_F(BridgeTest, ManyCallsAtOnceAllAnswerWhileADialogHoldsItsThread) {
+    RawConnection(dir.file("queries.db")).run(kRows);
+    dialogs.hold();
+    runShell([&](shell::testing::Controller& controller) {
+        ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
+        controller.evaluate("window.picked = velmarin.main.App.PickDatabase(); return null");
+        ASSERT_TRUE(dialogs.waitUntilOpened(1));
+        // Far more calls than threads to run them, listings and checks mixed.
+        const json answered = json::parse(
+            controller
+                .evaluate("const calls = [];"
+                          "for (let i = 0; i < 400; ++i)"
+                          "  calls.push(i % 2 ? velmarin.main.App.GetPendingQueries()"
+                          "                   : velmarin.main.App.HasDefaultDB());"
+                          "const results = await Promise.all(calls);"
+                          "return {listed: results.filter((r, i) => i % 2 && r.map(row => row.id).join() === '1,3')"
+                          "                       .length,"
+                          "        found: results.filter((r, i) => i % 2 === 0 && r === true).length}")
+                .value);
+        EXPECT_EQ(answered, json({{"listed", 200}, {"found", 200}}));
+        dialogs.release();
+        EXPECT_EQ(settle(controller, "window.picked"), json({{"result", false}}));
+    });
+}
+
 TEST_F(BridgeTest, AReplyForAPageSinceReloadedIsDropped) {
     dialogs.hold();
     runShell([&](shell::testing::Controller& controller) {

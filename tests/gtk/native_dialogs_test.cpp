@@ -222,5 +222,41 @@ TEST_F(NativeDialogsTest, DismissAllEndsAnOpenDialogAsCancelled) {
     EXPECT_FALSE(result.failed());
 }
 
+TEST_F(NativeDialogsTest, CloseEndsAnOpenDialogAsCancelledAndLaterOnesAreNotShown) {
+    dialogs.setOwner(owner);
+    const OpenFileDialogOptions options = pickOptions();
+    OpenFileResult result = exchange<OpenFileResult>(
+        [&] { return dialogs.openFileDialog(options); }, isFileChooser, [&](GtkWindow*) { dialogs.close(); });
+    EXPECT_EQ(result.path, "");
+    EXPECT_FALSE(result.failed());
+
+    // Asked for after the close, from the main thread and from a worker
+    // while nothing runs the main loop: answered without a dialog.
+    dialogs.messageDialog({MessageDialogType::Error, "Error", "text"});
+    std::future<void> later = std::async(std::launch::async, [&] {
+        dialogs.messageDialog({MessageDialogType::Error, "Error", "text"});
+    });
+    EXPECT_EQ(later.wait_for(20s), std::future_status::ready);
+}
+
+TEST_F(NativeDialogsTest, CloseAnswersACallerWhoseDialogTheEndedLoopNeverShowed) {
+    // The main thread holds the main context, as the window does from its
+    // loop's end until the calls have ended, and runs nothing.
+    ASSERT_TRUE(g_main_context_acquire(nullptr));
+    const OpenFileDialogOptions options = pickOptions();
+    std::future<OpenFileResult> result =
+        std::async(std::launch::async, [&] { return dialogs.openFileDialog(options); });
+    EXPECT_EQ(result.wait_for(200ms), std::future_status::timeout) << "answered before it was shown";
+    dialogs.close();
+    ASSERT_EQ(result.wait_for(20s), std::future_status::ready);
+    EXPECT_EQ(result.get().path, "");
+    g_main_context_release(nullptr);
+
+    // The request still queued shows nothing when it runs after all.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_EQ(shownToplevel(isFileChooser), nullptr);
+}
+
 }  // namespace
 }  // namespace velmarin::shell::gtk

@@ -63,6 +63,26 @@ TEST_F(ProcessTest, AnInterruptClosesTheWindowShutsDownOnceAndExitsZero) {
     EXPECT_NE(harness.out().find("run returned ok\n"), std::string::npos) << harness.out();
 }
 
+TEST_F(ProcessTest, ClosingWhileListingsWaitOnAnotherProcessLockEndsThemAndExitsZero) {
+    const std::string file = dir.file("queries.db");
+    RawConnection other(file);
+    other.run(approvalTable("('1', 'q', 0)"));
+    // Held until the end: readers wait for it, for up to ten minutes in
+    // this harness, so only interrupting them lets the close end in time.
+    other.run("BEGIN EXCLUSIVE; INSERT INTO Approval VALUES ('2', 'q', 0)");
+    ChildProcess harness = start(VELMARIN_SHELL_HARNESS, {"locked"});
+    ASSERT_TRUE(harness.waitForLine("ready", 60s)) << harness.out() << harness.err();
+    ASSERT_NE(harness.out().find("connected: true\n"), std::string::npos) << harness.out();
+
+    ::kill(harness.pid(), SIGINT);
+    EXPECT_EQ(harness.wait(60s), 0) << harness.out() << harness.err();
+    EXPECT_NE(harness.out().find("shutdown 1:"), std::string::npos) << harness.out();
+    EXPECT_NE(harness.out().find("run returned ok\ndescriptors to queries.db after run: 0\n"), std::string::npos)
+        << harness.out();
+    other.run("ROLLBACK");
+    EXPECT_EQ(RawConnection(file).rows("SELECT id FROM Approval"), (std::vector<std::vector<Cell>>{{"1"}}));
+}
+
 class TerminationTest : public ProcessTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminationTest, IsHandledLikeAnInterrupt) {

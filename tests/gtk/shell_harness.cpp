@@ -4,6 +4,10 @@
 //
 //   shell_harness interrupt   connects queries.db in the working directory
 //                             from the page, then waits to be interrupted
+//   shell_harness locked      like interrupt, with a lock wait of ten minutes,
+//                             and ready once the page has asked for more
+//                             listings than there are call threads, which then
+//                             wait on the lock the test holds on queries.db
 //   shell_harness crash       waits, with the page loaded, for its web
 //                             process to die
 //   shell_harness hang        like crash, but the page never finishes loading;
@@ -11,8 +15,6 @@
 //   shell_harness no-index    has a page tree without index.html
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -71,7 +73,8 @@ std::shared_ptr<ReportingTree> page(std::string_view mode) {
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
-    App app;
+    // Outlives the window, as in the program.
+    App app(mode == "locked" ? std::chrono::milliseconds(10min) : sqlite::kBusyTimeout);
     // Dialogs that answer at once (the open-file one cancelled) and say what
     // they were asked, and whether the window was showing then.
     testing::StandInDialogs dialogs;
@@ -99,25 +102,34 @@ int main(int argc, char** argv) {
             std::to_string(before) + ", after " + std::to_string(testing::openDescriptorsTo(db)));
     };
     bindApp(options.bindings, app);
+    std::thread driver;
     const auto onWindowCreated = [&](shell::testing::Controller& controller) {
         window = &controller;
         if (mode == "hang") {
             files->armed = true;
             return;
         }
-        std::thread([&controller, mode] {
+        driver = std::thread([controller, mode]() mutable {
             if (!controller.waitForLoads(1, 30s)) return say("the page did not load");
-            if (mode == "interrupt") {
+            if (mode == "interrupt" || mode == "locked") {
                 const shell::testing::ScriptResult connected =
                     controller.evaluate("return await velmarin.main.App.LoadDefaultDB()");
                 say("connected: " + connected.value);
             }
+            if (mode == "locked") {
+                controller.evaluate("for (let i = 0; i < 12; ++i) velmarin.main.App.GetPendingQueries(); return null");
+                std::this_thread::sleep_for(1s);  // room for the listings to reach the lock
+            }
             say("ready");
-        }).detach();
+        });
     };
 
     const shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
+    window = nullptr;
+    // The driver gives up on a window that has gone.
+    if (driver.joinable()) driver.join();
     say(result.ok ? "run returned ok" : "run failed: " + result.error);
-    std::fflush(nullptr);
-    std::_Exit(0);
+    // The calls have ended, and handed their connections back to be closed.
+    say("descriptors to queries.db after run: " + std::to_string(testing::openDescriptorsTo("queries.db")));
+    return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The process end of the page's calls: takes the messages the page posts to
-// the shell's script message handler, runs each call on a thread of its own
-// and evaluates the reply script in the page on the main thread.
+// the shell's script message handler, runs each call on the window's pool of
+// call threads and evaluates the reply script in the page on the main thread.
 //
 // Only the top-level document of the app's own origin may call: WebKit's
 // handler lives in a script world of the shell's own, reached through a port
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "shell/bindings.hpp"
+#include "shell/worker_pool.hpp"
 
 using WebKitWebView = struct _WebKitWebView;
 using WebKitUserContentManager = struct _WebKitUserContentManager;
@@ -29,10 +30,11 @@ public:
     MessageBridge(Bindings bindings, std::shared_future<void> ready, std::shared_ptr<const void> keepAlive)
         : bindings_(std::move(bindings)), ready_(std::move(ready)), keepAlive_(std::move(keepAlive)) {}
 
-    // Main thread: registers the message handler on `messages` and follows
-    // the navigations of `view`.
-    void attach(WebKitUserContentManager* messages, WebKitWebView* view);
-    // Main thread: the view is going away; replies still to come are dropped.
+    // Main thread: registers the message handler on `messages`, follows the
+    // navigations of `view` and runs the calls on `calls`.
+    void attach(WebKitUserContentManager* messages, WebKitWebView* view, WorkerPool& calls);
+    // Main thread: the view is going away; calls still queued are dropped,
+    // and replies still to come with them.
     void detach();
 
 private:
@@ -47,6 +49,7 @@ private:
     // Main thread only.
     WebKitUserContentManager* messages_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    WorkerPool* calls_ = nullptr;
     std::uint64_t generation_ = 0;
     bool appDocument_ = false;  // the committed document is of our origin
 };

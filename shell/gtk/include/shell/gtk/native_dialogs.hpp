@@ -1,8 +1,13 @@
 #pragma once
 // The shell's context on GTK: the native open-file and message dialogs. They
 // may be asked for from any thread; each runs on the main thread while the
-// caller waits for the user.
+// caller waits for the user. Once the window closes, every dialog is answered
+// at once as if cancelled, so no thread stays waiting for one.
 
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,12 @@ namespace velmarin::shell::gtk {
 
 class NativeDialogs final : public Context {
 public:
+    NativeDialogs();
+    // Closes: work still queued for the main thread finds it gone.
+    ~NativeDialogs() override;
+    NativeDialogs(const NativeDialogs&) = delete;
+    NativeDialogs& operator=(const NativeDialogs&) = delete;
+
     // Main thread: the window the dialogs belong to, null while none is
     // shown.
     void setOwner(GtkWindow* owner) { owner_ = owner; }
@@ -26,8 +37,27 @@ public:
     // so the loop can end when the window closes.
     void dismissAll();
 
+    // Main thread: the window is closing. Dismisses every dialog still open;
+    // a thread whose dialog has not been shown yet, and every later request,
+    // gets the cancelled answer at once without a dialog.
+    void close();
+
 private:
+    // Open and closed, shared with the work queued for the main thread,
+    // which may run after this object has gone.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool closed = false;  // guarded by mutex
+    };
+
+    // Runs `show` on the main thread and answers its result, or `cancelled`
+    // once closed.
+    template <class Result>
+    Result ask(std::function<Result()> show, Result cancelled);
     int runModal(GtkDialog* dialog);
+
+    const std::shared_ptr<Gate> gate_;
 
     // Main thread only.
     GtkWindow* owner_ = nullptr;

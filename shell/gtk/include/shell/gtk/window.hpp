@@ -6,13 +6,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "shell/glib_ptr.hpp"
 #include "shell/gtk/interrupt_signals.hpp"
 #include "shell/window.hpp"
+#include "shell/worker_pool.hpp"
 
 using GtkWidget = struct _GtkWidget;
 using GtkWindow = struct _GtkWindow;
@@ -43,7 +46,10 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Runs the main loop until the window is asked to close, then destroys
-    // the window and calls onShutdown.
+    // the window, drops the page calls still queued, calls onShutdown (which
+    // ends the running ones: the application interrupts its statements) and
+    // waits for the calls and start-up to end. Nothing of the window's runs
+    // on another thread afterwards.
     void runUntilClosed();
 
     // Main thread; null once the window has gone.
@@ -61,6 +67,8 @@ public:
 
 private:
     void open(std::shared_ptr<const PageServer> server, const std::string& dataFolder);
+    // Runs onStartup on a thread of its own; `done` is set once it returned.
+    void startStartup(std::function<void(Context&)> onStartup, std::shared_ptr<std::promise<void>> done);
     void destroy();
     void show();
     void loadFinished();
@@ -74,6 +82,9 @@ private:
     const std::shared_ptr<NativeDialogs> native_;
     Context& context_;
     std::unique_ptr<InterruptSignals> interrupts_;
+    // The page's calls run here; see kPageCallThreads.
+    WorkerPool calls_;
+    std::thread startup_;
 
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
