@@ -1,7 +1,7 @@
 #pragma once
 // A fixed number of worker threads that run queued work in the order it was
 // queued. Threads start as work arrives, never more than the pool's size, and
-// stay for the pool's life. Stopping drops what is still queued; joining
+// stay until the pool is joined. Stopping drops what is still queued; joining
 // waits for the work already running, which its owner ends by its own means
 // (a running database statement, for instance, is interrupted).
 
