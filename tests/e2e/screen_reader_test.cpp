@@ -230,6 +230,7 @@ protected:
         program = std::make_unique<ChildProcess>(
             std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(),
             std::map<std::string, std::optional<std::string>>{{"XDG_DATA_HOME", dir.file("data")},
+                                                              {"XDG_STATE_HOME", dir.file("state")},
                                                               {"NO_AT_BRIDGE", std::nullopt}});
         ASSERT_TRUE(eventually([&] { return (application = applicationOf(program->pid())) != nullptr; }, 30s))
             << "the program never showed up on the accessibility bus";

@@ -5,7 +5,8 @@
 //   shell_harness interrupt   connects queries.db in the working directory
 //                             from the page, then waits to be interrupted
 //   shell_harness crash       waits, with the page loaded, for its web
-//                             process to die
+//                             process to die; says "loaded N" at the N-th
+//                             load of the page
 //   shell_harness hang        like crash, but the page never finishes loading;
 //                             ready once the web process has asked for it
 //   shell_harness no-index    has a page tree without index.html
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
                 say("connected: " + connected.value);
             }
             say("ready");
+            // Each later load of the page, as after its renderer died.
+            for (int loads = 2; mode == "crash" && controller.waitForLoads(loads, 60s); ++loads)
+                say("loaded " + std::to_string(loads));
         }).detach();
     };
 
