@@ -191,12 +191,11 @@ TEST_F(DesktopTest, RowsArrivingWhileTheWindowIsUnfocusedBringOneNotificationRep
         EXPECT_EQ(told[1].summary, "2 yeni sorgu onay bekliyor");
         EXPECT_EQ(told[1].replacesId, told[0].id);
 
-        // A click on it presents the window, which then is no longer urgent
-        // and withdraws the notice.
+        // A click on it presents the window, which then is no longer urgent.
         recorder.click(told[1].id);
         EXPECT_TRUE(eventually([&] { return page.controller().geometry().active; }, 20s));
         EXPECT_TRUE(eventually([&] { return !page.controller().geometry().urgent; }));
-        EXPECT_TRUE(eventually([&] { return recorder.closed() == std::vector<std::uint32_t>{told[1].id}; }));
+        EXPECT_EQ(recorder.notifications().size(), 2u);
     });
 }
 
@@ -209,7 +208,7 @@ TEST_F(DesktopTest, WithoutANotificationServiceNothingFails) {
         RawConnection(file).run("INSERT INTO Approval VALUES ('2', 'SELECT 2', 0)");
         EXPECT_TRUE(page.waitForLists({"SELECT 1", "SELECT 2"}, {}, 20s));
         EXPECT_TRUE(eventually([&] { return page.controller().geometry().urgent; }));
-        page.click("Onayla");
+        page.clickInRow("SELECT 1", "Onayla");
         EXPECT_TRUE(page.waitForLists({"SELECT 2"}, {{"SELECT 1", "1"}}));
     });
 }

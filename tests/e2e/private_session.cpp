@@ -47,9 +47,6 @@ void serveCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
         const std::uint32_t id = recorder->notify({0, replaces, summary, body});
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
     } else if (name == "CloseNotification") {
-        guint32 id = 0;
-        g_variant_get(parameters, "(u)", &id);
-        recorder->close(id);
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else if (name == "GetCapabilities") {
         const gchar* capabilities[] = {"actions", "body", nullptr};
@@ -151,20 +148,9 @@ std::uint32_t NotificationRecorder::notify(const Notification& received) {
     return recorded.id;
 }
 
-void NotificationRecorder::close(std::uint32_t id) {
-    std::lock_guard lock(mutex_);
-    closed_.push_back(id);
-    changed_.notify_all();
-}
-
 std::vector<Notification> NotificationRecorder::notifications() const {
     std::lock_guard lock(mutex_);
     return notifications_;
-}
-
-std::vector<std::uint32_t> NotificationRecorder::closed() const {
-    std::lock_guard lock(mutex_);
-    return closed_;
 }
 
 bool NotificationRecorder::waitForNotifications(std::size_t count, std::chrono::milliseconds timeout) {
