@@ -199,6 +199,28 @@ TEST_F(DesktopTest, RowsArrivingWhileTheWindowIsUnfocusedBringOneNotificationRep
     });
 }
 
+TEST_F(DesktopTest, FocusingTheWindowWithdrawsTheNoticeAndEndsTheUrgency) {
+    NotificationRecorder recorder;
+    const std::string file = makeDatabase("queue.db", approvalTable("('1', 'SELECT 1', 0)"));
+    runDesktop({"velmarin", file}, [&](Page& page) {
+        ASSERT_TRUE(page.waitForLists({"SELECT 1"}, {})) << page.text();
+        focusElsewhere();
+        ASSERT_TRUE(eventually([&] { return !page.controller().geometry().active; }));
+        RawConnection(file).run("INSERT INTO Approval VALUES ('2', 'SELECT 2', 0), ('3', 'SELECT 3', 0)");
+        ASSERT_TRUE(recorder.waitForNotifications(1, 20s));
+        EXPECT_EQ(recorder.notifications()[0].summary, "2 yeni sorgu onay bekliyor");
+        EXPECT_TRUE(page.controller().geometry().urgent);
+
+        // The user comes back to the window, here by starting the program again.
+        ChildProcess again = startAgain({});
+        EXPECT_EQ(again.wait(30s), 0) << again.err();
+        EXPECT_TRUE(eventually([&] { return page.controller().geometry().active; }));
+        EXPECT_TRUE(eventually([&] { return !page.controller().geometry().urgent; }));
+        EXPECT_TRUE(eventually([&] { return !recorder.closed().empty(); }));
+        EXPECT_EQ(recorder.closed(), std::vector<std::uint32_t>{recorder.notifications()[0].id});
+    });
+}
+
 TEST_F(DesktopTest, WithoutANotificationServiceNothingFails) {
     const std::string file = makeDatabase("queue.db", approvalTable("('1', 'SELECT 1', 0)"));
     runDesktop({"velmarin", file}, [&](Page& page) {

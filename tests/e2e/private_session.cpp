@@ -47,6 +47,9 @@ void serveCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
         const std::uint32_t id = recorder->notify({0, replaces, summary, body});
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
     } else if (name == "CloseNotification") {
+        guint32 id = 0;
+        g_variant_get(parameters, "(u)", &id);
+        recorder->close(id);
         g_dbus_method_invocation_return_value(invocation, nullptr);
     } else if (name == "GetCapabilities") {
         const gchar* capabilities[] = {"actions", "body", nullptr};
@@ -146,6 +149,16 @@ std::uint32_t NotificationRecorder::notify(const Notification& received) {
     notifications_.push_back(recorded);
     changed_.notify_all();
     return recorded.id;
+}
+
+void NotificationRecorder::close(std::uint32_t id) {
+    std::lock_guard lock(mutex_);
+    closed_.push_back(id);
+}
+
+std::vector<std::uint32_t> NotificationRecorder::closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
 }
 
 std::vector<Notification> NotificationRecorder::notifications() const {

@@ -57,19 +57,23 @@ public:
     NotificationRecorder& operator=(const NotificationRecorder&) = delete;
 
     std::vector<Notification> notifications() const;
+    // The ids of the notifications withdrawn (CloseNotification).
+    std::vector<std::uint32_t> closed() const;
     // Waits until `count` notifications have been received.
     bool waitForNotifications(std::size_t count, std::chrono::milliseconds timeout);
     // Clicks the notification `id` as a user would (its default action).
     void click(std::uint32_t id);
 
     // The D-Bus side, on the recorder's thread: records the notification
-    // and answers its id.
+    // and answers its id; records a withdrawal.
     std::uint32_t notify(const Notification& received);
+    void close(std::uint32_t id);
 
 private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Notification> notifications_;
+    std::vector<std::uint32_t> closed_;
     std::uint32_t lastId_ = 0;
     bool ready_ = false;
 
