@@ -17,8 +17,48 @@ struct DesktopContext::Desktop {
     GApplication* application = nullptr;
     NewQueryNotice notice;
     guint wakeUp = 0;  // the source of a due notice, 0 when none is waiting
+    // Watches of the desktop's notification services on the session bus:
+    // GTK's own (as GNOME Shell offers it) and the common one, started on
+    // demand where the desktop provides it that way. Without one nothing is
+    // sent: GLib would only warn that it could not.
+    static constexpr const char* kServices[] = {"org.gtk.Notifications", "org.freedesktop.Notifications"};
+    guint watches[2] = {0, 0};
+    bool present[2] = {false, false};
 
-    ~Desktop() { cancelWakeUp(); }
+    ~Desktop() {
+        cancelWakeUp();
+        unwatch();
+    }
+
+    bool canNotify() const { return application != nullptr && (present[0] || present[1]); }
+
+    void servicePresent(const gchar* name, bool there) {
+        for (int i = 0; i < 2; ++i)
+            if (g_strcmp0(name, kServices[i]) == 0) present[i] = there;
+    }
+
+    void watchServices(GDBusConnection* bus) {
+        const GBusNameWatcherFlags flags[] = {G_BUS_NAME_WATCHER_FLAGS_NONE, G_BUS_NAME_WATCHER_FLAGS_AUTO_START};
+        for (int i = 0; i < 2; ++i) {
+            watches[i] = g_bus_watch_name_on_connection(
+                bus, kServices[i], flags[i],
+                [](GDBusConnection*, const gchar* name, const gchar*, gpointer self) {
+                    static_cast<Desktop*>(self)->servicePresent(name, true);
+                },
+                [](GDBusConnection*, const gchar* name, gpointer self) {
+                    static_cast<Desktop*>(self)->servicePresent(name, false);
+                },
+                this, nullptr);
+        }
+    }
+
+    void unwatch() {
+        for (int i = 0; i < 2; ++i) {
+            if (watches[i] != 0) g_bus_unwatch_name(watches[i]);
+            watches[i] = 0;
+            present[i] = false;
+        }
+    }
 
     void cancelWakeUp() {
         if (wakeUp != 0) g_source_remove(wakeUp);
@@ -47,8 +87,7 @@ struct DesktopContext::Desktop {
 
     void show(std::size_t count) {
         if (window != nullptr) gtk_window_set_urgency_hint(window, TRUE);
-        // Without a session bus there is no one to send it to.
-        if (application == nullptr || g_application_get_dbus_connection(application) == nullptr) return;
+        if (!canNotify()) return;
         const std::string title = std::to_string(count) + " yeni sorgu onay bekliyor";
         const GObjectPtr<GNotification> notification(g_notification_new(title.c_str()));
         // Sent again under the same id, it replaces the one shown; clicking
@@ -61,8 +100,7 @@ struct DesktopContext::Desktop {
         notice.focused();
         cancelWakeUp();
         gtk_window_set_urgency_hint(window, FALSE);
-        if (application != nullptr && g_application_get_dbus_connection(application) != nullptr)
-            g_application_withdraw_notification(application, kNotificationId);
+        if (canNotify()) g_application_withdraw_notification(application, kNotificationId);
     }
 };
 
@@ -100,9 +138,13 @@ void DesktopContext::attach(GtkWindow* window, GApplication* application) {
     Desktop& desktop = *desktop_;
     if (desktop.window != nullptr) g_signal_handlers_disconnect_by_data(desktop.window, &desktop);
     desktop.cancelWakeUp();
+    desktop.unwatch();
     desktop.window = window;
     desktop.application = application;
     if (window == nullptr) return;
+    // Without a session bus there is no one to send notifications to.
+    if (GDBusConnection* bus = application ? g_application_get_dbus_connection(application) : nullptr)
+        desktop.watchServices(bus);
     g_signal_connect_swapped(window, "notify::is-active", G_CALLBACK(+[](Desktop* self) { self->focusChanged(); }),
                              &desktop);
 }
