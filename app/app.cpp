@@ -157,6 +157,8 @@ bool App::connectDB(const std::string& filePath) {
     path.store(std::make_shared<const std::string>(filePath));
     pendingListing_.clear();
     approvedListing_.clear();
+    recentFiles_.add(filePath);
+    if (shell::Context* context = ctx.load()) context->fileConnected(filePath);
     return true;
 }
 
@@ -167,7 +169,9 @@ void App::showConnectionError(const std::string& message) {
 }
 
 shell::JsonText App::GetPendingQueries() {
-    return listOrReuse(db.load(), pendingListing_, kPendingListing);
+    shell::JsonText listing = listOrReuse(db.load(), pendingListing_, kPendingListing);
+    if (shell::Context* context = ctx.load()) context->pendingQueriesListed(pendingCount_.of(listing));
+    return listing;
 }
 
 shell::JsonText App::GetApprovedQueries() {

@@ -14,6 +14,9 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "SetApproval", app, &App::SetApproval);
     bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
     bindings.add(prefix + "ApproveListed", app, &App::ApproveListed);
+    bindings.add(prefix + "GetRecentFiles", app, &App::GetRecentFiles);
+    bindings.add(prefix + "ConnectRecentFile", app, &App::ConnectRecentFile);
+    bindings.add(prefix + "TakeOpenRequest", app, &App::TakeOpenRequest);
 }
 
 }  // namespace velmarin

@@ -2,6 +2,9 @@
 // closes.
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "app/allocator_tuning.hpp"
@@ -9,16 +12,16 @@
 #include "app/window_options.hpp"
 #include "shell/window.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace velmarin;
 
     keepFreedMemoryForReuse();
 
     // Outlives the window: run returns only once the page's calls have
     // ended.
-    App app;
+    App app(std::filesystem::path(shell::userStateFolder()) / "velmarin");
 
-    const shell::RunResult result = shell::run(windowOptions(app));
+    const shell::RunResult result = shell::run(windowOptions(app), std::vector<std::string>(argv, argv + argc));
     if (!result.ok) shell::reportStartFailure(STDERR_FILENO, result.error);
-    return EXIT_SUCCESS;
+    return result.exitStatus;
 }

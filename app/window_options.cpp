@@ -15,6 +15,11 @@ shell::WindowOptions windowOptions(App& app) {
     options.onStartup = [&app](shell::Context& context) { app.startup(context); };
     options.onShutdown = [&app](shell::Context& context) { app.shutdown(context); };
     bindApp(options.bindings, app);
+    options.applicationId = VELMARIN_APPLICATION_ID;
+    options.programName = "velmarin";
+    options.version = VELMARIN_VERSION;
+    options.onOpenFile = [&app](const std::string& path) { app.requestOpen(path); };
+    options.onPageRestored = [&app] { app.pageRestored(); };
     return options;
 }
 

@@ -1,9 +1,21 @@
+import PageRestoredNotice from './PageRestoredNotice.jsx';
+import RecentFiles from './RecentFiles.jsx';
+
 // The first screen of every page load: connect to the default database file
-// (offered only when it exists) or to one picked in the open-file dialog.
-export default function ConnectionScreen({ hasDefaultDB, onConnectDefault, onConnectPicked }) {
+// (offered only when it exists), to one picked in the open-file dialog, or to
+// one of the files connected recently.
+export default function ConnectionScreen({
+  hasDefaultDB,
+  recentFiles,
+  restored,
+  onConnectDefault,
+  onConnectPicked,
+  onConnectRecent,
+}) {
   return (
     <div className="min-h-screen bg-gray-50 flex flex-col items-center justify-center p-4 font-sans text-slate-800">
       <div className="bg-white p-8 rounded-lg shadow-lg max-w-md w-full text-center">
+        {restored && <PageRestoredNotice />}
         <div className="mb-6">
           <h1 className="text-2xl font-bold text-slate-700 mb-2">Veritabanı Bağlantısı</h1>
           <p className="text-gray-500">İşlem yapmak için lütfen bir veritabanı seçin.</p>
@@ -25,6 +37,7 @@ export default function ConnectionScreen({ hasDefaultDB, onConnectDefault, onCon
             <span>🔍</span>
             Farklı Veritabanı Seç...
           </button>
+          <RecentFiles files={recentFiles} onConnect={onConnectRecent} />
         </div>
       </div>
     </div>

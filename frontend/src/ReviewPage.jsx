@@ -1,5 +1,14 @@
 import { useEffect, useState } from 'react';
-import { ApproveListed, HasDefaultDB, LoadDefaultDB, PickDatabase, SetApproval } from './bindings.js';
+import {
+  ApproveListed,
+  ConnectRecentFile,
+  GetRecentFiles,
+  HasDefaultDB,
+  LoadDefaultDB,
+  PickDatabase,
+  SetApproval,
+  TakeOpenRequest,
+} from './bindings.js';
 import ConnectionScreen from './ConnectionScreen.jsx';
 import ReviewScreen from './ReviewScreen.jsx';
 import { useReviewLists } from './useReviewLists.js';
@@ -9,14 +18,24 @@ import { useReviewLists } from './useReviewLists.js';
 export default function ReviewPage() {
   const [isConnected, setIsConnected] = useState(false);
   const [hasDefaultDB, setHasDefaultDB] = useState(false);
+  const [recentFiles, setRecentFiles] = useState([]);
+  // Whether this load follows the death of the process that drew the page.
+  const [restored, setRestored] = useState(false);
   const [detailQuery, setDetailQuery] = useState(null);
   // The reason the last decision was not saved, until one is saved.
   const [decisionFailure, setDecisionFailure] = useState(null);
   const { pendingQueries, approvedQueries, listingFailure, requestRefresh } = useReviewLists(isConnected);
 
   // Asked once per page load; a rejection is left to surface on the console.
+  // A file the program was asked to open is connected by the answer to
+  // TakeOpenRequest, which switches to the review screen as a pick would.
   useEffect(() => {
     HasDefaultDB().then(setHasDefaultDB);
+    GetRecentFiles().then(setRecentFiles);
+    TakeOpenRequest().then((request) => {
+      if (request.restored) setRestored(true);
+      if (request.connected) setIsConnected(true);
+    });
   }, []);
 
   async function connectDefault() {
@@ -25,6 +44,10 @@ export default function ReviewPage() {
 
   async function connectPicked() {
     if ((await PickDatabase()) === true) setIsConnected(true);
+  }
+
+  async function connectRecent(path) {
+    if ((await ConnectRecentFile(path)) === true) setIsConnected(true);
   }
 
   // A decision the database refused changed nothing: the lists stay as they
@@ -58,8 +81,11 @@ export default function ReviewPage() {
     return (
       <ConnectionScreen
         hasDefaultDB={hasDefaultDB}
+        recentFiles={recentFiles}
+        restored={restored}
         onConnectDefault={connectDefault}
         onConnectPicked={connectPicked}
+        onConnectRecent={connectRecent}
       />
     );
   }
@@ -69,6 +95,7 @@ export default function ReviewPage() {
       approvedQueries={approvedQueries}
       decisionFailure={decisionFailure}
       listingFailure={listingFailure}
+      restored={restored}
       detailQuery={detailQuery}
       onShowDetail={setDetailQuery}
       onCloseDetail={() => setDetailQuery(null)}

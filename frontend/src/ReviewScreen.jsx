@@ -1,5 +1,6 @@
 import ApprovedTable from './ApprovedTable.jsx';
 import FailureNotice from './FailureNotice.jsx';
+import PageRestoredNotice from './PageRestoredNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
 
@@ -18,6 +19,7 @@ export default function ReviewScreen({
   approvedQueries,
   decisionFailure,
   listingFailure,
+  restored,
   detailQuery,
   onShowDetail,
   onCloseDetail,
@@ -47,6 +49,7 @@ export default function ReviewScreen({
         </div>
       </div>
 
+      {restored && <PageRestoredNotice />}
       {decisionFailure !== null && <FailureNotice title={DECISION_FAILED} reason={decisionFailure} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 

@@ -17,3 +17,6 @@ export const GetApprovedQueries = operation('GetApprovedQueries');
 export const SetApproval = operation('SetApproval');
 export const ApproveAll = operation('ApproveAll');
 export const ApproveListed = operation('ApproveListed');
+export const GetRecentFiles = operation('GetRecentFiles');
+export const ConnectRecentFile = operation('ConnectRecentFile');
+export const TakeOpenRequest = operation('TakeOpenRequest');

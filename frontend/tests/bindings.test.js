@@ -12,6 +12,9 @@ const OPERATIONS = [
   ['SetApproval', ['row-7', 0]],
   ['ApproveAll', []],
   ['ApproveListed', [['row-7', 'row-9']]],
+  ['GetRecentFiles', []],
+  ['ConnectRecentFile', ['/home/ayse/kuyruk.db']],
+  ['TakeOpenRequest', []],
 ];
 
 describe('binding module', () => {

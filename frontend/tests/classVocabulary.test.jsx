@@ -16,6 +16,17 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   classesIn((await renderPage()).container).forEach((c) => used.add(c));
   cleanup();
 
+  // With recent files, one of them gone, after the page was restored.
+  installApp({
+    GetRecentFiles: vi.fn(async () => [
+      { path: '/a/x.db', name: 'x.db', folder: '/a', exists: true },
+      { path: '/a/y.db', name: 'y.db', folder: '/a', exists: false },
+    ]),
+    TakeOpenRequest: vi.fn(async () => ({ connected: false, restored: true })),
+  });
+  classesIn((await renderPage()).container).forEach((c) => used.add(c));
+  cleanup();
+
   classesIn((await renderReviewScreen(installApp())).container).forEach((c) => used.add(c));
   cleanup();
 

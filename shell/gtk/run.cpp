@@ -1,14 +1,16 @@
-#include "shell/gtk/window.hpp"
+#include <glib.h>
+
+#include "shell/gtk/desktop_application.hpp"
 #include "shell/window.hpp"
 
 namespace velmarin::shell {
 
-RunResult run(WindowOptions options) {
-    RunResult failure;
-    const std::shared_ptr<gtk::Window> window = gtk::Window::start(std::move(options), nullptr, failure);
-    if (!window) return failure;
-    window->runUntilClosed();
-    return {true, {}};
+RunResult run(WindowOptions options, const std::vector<std::string>& arguments) {
+    return gtk::runDesktop(std::move(options), arguments, nullptr, {});
+}
+
+std::string userStateFolder() {
+    return g_get_user_state_dir();
 }
 
 }  // namespace velmarin::shell

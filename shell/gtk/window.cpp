@@ -12,6 +12,7 @@
 
 #include "log/log.hpp"
 #include "shell/glib_ptr.hpp"
+#include "shell/gtk/desktop_context.hpp"
 #include "shell/gtk/message_bridge.hpp"
 #include "shell/gtk/native_dialogs.hpp"
 #include "shell/gtk/toplevel.hpp"
@@ -53,12 +54,7 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs, R
         endProcess(1);
     }
 
-    if (!gtk_init_check(nullptr, nullptr)) {
-        failure = {false, "cannot open the display"};
-        return nullptr;
-    }
-    // GTK takes the user's locale; number formatting stays the same everywhere.
-    std::setlocale(LC_NUMERIC, "C");
+    if (!openDisplay(failure)) return nullptr;
 
     const std::string dataFolder = webViewDataFolder(g_get_user_data_dir(), executablePath());
     if (g_mkdir_with_parents(dataFolder.c_str(), 0700) != 0) {
@@ -67,31 +63,44 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs, R
         endProcess(1);
     }
 
-    // The native dialogs stay while threads that may reach them still run.
+    // The native dialogs and the desktop context stay while threads that may
+    // reach them still run.
     auto native = std::make_shared<NativeDialogs>();
-    Context& context = dialogs != nullptr ? *dialogs : *native;
+    auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native);
     // The page's calls wait until start-up has published the context.
     auto startupDone = std::make_shared<std::promise<void>>();
-    auto bridge = std::make_shared<MessageBridge>(std::move(options.bindings), startupDone->get_future().share(), native);
+    auto bridge = std::make_shared<MessageBridge>(std::move(options.bindings), startupDone->get_future().share(), desktop);
     std::function<void(Context&)> onStartup = std::move(options.onStartup);
 
     // Shared with work queued for the main thread, which may outlive the loop.
-    auto window = std::make_shared<Window>(std::move(options), std::move(bridge), native, context);
+    auto window = std::make_shared<Window>(std::move(options), std::move(bridge), native, desktop);
     window->open(std::make_shared<const PageServer>(std::move(*server)), dataFolder);
     window->startStartup(std::move(onStartup), std::move(startupDone));
     return window;
 }
 
+bool Window::openDisplay(RunResult& failure) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        failure = {false, "cannot open the display"};
+        return false;
+    }
+    // GTK takes the user's locale; number formatting stays the same everywhere.
+    std::setlocale(LC_NUMERIC, "C");
+    return true;
+}
+
 Window::Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std::shared_ptr<NativeDialogs> native,
-               Context& context)
+               std::shared_ptr<DesktopContext> desktop)
     : title_(std::move(options.title)),
       width_(options.width),
       height_(options.height),
       background_(options.background),
       onShutdown_(std::move(options.onShutdown)),
+      onPageRestored_(std::move(options.onPageRestored)),
       bridge_(std::move(bridge)),
       native_(std::move(native)),
-      context_(context),
+      desktop_(std::move(desktop)),
+      context_(*desktop_),
       calls_(kPageCallThreads) {}
 
 Window::~Window() {
@@ -133,7 +142,26 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
                      }),
                      this);
 
+    desktop_->attach(GTK_WINDOW(window_), nullptr);
+    loadPage();
+}
+
+void Window::loadPage() {
     webkit_web_view_load_uri(view_, std::string(kStartUrl).c_str());
+}
+
+void Window::joinApplication(GApplication* application) {
+    gtk_window_set_application(GTK_WINDOW(window_), GTK_APPLICATION(application));
+    desktop_->attach(GTK_WINDOW(window_), application);
+}
+
+void Window::present() {
+    // A window not shown yet shows itself once its page has loaded.
+    if (shown_) gtk_window_present(GTK_WINDOW(window_));
+}
+
+void Window::reloadIfLoaded() {
+    if (completedLoads() > 0) loadPage();
 }
 
 void Window::runUntilClosed() {
@@ -158,6 +186,7 @@ void Window::runUntilClosed() {
 // Destroys the window; replies and answers still to come find no view.
 void Window::destroy() {
     ended_ = true;
+    desktop_->attach(nullptr, nullptr);
     bridge_->detach();
     native_->setOwner(nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -208,10 +237,19 @@ void Window::loadFinished() {
 }
 
 void Window::webProcessGone(int reason) {
+    const bool wasShown = shown_;
     // A page whose renderer is gone before its first load completed would
     // otherwise never be seen.
     show();
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    // A page the user has seen is loaded again in a new renderer, with the
+    // application's state as it was, unless it keeps dying.
+    if (wasShown && rendererDeaths_.recordAndMayReload(RendererDeaths::Clock::now())) {
+        log::print("The page's renderer process ended; loading the page again");
+        if (onPageRestored_) onPageRestored_();
+        loadPage();
+        return;
+    }
     context_.messageDialog({MessageDialogType::Error, "Error", kCrashMessage});
     endProcess(-1);
 }

@@ -48,9 +48,10 @@ protected:
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
     EXPECT_EQ(bindings.names(),
-              (std::vector<std::string>{"main.App.ApproveAll", "main.App.ApproveListed", "main.App.GetApprovedQueries",
-                                        "main.App.GetPendingQueries", "main.App.HasDefaultDB", "main.App.LoadDefaultDB",
-                                        "main.App.PickDatabase", "main.App.SetApproval"}));
+              (std::vector<std::string>{"main.App.ApproveAll", "main.App.ApproveListed", "main.App.ConnectRecentFile",
+                                        "main.App.GetApprovedQueries", "main.App.GetPendingQueries",
+                                        "main.App.GetRecentFiles", "main.App.HasDefaultDB", "main.App.LoadDefaultDB",
+                                        "main.App.PickDatabase", "main.App.SetApproval", "main.App.TakeOpenRequest"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {
@@ -61,6 +62,9 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("ApproveListed", R"([["1"]])").json(), "null");
     EXPECT_EQ(call("PickDatabase").json(), "false");
     EXPECT_EQ(dialogs.openFileDialogs().size(), 1u) << "false because the dialog was cancelled";
+    EXPECT_EQ(call("GetRecentFiles").json(), "[]") << "an App without a state folder remembers nothing";
+    EXPECT_EQ(call("ConnectRecentFile", R"(["/tmp/x.db"])").json(), "false");
+    EXPECT_EQ(call("TakeOpenRequest").json(), R"({"connected":false,"restored":false})");
 }
 
 TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {

@@ -73,7 +73,8 @@ TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
     // that bus writes a warning of its own there, so the program runs without
     // the bridge; the screen-reader test covers it.
     ChildProcess velmarin({VELMARIN_EXECUTABLE}, dir.path().string(),
-                          {{"XDG_DATA_HOME", dir.file("data")}, {"NO_AT_BRIDGE", "1"}});
+                          {{"XDG_DATA_HOME", dir.file("data")}, {"XDG_STATE_HOME", dir.file("state")},
+                           {"NO_AT_BRIDGE", "1"}});
 
     // The connection screen's one blue button, found on the screen; blue-700
     // if the pointer happens to rest on it.

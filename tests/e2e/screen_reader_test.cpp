@@ -230,6 +230,7 @@ protected:
         program = std::make_unique<ChildProcess>(
             std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(),
             std::map<std::string, std::optional<std::string>>{{"XDG_DATA_HOME", dir.file("data")},
+                                                              {"XDG_STATE_HOME", dir.file("state")},
                                                               {"NO_AT_BRIDGE", std::nullopt}});
         ASSERT_TRUE(eventually([&] { return (application = applicationOf(program->pid())) != nullptr; }, 30s))
             << "the program never showed up on the accessibility bus";
@@ -322,11 +323,13 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
               (std::vector<std::vector<Cell>>{{"1", "1"}, {"2", "0"}, {"3", "1"}}));
 
-    // Leaving brings the connection screen back.
+    // Leaving brings the connection screen back, with the file just used
+    // among the recent ones, read as its name and its folder.
     press("Çıkış / DB Değiştir");
     expectScreen({.window = kTitle,
-                  .headings = {"Veritabanı Bağlantısı"},
-                  .buttons = {"📂 Varsayılanı Yükle (queries.db)", "🔍 Farklı Veritabanı Seç..."}});
+                  .headings = {"Veritabanı Bağlantısı", "SON AÇILAN DOSYALAR"},
+                  .buttons = {"📂 Varsayılanı Yükle (queries.db)", "🔍 Farklı Veritabanı Seç...",
+                              "queries.db " + dir.path().string()}});
 }
 
 }  // namespace

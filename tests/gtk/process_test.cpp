@@ -29,6 +29,7 @@ protected:
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         environment.emplace("XDG_DATA_HOME", dir.file("data"));
+        environment.emplace("XDG_STATE_HOME", dir.file("state"));
         // These tests compare standard error whole. Where at-spi2-core is
         // installed but no accessibility bus runs (as on a virtual display),
         // GTK's bridge to that bus writes a warning of its own there, so the
@@ -112,9 +113,47 @@ TEST_F(ProcessTest, AFailedStartIsReportedOnOneLineWithExitStatusZero) {
     EXPECT_EQ(velmarin.err(), "Error: cannot open the display\n");
 }
 
-TEST_F(ProcessTest, ACrashedWebProcessBringsTheErrorBoxThenExitStatus255) {
+struct CommandLineCase {
+    std::string name;
+    std::string argument;
+    int exitStatus;
+    std::string outStart, errStart;
+    friend void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandLineProcessTest : public ProcessTest, public ::testing::WithParamInterface<CommandLineCase> {};
+
+// Answered before any window, so without a display.
+TEST_P(CommandLineProcessTest, AnswersAndExitsTheGnuWay) {
+    ChildProcess velmarin = start(VELMARIN_EXECUTABLE, {GetParam().argument},
+                                  {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    EXPECT_EQ(velmarin.wait(20s), GetParam().exitStatus);
+    EXPECT_TRUE(velmarin.out().starts_with(GetParam().outStart)) << velmarin.out();
+    EXPECT_TRUE(velmarin.err().starts_with(GetParam().errStart)) << velmarin.err();
+    EXPECT_EQ(velmarin.out().empty(), GetParam().outStart.empty()) << velmarin.out();
+    EXPECT_EQ(velmarin.err().empty(), GetParam().errStart.empty()) << velmarin.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineProcessTest,
+    ::testing::Values(CommandLineCase{"Help", "--help", 0, "Usage:\n  velmarin [OPTION…] [FILE]\n", ""},
+                      CommandLineCase{"Version", "--version", 0, "velmarin 1.0.0\n", ""},
+                      CommandLineCase{"UnknownOption", "--bogus", 2, "",
+                                      "velmarin: Unknown option --bogus\nUsage: velmarin [OPTION…] [FILE]\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ProcessTest, ACrashedWebProcessReloadsThePageTwiceAMinuteThenBringsTheErrorBoxAndExitStatus255) {
     ChildProcess harness = start(VELMARIN_SHELL_HARNESS, {"crash"});
     ASSERT_TRUE(harness.waitForLine("ready", 30s)) << harness.out() << harness.err();
+    for (int load = 2; load <= 3; ++load) {
+        for (pid_t web : webProcessesOf(harness)) ::kill(web, SIGKILL);
+        ASSERT_TRUE(harness.waitForLine("loaded " + std::to_string(load), 30s)) << harness.out() << harness.err();
+    }
+    EXPECT_EQ(harness.out().find("message dialog"), std::string::npos) << harness.out();
+    EXPECT_EQ(std::count(harness.err().begin(), harness.err().end(), '\n'), 2) << harness.err();
+    EXPECT_NE(harness.err().find(" The page's renderer process ended; loading the page again\n"), std::string::npos)
+        << harness.err();
+
     for (pid_t web : webProcessesOf(harness)) ::kill(web, SIGKILL);
     EXPECT_EQ(harness.wait(20s), 255) << harness.err();
     EXPECT_NE(harness.out().find("message dialog: Error | The web view process crashed and the application needs "

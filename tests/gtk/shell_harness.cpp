@@ -9,7 +9,8 @@
 //                             listings than there are call threads, which then
 //                             wait on the lock the test holds on queries.db
 //   shell_harness crash       waits, with the page loaded, for its web
-//                             process to die
+//                             process to die; says "loaded N" at the N-th
+//                             load of the page
 //   shell_harness hang        like crash, but the page never finishes loading;
 //                             ready once the web process has asked for it
 //   shell_harness no-index    has a page tree without index.html
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(1s);  // room for the listings to reach the lock
             }
             say("ready");
+            // Each later load of the page, as after its renderer died.
+            for (int loads = 2; mode == "crash" && controller.waitForLoads(loads, 60s); ++loads)
+                say("loaded " + std::to_string(loads));
         });
     };
 

@@ -58,10 +58,22 @@ if(NOT EXISTS ${desktop_entry})
   message(FATAL_ERROR "no desktop entry installed at ${desktop_entry}")
 endif()
 
-# The entry's command and icon must name what was installed.
+# The entry's command and icon must name what was installed. The command is
+# the program followed by the file the desktop hands it (%f), so that "Open
+# With" and a double-click on a SQLite file open it.
 desktop_value(Exec exec)
 desktop_value(Icon icon)
-set(executable ${PREFIX}/${BINDIR}/${exec})
+if(NOT exec MATCHES "^([^ ]+) %f$")
+  fail("Exec=${exec} does not hand the program the file to open (\"<program> %f\")")
+endif()
+set(executable ${PREFIX}/${BINDIR}/${CMAKE_MATCH_1})
+desktop_value(MimeType media_types)
+foreach(type application/vnd.sqlite3 application/x-sqlite3)
+  string(FIND "${media_types}" "${type}" at)
+  if(at EQUAL -1)
+    fail("MimeType=${media_types} does not name ${type}")
+  endif()
+endforeach()
 if(NOT EXISTS ${executable} OR IS_DIRECTORY ${executable})
   fail("Exec=${exec}, but ${executable} was not installed")
 else()

@@ -67,7 +67,7 @@ shell::RunResult ShellFixture::runShell(shell::WindowOptions options,
             controller.close();
         });
     };
-    shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
+    shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogs, onWindowCreated, arguments);
     if (driver.joinable()) driver.join();
     return result;
 }

@@ -5,12 +5,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_error.hpp"
+#include "app/listed_row_count.hpp"
 #include "app/listing_cache.hpp"
+#include "app/recent_files.hpp"
 #include "shell/context.hpp"
 #include "shell/json_text.hpp"
 #include "sqlite/database.hpp"
@@ -22,6 +27,9 @@ public:
     // lockWait: how long a statement waits for a lock that another
     // connection or process holds before it fails.
     explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : lockWait_(lockWait) {}
+    // Remembers the files it connects in recentFilesFolder (see RecentFiles).
+    explicit App(std::filesystem::path recentFilesFolder, std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
+        : lockWait_(lockWait), recentFiles_(std::move(recentFilesFolder)) {}
 
     // The shell's context handle; set once by startup, before the first page
     // call is served.
@@ -55,16 +63,43 @@ public:
     // are still pending; every other row stays as it is.
     void ApproveListed(const std::vector<std::string>& ids);
 
-    // Internal: opens and checks a handle on path; on success stores it.
+    // The remembered files, newest first, as JSON text: an array of
+    // {"path","name","folder","exists"} objects.
+    shell::JsonText GetRecentFiles();
+    // connectDB on one of the remembered files; false, with a log line, for
+    // a path that is not among them.
+    bool ConnectRecentFile(const std::string& path);
+    // What the page shows first when it loads, as JSON text
+    // {"connected","restored"}: connects the file the process was asked to
+    // open (requestOpen), if any, and tells whether the page was loaded again
+    // after its renderer died (pageRestored); then forgets both.
+    shell::JsonText TakeOpenRequest();
+
+    // Internal: opens and checks a handle on path; on success stores it,
+    // remembers the file and tells the shell.
     bool connectDB(const std::string& path);
+
+    // Hooks of the shell, on its main thread. The process was asked to open
+    // path (its command line, or a later start of the program): the page's
+    // next load connects it as if it had been picked.
+    void requestOpen(const std::string& path);
+    // The page is being loaded again because its renderer died; the
+    // connection stays.
+    void pageRestored();
 
 private:
     // The "connection failed" error dialog, through ctx.
     void showConnectionError(const std::string& message);
 
     const std::chrono::milliseconds lockWait_;
+    RecentFiles recentFiles_;
+    // What requestOpen and pageRestored left for TakeOpenRequest.
+    std::mutex openRequestMutex_;
+    std::optional<std::string> requestedPath_;
+    bool restored_ = false;
     ListingCache pendingListing_;
     ListingCache approvedListing_;
+    ListedRowCount pendingCount_;
 };
 
 }  // namespace velmarin

@@ -5,9 +5,17 @@ import * as bindings from '../../src/bindings.js';
 // stand-in offers exactly those, so it cannot drift from the module.
 const OPERATIONS = Object.keys(bindings);
 
-// What an empty, unconnected application answers: false to the questions about
-// a database, null to everything else.
-const UNCONNECTED_ANSWERS = { HasDefaultDB: false, LoadDefaultDB: false, PickDatabase: false };
+// What an empty, unconnected application that remembers no file answers:
+// false to the questions about a database, no recent file, no file to open,
+// null to everything else.
+const UNCONNECTED_ANSWERS = {
+  HasDefaultDB: false,
+  LoadDefaultDB: false,
+  PickDatabase: false,
+  ConnectRecentFile: false,
+  GetRecentFiles: [],
+  TakeOpenRequest: { connected: false, restored: false },
+};
 
 // Throws when one of `names` is no exported operation: a stand-in for it would
 // stand in for nothing the page can reach.

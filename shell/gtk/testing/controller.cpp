@@ -2,10 +2,12 @@
 
 #include <future>
 #include <memory>
+#include <optional>
 
 #include <webkit2/webkit2.h>
 
 #include "shell/glib_ptr.hpp"
+#include "shell/gtk/desktop_application.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/toplevel.hpp"
 #include "shell/gtk/window.hpp"
@@ -68,6 +70,8 @@ WindowGeometry geometryOf(GtkWindow* window) {
     geometry.workWidth = work.width;
     geometry.workHeight = work.height;
     geometry.visible = gtk_widget_get_mapped(GTK_WIDGET(window));
+    geometry.active = gtk_window_is_active(window);
+    geometry.urgent = gtk_window_get_urgency_hint(window);
     if (GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window))) {
         GdkRectangle frame;
         gdk_window_get_frame_extents(native, &frame);
@@ -160,14 +164,14 @@ void Controller::close() {
 }
 
 RunResult runWithController(WindowOptions options, Context* dialogs,
-                            const std::function<void(Controller&)>& onWindowCreated) {
-    RunResult failure;
-    std::shared_ptr<Window> window = Window::start(std::move(options), dialogs, failure);
-    if (!window) return failure;
-    Controller controller(window);
-    if (onWindowCreated) onWindowCreated(controller);
-    window->runUntilClosed();
-    return {true, {}};
+                            const std::function<void(Controller&)>& onWindowCreated,
+                            const std::vector<std::string>& arguments) {
+    // Lives until the run has returned, like the window it drives.
+    std::optional<Controller> controller;
+    return gtk::runDesktop(std::move(options), arguments, dialogs, [&](const std::shared_ptr<Window>& window) {
+        controller.emplace(window);
+        if (onWindowCreated) onWindowCreated(*controller);
+    });
 }
 
 }  // namespace velmarin::shell::testing

@@ -3,6 +3,7 @@
 // shell once it runs. App reaches native dialogs only through this interface,
 // so it never depends on GTK and tests can hand it a stand-in.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ public:
     // main thread.
     virtual OpenFileResult openFileDialog(const OpenFileDialogOptions& options) = 0;
     virtual void messageDialog(const MessageDialogOptions& options) = 0;
+
+    // What the desktop around the window is told; any thread, never blocks.
+    // A file was connected: the desktop's own recent-files lists show it,
+    // and pending queries are counted afresh from the next listing.
+    virtual void fileConnected(const std::string& /*path*/) {}
+    // The pending listing now holds `count` queries: a rise while the
+    // window is not focused is made known to the user.
+    virtual void pendingQueriesListed(std::size_t /*count*/) {}
 };
 
 }  // namespace velmarin::shell

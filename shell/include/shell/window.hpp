@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/bindings.hpp"
 #include "shell/context.hpp"
@@ -29,19 +30,45 @@ struct WindowOptions {
     // and on the main thread once the window has closed.
     std::function<void(Context&)> onStartup, onShutdown;
     Bindings bindings;
+
+    // The desktop application: its id (the desktop entry's name without
+    // ".desktop"), under which a second start of the program hands its file
+    // to the first one and exits; empty: every start runs on its own. The
+    // program's name and version answer --version.
+    std::string applicationId;
+    std::string programName;
+    std::string version;
+    // Main thread. The process was asked to open `path` (its command line or
+    // a later start); when the page has already loaded, it is loaded again
+    // afterwards, as after a page reload.
+    std::function<void(const std::string& path)> onOpenFile;
+    // Main thread: the page's renderer died and the page is loaded again.
+    std::function<void()> onPageRestored;
 };
 
 struct RunResult {
     bool ok = false;
     std::string error;
+    // What the process ends with when ok: 0, or 2 for a command line that
+    // could not be read (the reason is on standard error).
+    int exitStatus = 0;
 };
 
-// Blocks on the main thread for the life of the window. Returns success once
-// the window has closed and onShutdown has returned, or a failure when the
-// shell could not start at all. A page tree without index.html, or a web view
-// that cannot be created, ends the process with status 1; a crashed web
-// process ends it with status 255 after an error box.
-RunResult run(WindowOptions options);
+// Reads the command line `arguments` (the program's own name first): the
+// options --help and --version, and one FILE to open. Then blocks on the
+// main thread for the life of the window. Returns success once the window
+// has closed and onShutdown has returned, once --help or --version has been
+// answered, or once a running instance of the application was handed the
+// start; a failure when the shell could not start at all. A page tree
+// without index.html, or a web view that cannot be created, ends the
+// process with status 1. When the page's renderer dies after the window was
+// shown, the page is loaded again; the third such death within a minute
+// ends the process with status 255 after an error box.
+RunResult run(WindowOptions options, const std::vector<std::string>& arguments);
+
+// The user's folder for state that outlives a run ($XDG_STATE_HOME, by
+// default ~/.local/state).
+std::string userStateFolder();
 
 // How the entry reports a start that failed: "Error: " and the failure's text
 // on one line of standard error, written in one piece.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,10 @@ protected:
     // Where the window was when the controller was handed over, before the
     // page had loaded.
     shell::testing::WindowGeometry atCreation;
+
+    // The command line the shell reads, the program's name first; empty:
+    // none.
+    std::vector<std::string> arguments;
 
     TempDir dir;
     WorkingDirectory workingDirectory{dir.path()};

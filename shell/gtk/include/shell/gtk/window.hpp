@@ -14,12 +14,14 @@
 
 #include "shell/glib_ptr.hpp"
 #include "shell/gtk/interrupt_signals.hpp"
+#include "shell/gtk/renderer_deaths.hpp"
 #include "shell/window.hpp"
 #include "shell/worker_pool.hpp"
 
 using GtkWidget = struct _GtkWidget;
 using GtkWindow = struct _GtkWindow;
 using WebKitWebView = struct _WebKitWebView;
+using GApplication = struct _GApplication;
 
 namespace velmarin::shell {
 class PageServer;
@@ -27,6 +29,7 @@ class PageServer;
 
 namespace velmarin::shell::gtk {
 
+class DesktopContext;
 class MessageBridge;
 class NativeDialogs;
 
@@ -38,9 +41,11 @@ public:
     // the native dialogs when not null. Null, with `failure` set, when the
     // shell could not start at all.
     static std::shared_ptr<Window> start(WindowOptions options, Context* dialogs, RunResult& failure);
+    // Opens the display for GTK; false, with `failure` set, when it cannot.
+    static bool openDisplay(RunResult& failure);
 
     Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std::shared_ptr<NativeDialogs> native,
-           Context& context);
+           std::shared_ptr<DesktopContext> desktop);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -57,6 +62,14 @@ public:
     GtkWindow* window() const;
     // Main thread: ends the loop, as the close button does.
     void requestClose();
+    // Main thread: makes the window part of the desktop application, which
+    // then sends its notifications.
+    void joinApplication(GApplication* application);
+    // Main thread: raises and focuses the window, once it has been shown.
+    void present();
+    // Main thread: loads the page again when it has loaded before, so that
+    // it starts afresh from what the application now holds.
+    void reloadIfLoaded();
 
     // Any thread.
     bool ended() const { return ended_; }
@@ -73,14 +86,18 @@ private:
     void show();
     void loadFinished();
     void webProcessGone(int reason);
+    void loadPage();
 
     const std::string title_;
     const int width_, height_;
     const Rgba background_;
     const std::function<void(Context&)> onShutdown_;
+    const std::function<void()> onPageRestored_;
     const std::shared_ptr<MessageBridge> bridge_;
     const std::shared_ptr<NativeDialogs> native_;
+    const std::shared_ptr<DesktopContext> desktop_;
     Context& context_;
+    RendererDeaths rendererDeaths_;
     std::unique_ptr<InterruptSignals> interrupts_;
     // The page's calls run here; see kPageCallThreads.
     WorkerPool calls_;

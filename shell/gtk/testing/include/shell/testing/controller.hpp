@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/window.hpp"
 
@@ -23,6 +24,8 @@ struct WindowGeometry {
     int workX = 0, workY = 0, workWidth = 0, workHeight = 0;  // the monitor's work area
     bool visible = false;
     bool maximized = false, minimized = false, fullscreen = false;
+    bool active = false;  // has the keyboard focus
+    bool urgent = false;  // asks for the user's attention (its urgency hint)
     std::string title;
 };
 
@@ -62,10 +65,12 @@ private:
     std::shared_ptr<gtk::Window> window_;
 };
 
-// run(), with `dialogs` (when not null) in place of the native dialogs and
-// `onWindowCreated` given the controller once the window exists. The hook is
-// called on the main thread and must not block it.
+// run() with the command line `arguments` (empty: none), with `dialogs` (when
+// not null) in place of the native dialogs and `onWindowCreated` given the
+// controller once the window exists. The hook is called on the main thread
+// and must not block it.
 RunResult runWithController(WindowOptions options, Context* dialogs,
-                            const std::function<void(Controller&)>& onWindowCreated);
+                            const std::function<void(Controller&)>& onWindowCreated,
+                            const std::vector<std::string>& arguments = {});
 
 }  // namespace velmarin::shell::testing

@@ -1,0 +1,49 @@
+#pragma once
+// The context the application gets on the GTK desktop: the dialogs (native,
+// or a test's stand-ins) and what the desktop around the window is told. A
+// connected file goes to GTK's recent-files manager, so the desktop's own
+// "recent" lists show it. New pending queries seen while the window is not
+// focused bring a desktop notification, "N yeni sorgu onay bekliyor", and the
+// window's urgency hint until the window is focused.
+
+#include <memory>
+#include <string>
+
+#include "shell/context.hpp"
+#include "shell/gtk/new_query_notice.hpp"
+
+using GtkWindow = struct _GtkWindow;
+using GApplication = struct _GApplication;
+
+namespace velmarin::shell::gtk {
+
+class DesktopContext final : public Context {
+public:
+    // `dialogs` lives at least as long as `keepDialogs`, which this context
+    // holds.
+    DesktopContext(Context& dialogs, std::shared_ptr<const void> keepDialogs);
+    ~DesktopContext() override;
+    DesktopContext(const DesktopContext&) = delete;
+    DesktopContext& operator=(const DesktopContext&) = delete;
+
+    OpenFileResult openFileDialog(const OpenFileDialogOptions& options) override;
+    void messageDialog(const MessageDialogOptions& options) override;
+    void fileConnected(const std::string& path) override;
+    void pendingQueriesListed(std::size_t count) override;
+
+    // Main thread: the window whose focus counts and which gets the
+    // urgency hint, and the application that sends the notification (null:
+    // none is sent, as without a session bus). Null window: the window has
+    // gone and nothing more is told.
+    void attach(GtkWindow* window, GApplication* application);
+
+private:
+    struct Desktop;  // the main thread's part
+
+    Context& dialogs_;
+    const std::shared_ptr<const void> keepDialogs_;
+    // Shared with work queued for the main thread from the calls' threads.
+    std::shared_ptr<Desktop> desktop_;
+};
+
+}  // namespace velmarin::shell::gtk
