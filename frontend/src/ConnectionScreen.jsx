@@ -1,8 +1,9 @@
 // The first screen of every page load: connect to the default database file
 // (offered only when it exists) or to one picked in the open-file dialog.
+// The buttons' pictures are decoration: a screen reader reads only their words.
 export default function ConnectionScreen({ hasDefaultDB, onConnectDefault, onConnectPicked }) {
   return (
-    <div className="min-h-screen bg-gray-50 flex flex-col items-center justify-center p-4 font-sans text-slate-800">
+    <main className="min-h-screen bg-gray-50 flex flex-col items-center justify-center p-4 font-sans text-slate-800">
       <div className="bg-white p-8 rounded-lg shadow-lg max-w-md w-full text-center">
         <div className="mb-6">
           <h1 className="text-2xl font-bold text-slate-700 mb-2">Veritabanı Bağlantısı</h1>
@@ -14,7 +15,7 @@ export default function ConnectionScreen({ hasDefaultDB, onConnectDefault, onCon
               className="w-full px-4 py-3 bg-blue-600 text-white rounded font-medium hover:bg-blue-700 transition-colors shadow-sm flex items-center justify-center gap-2"
               onClick={onConnectDefault}
             >
-              <span>📂</span>
+              <span aria-hidden="true">📂</span>
               Varsayılanı Yükle (queries.db)
             </button>
           )}
@@ -22,11 +23,11 @@ export default function ConnectionScreen({ hasDefaultDB, onConnectDefault, onCon
             className="w-full px-4 py-3 bg-white border border-gray-300 text-gray-700 rounded font-medium hover:bg-gray-50 transition-colors shadow-sm flex items-center justify-center gap-2"
             onClick={onConnectPicked}
           >
-            <span>🔍</span>
+            <span aria-hidden="true">🔍</span>
             Farklı Veritabanı Seç...
           </button>
         </div>
       </div>
-    </div>
+    </main>
   );
 }

@@ -83,5 +83,26 @@ export function useRowWindow(entries, rowHeightEstimate) {
     spaceBefore,
     spaceAfter,
     measureRow: virtualizer.measureElement,
+    // For walking the rows by keys.
+    scrollToIndex: (index) => scrollRowIntoView(virtualizer, scrollRef.current, geometry.current, index),
+    // A screenful: as many rows as the view holds, at their average height.
+    rowsPerPage: () =>
+      Math.max(1, Math.floor((virtualizer.scrollRect?.height ?? 0) / (virtualizer.getTotalSize() / entries.length))),
   };
+}
+
+// Scrolls the least that brings row `index` wholly into the view of
+// `container`, and the header with the first row. The position is written
+// through the geometry: the virtualizer's own scrolling would hold a list
+// position to the drawn height, short of the end of a stretched list.
+function scrollRowIntoView(virtualizer, container, geometry, index) {
+  const row = virtualizer.measurementsCache[index];
+  if (!row || !container) return;
+  const top = virtualizer.scrollOffset ?? 0;
+  const height = virtualizer.scrollRect?.height ?? 0;
+  let target = top;
+  if (index === 0) target = 0;
+  else if (row.start < top) target = row.start;
+  else if (row.end > top + height) target = row.end - height;
+  if (target !== top) container.scrollTo({ top: geometry.toScroll(target) });
 }
