@@ -2,7 +2,7 @@ import { screen } from '@testing-library/react';
 import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
-import { click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
 import { installApp } from './support/stubApp.js';
 
 // The page renders into the document of index.html: its language and title
@@ -79,5 +79,27 @@ describe('names', () => {
     screen.getAllByRole('button', { hidden: true, name: (name) => read.push(name) > 0 });
     expect(read).toEqual(names);
     expect(read.filter((name) => PICTOGRAPH.test(name))).toEqual([]);
+  });
+});
+
+// An alert is read out when it appears. One that stays while the same
+// failure repeats is read once, not at every refresh; a success says nothing.
+describe('notices', () => {
+  it('announce a failure that repeats once, and nothing once the lists are back', async () => {
+    vi.useFakeTimers();
+    const App = withLists();
+    App.GetPendingQueries.mockRejectedValue('database is locked');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await renderReviewScreen(App);
+    const notice = screen.getByRole('alert');
+
+    await advance(15000);
+    expect(App.GetPendingQueries.mock.calls.length).toBeGreaterThan(3);
+    expect(screen.getAllByRole('alert')).toEqual([notice]);
+
+    App.GetPendingQueries.mockResolvedValue([entry('1', 'SELECT 1', 0)]);
+    await advance(5000);
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(document.querySelector('[role=status], [aria-live]')).toBeNull();
   });
 });
