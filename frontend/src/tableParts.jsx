@@ -52,6 +52,7 @@ export function ListTable({ entries, headCells, emptyText, renderCells, rowHeigh
     containerRef: scrollRef,
     scrollToIndex,
     rowsPerPage,
+    drawn: { first: rows[0]?.index ?? 0, last: rows.at(-1)?.index ?? 0 },
   });
   const empty = entries.length === 0;
   return (

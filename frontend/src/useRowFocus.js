@@ -11,7 +11,7 @@ const MOVES = {
   End: (at, count) => count - 1,
 };
 
-export function nextRowIndex(key, at, count, page) {
+function nextRowIndex(key, at, count, page) {
   const move = MOVES[key];
   if (!move || count === 0) return null;
   return Math.min(count - 1, Math.max(0, move(at, count, Math.max(1, page))));
@@ -26,15 +26,18 @@ export function nextRowIndex(key, at, count, page) {
 //
 // `containerRef` holds the element around the rows, which takes
 // `containerProps`; `scrollToIndex(index)` brings a row into the view, so
-// that it is drawn, and the focus follows once it is. Each control carries `data-row` (its row's
-// index) and `data-column` (its place in the row), which is how the focus
-// finds it, and takes its tab index from `tabIndexOf(row, column)`.
-export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage }) {
+// that it is drawn, and the focus follows once it is. `drawn` is the first
+// and the last row drawn: while the focused row is scrolled out of them, the
+// nearest drawn row stands in for it, so the table never loses its tab
+// stop. Each control carries `data-row` (its row's index) and `data-column`
+// (its place in the row), which is how the focus finds it, and takes its
+// tab index from `tabIndexOf(row, column)`.
+export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, drawn }) {
   const [focusedRow, setFocusedRow] = useState(0);
   const [inside, setInside] = useState(false);
   // The control to focus once its row is drawn: [row, column].
   const pending = useRef(null);
-  const row = Math.min(focusedRow, Math.max(0, count - 1));
+  const row = Math.min(Math.max(focusedRow, drawn.first), drawn.last);
 
   // Runs after every drawing: the row asked for may have been drawn only now.
   useLayoutEffect(() => {

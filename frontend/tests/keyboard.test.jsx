@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
-import { ROW_HEIGHTS, VIEWPORT_HEIGHT } from './support/layout.js';
+import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
 import { click, renderReviewScreen, settle } from './support/page.jsx';
 import { installApp } from './support/stubApp.js';
 
@@ -165,6 +165,19 @@ describe('walking a long table by keys', () => {
       ['SELECT 0', true],
       'out of the page',
     ]);
+  });
+
+  it('keeps its tab stop on a drawn row when the focused one is scrolled away', async () => {
+    await renderReviewScreen(appWith(0, listOf(COUNT)));
+    await act(async () => scrollTo(table(0).parentElement, ROW_HEIGHTS[0] * 5000));
+    await settle();
+    expect(screen.queryByText('SELECT 0')).toBeNull();
+    act(() => screen.getByRole('button', { name: 'Tümünü Onayla' }).focus());
+
+    await tab();
+
+    expect(focusedRow()).toBeGreaterThan(4990);
+    expect(focusedName()).toBe(`SELECT ${focusedRow()}`);
   });
 
   it('makes a clicked row the focused one', async () => {
