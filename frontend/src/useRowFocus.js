@@ -11,6 +11,10 @@ const MOVES = {
   End: (at, count) => count - 1,
 };
 
+// How long a row moved to by a key is held in the view while the rows
+// around it are measured.
+const SETTLE_MS = 1000;
+
 function nextRowIndex(key, at, count, page) {
   const move = MOVES[key];
   if (!move || count === 0) return null;
@@ -37,11 +41,19 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
   const [inside, setInside] = useState(false);
   // The control to focus once its row is drawn: [row, column].
   const pending = useRef(null);
+  // The row moved to last, and until when it is held in the view.
+  const settling = useRef({ row: 0, until: 0 });
   const row = Math.min(Math.max(focusedRow, drawn.first), drawn.last);
 
-  // Runs after every drawing: the row asked for may have been drawn only now.
+  // Runs after every drawing: the row asked for may have been drawn only
+  // now. Rows drawn for the first time are measured, and may turn out higher
+  // or lower than taken (the zoom level and the fonts decide): for a moment
+  // after a move the row is brought back into the view as they settle.
   useLayoutEffect(() => {
-    if (!pending.current) return;
+    if (!pending.current) {
+      if (performance.now() < settling.current.until) scrollToIndex(settling.current.row);
+      return;
+    }
     const [wanted, column] = pending.current;
     const control = containerRef.current?.querySelector(`[data-row="${wanted}"][data-column="${column}"]`);
     if (control) {
@@ -59,6 +71,7 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
       event.preventDefault();
       setFocusedRow(next);
       pending.current = [next, control.dataset.column];
+      settling.current = { row: next, until: performance.now() + SETTLE_MS };
       scrollToIndex(next);
     },
     [count, scrollToIndex, rowsPerPage],

@@ -21,8 +21,16 @@ export function useRowWindow(entries, rowHeightEstimate) {
   const geometry = useRef(scrollGeometry({ listHeight: 0, headHeight: 0, viewportHeight: 0 }));
   const reportOffset = useRef(null);
 
+  // The header's height follows the zoom level and the fonts, so it is
+  // measured again whenever it changes.
   useLayoutEffect(() => {
-    setHeadHeight(headRef.current.offsetHeight);
+    const head = headRef.current;
+    const measure = () => setHeadHeight(head.offsetHeight);
+    measure();
+    if (typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver(measure);
+    observer.observe(head);
+    return () => observer.disconnect();
   }, []);
 
   const getItemKey = useCallback((index) => entries[index].id, [entries]);
