@@ -28,7 +28,7 @@
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
-#include "user_folders.hpp"
+#include "support/user_folders.hpp"
 #include "x11_display.hpp"
 
 namespace velmarin::testing {

@@ -18,7 +18,7 @@
 #include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "user_folders.hpp"
+#include "support/user_folders.hpp"
 #include "x11_display.hpp"
 
 namespace velmarin::testing {
