@@ -11,6 +11,7 @@
 namespace velmarin::shell::gtk {
 namespace {
 
+// The zoom of one view, and how far the wheel has turned towards the next step.
 class PageZoom {
 public:
     PageZoom(WebKitWebView* view, std::filesystem::path levelFile) : view_(view), levelFile_(std::move(levelFile)) {
@@ -18,7 +19,8 @@ public:
     }
 
     // Ctrl+plus (also Ctrl+= and Ctrl with the keypad's plus, where plus
-    // itself needs Shift), Ctrl+minus, Ctrl+0. True when the key zoomed.
+    // itself needs Shift), Ctrl+minus, Ctrl+0. True for a zoom key, also
+    // one that finds the level at its end already.
     bool keyPressed(const GdkEventKey& event) {
         const guint modifiers = event.state & gtk_accelerator_get_default_mod_mask() & ~GDK_SHIFT_MASK;
         if (modifiers != GDK_CONTROL_MASK) return false;
@@ -55,7 +57,7 @@ public:
                 notches = event.delta_y;
                 break;
             default:
-                return true;  // sideways: not a zoom, and not a scroll either while Ctrl is held
+                return false;  // sideways: the page's own
         }
         wheel_ += notches;
         const double level = webkit_web_view_get_zoom_level(view_);
