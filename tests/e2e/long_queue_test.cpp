@@ -130,6 +130,7 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
 // box with the focus on its query text, Home the first.
 TEST_F(LongQueueTest, AtEveryZoomLevelEndAndHomeReachTheEndsOfTheQueue) {
     runProgram([&](Page& page) {
+        ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
         page.click(kDefaultButton);
         ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && "
                                  "bodyRows(0)[0].cells[0].textContent === 'SELECT 1'",
