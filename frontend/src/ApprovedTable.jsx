@@ -1,3 +1,4 @@
+import QueryText from './QueryText.jsx';
 import { ListTable } from './tableParts.jsx';
 
 // One line of monospaced text-sm with p-4 above and below, and the divider,
@@ -17,10 +18,10 @@ export default function ApprovedTable({ queries, onShowDetail }) {
           <th className="p-4 border-b w-24">ID</th>
         </>
       }
-      renderCells={(entry) => (
+      renderCells={(entry, { controlProps }) => (
         <>
           <td className="p-4 cursor-pointer font-mono text-sm text-gray-700" onClick={() => onShowDetail(entry.query)}>
-            {entry.query}
+            <QueryText query={entry.query} onOpen={() => onShowDetail(entry.query)} controlProps={controlProps(0)} />
           </td>
           <td className="p-4 text-gray-400 text-sm">{entry.id}</td>
         </>

@@ -1,3 +1,4 @@
+import QueryText from './QueryText.jsx';
 import { ListTable } from './tableParts.jsx';
 
 // The decision buttons' line (28 px) with p-4 above and below, and the divider.
@@ -17,24 +18,26 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
           <th className="p-4 border-b w-48 text-center">Eylemler</th>
         </>
       }
-      renderCells={(entry) => (
+      renderCells={(entry, { controlProps }) => (
         <>
           <td
             className="p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700"
             onClick={() => onShowDetail(entry.query)}
           >
-            {entry.query}
+            <QueryText query={entry.query} onOpen={() => onShowDetail(entry.query)} controlProps={controlProps(0)} />
           </td>
           <td className="p-4 flex gap-2 justify-center">
             <button
               className="px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm"
               onClick={() => onDecide(entry.id, true)}
+              {...controlProps(1)}
             >
               Onayla
             </button>
             <button
               className="px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm"
               onClick={() => onDecide(entry.id, false)}
+              {...controlProps(2)}
             >
               Reddet
             </button>

@@ -29,7 +29,7 @@ export default function ReviewScreen({
 }) {
   const nothingPending = pendingQueries.length === 0;
   return (
-    <div className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
+    <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
       <div className="flex justify-between items-center mb-6 border-b pb-4">
         <h1 className="text-2xl font-bold text-slate-700">Onay Bekleyen Sorgular</h1>
         <div className="flex gap-3">
@@ -64,6 +64,6 @@ export default function ReviewScreen({
       </div>
 
       {detailQuery ? <QueryDetailDialog query={detailQuery} onClose={onCloseDetail} /> : null}
-    </div>
+    </main>
   );
 }

@@ -1,3 +1,4 @@
+import { useRowFocus } from './useRowFocus.js';
 import { useRowWindow } from './useRowWindow.js';
 
 // Pieces the pending and the approved tables share.
@@ -32,15 +33,30 @@ function SpacerRow({ height }) {
   );
 }
 
+// What the row focus needs on the control `column` of row `index`.
+function rowControlProps(index, column, tabIndexOf) {
+  return { 'data-row': index, 'data-column': column, tabIndex: tabIndexOf(index, column) };
+}
+
 // A two-column table of `entries`, one row each, of which only the rows in
 // and near the view are in the document. `headCells` are the header row's
 // cells; `renderCells(entry)` gives an entry's cells; `rowHeight` is the
 // usual height of a row, in pixels, which rows not drawn are taken to have.
+// The rows are walked by keys (useRowFocus): `renderCells(entry, focus)`
+// gives each control of the row `focus.controlProps(column)`.
 export function ListTable({ entries, headCells, emptyText, renderCells, rowHeight }) {
-  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow } = useRowWindow(entries, rowHeight);
+  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, rowsPerPage } =
+    useRowWindow(entries, rowHeight);
+  const { containerProps, tabIndexOf } = useRowFocus({
+    count: entries.length,
+    containerRef: scrollRef,
+    scrollToIndex,
+    rowsPerPage,
+    drawn: { first: rows[0]?.index ?? 0, last: rows.at(-1)?.index ?? 0 },
+  });
   const empty = entries.length === 0;
   return (
-    <div ref={scrollRef} className={SCROLL_CLASSES}>
+    <div ref={scrollRef} className={SCROLL_CLASSES} {...containerProps}>
       {/* The header row is row 1; body rows follow it. */}
       <table className={TABLE_CLASSES} aria-rowcount={1 + (empty ? 1 : entries.length)}>
         <thead ref={headRef} className={HEAD_CLASSES}>
@@ -54,7 +70,7 @@ export function ListTable({ entries, headCells, emptyText, renderCells, rowHeigh
               {spaceBefore > 0 && <SpacerRow height={spaceBefore} />}
               {rows.map(({ index, key, entry }) => (
                 <tr key={key} ref={measureRow} data-index={index} aria-rowindex={index + 2} className={ROW_CLASSES}>
-                  {renderCells(entry)}
+                  {renderCells(entry, { controlProps: (column) => rowControlProps(index, column, tabIndexOf) })}
                 </tr>
               ))}
               {spaceAfter > 0 && <SpacerRow height={spaceAfter} />}

@@ -21,8 +21,16 @@ export function useRowWindow(entries, rowHeightEstimate) {
   const geometry = useRef(scrollGeometry({ listHeight: 0, headHeight: 0, viewportHeight: 0 }));
   const reportOffset = useRef(null);
 
+  // The header's height follows the zoom level and the fonts, so it is
+  // measured again whenever it changes.
   useLayoutEffect(() => {
-    setHeadHeight(headRef.current.offsetHeight);
+    const head = headRef.current;
+    const measure = () => setHeadHeight(head.offsetHeight);
+    measure();
+    if (typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver(measure);
+    observer.observe(head);
+    return () => observer.disconnect();
   }, []);
 
   const getItemKey = useCallback((index) => entries[index].id, [entries]);
@@ -83,5 +91,26 @@ export function useRowWindow(entries, rowHeightEstimate) {
     spaceBefore,
     spaceAfter,
     measureRow: virtualizer.measureElement,
+    // For walking the rows by keys.
+    scrollToIndex: (index) => scrollRowIntoView(virtualizer, scrollRef.current, geometry.current, index),
+    // A screenful: as many rows as the view holds, at their average height.
+    rowsPerPage: () =>
+      Math.max(1, Math.floor((virtualizer.scrollRect?.height ?? 0) / (virtualizer.getTotalSize() / entries.length))),
   };
+}
+
+// Scrolls the least that brings row `index` wholly into the view of
+// `container`, and the header with the first row. The position is written
+// through the geometry: the virtualizer's own scrolling would hold a list
+// position to the drawn height, short of the end of a stretched list.
+function scrollRowIntoView(virtualizer, container, geometry, index) {
+  const row = virtualizer.measurementsCache[index];
+  if (!row || !container) return;
+  const top = virtualizer.scrollOffset ?? 0;
+  const height = virtualizer.scrollRect?.height ?? 0;
+  let target = top;
+  if (index === 0) target = 0;
+  else if (row.start < top) target = row.start;
+  else if (row.end > top + height) target = row.end - height;
+  if (target !== top) container.scrollTo({ top: geometry.toScroll(target) });
 }

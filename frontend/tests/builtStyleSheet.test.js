@@ -21,9 +21,9 @@ beforeAll(() => {
 const CLASS = String.raw`\.((?:\\.|[\w-])+)`;
 const unescape = (name) => name.replace(/\\(.)/g, '$1');
 
-// Every utility rule takes one of three shapes: classes on the element itself,
-// one class while hovered, or one class styling all children but the last with
-// zero specificity.
+// Every utility rule takes one of four shapes: classes on the element itself,
+// one class while hovered, one class while focused by the keyboard, or one
+// class styling all children but the last with zero specificity.
 function utilityShape(selector) {
   if (new RegExp(`^(?:${CLASS})+$`).test(selector)) {
     const classes = [...selector.matchAll(new RegExp(CLASS, 'g'))].map((m) => unescape(m[1]));
@@ -31,6 +31,8 @@ function utilityShape(selector) {
   }
   let match = selector.match(new RegExp(`^${CLASS}:hover$`));
   if (match) return { shape: 'hover', classes: [unescape(match[1])], specificity: 2 };
+  match = selector.match(new RegExp(`^${CLASS}:focus-visible$`));
+  if (match) return { shape: 'focus', classes: [unescape(match[1])], specificity: 2 };
   match = selector.match(new RegExp(`^:where\\(${CLASS}>:not\\(:last-child\\)\\)$`));
   if (match) return { shape: 'children', classes: [unescape(match[1])], specificity: 0 };
   return { shape: 'unknown', classes: [] };
@@ -72,8 +74,10 @@ describe('built style sheet: class vocabulary', () => {
     compare(cascade(blackOnly), { 'background-color': '#000' });
   });
 
-  it('keeps hover rules last, and only where the primary pointer can hover', () => {
-    const shapes = utilities.map((rule) => rule.shape);
+  // The focus ring's rules may follow the hover rules: they set the outline,
+  // which no other class sets.
+  it('keeps hover rules after every other class, and only where the primary pointer can hover', () => {
+    const shapes = utilities.map((rule) => rule.shape).filter((shape) => shape !== 'focus');
     const firstHover = shapes.indexOf('hover');
     expect(firstHover).toBeGreaterThan(0);
     expect(shapes.slice(firstHover).every((shape) => shape === 'hover')).toBe(true);

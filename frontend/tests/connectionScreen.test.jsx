@@ -8,20 +8,20 @@ import { deferred, installApp } from './support/stubApp.js';
 const DEFAULT_BUTTON = h(
   'button',
   { class: 'w-full px-4 py-3 bg-blue-600 text-white rounded font-medium hover:bg-blue-700 transition-colors shadow-sm flex items-center justify-center gap-2' },
-  h('span', {}, '📂'),
+  h('span', { 'aria-hidden': 'true' }, '📂'),
   'Varsayılanı Yükle (queries.db)',
 );
 
 const PICK_BUTTON = h(
   'button',
   { class: 'w-full px-4 py-3 bg-white border border-gray-300 text-gray-700 rounded font-medium hover:bg-gray-50 transition-colors shadow-sm flex items-center justify-center gap-2' },
-  h('span', {}, '🔍'),
+  h('span', { 'aria-hidden': 'true' }, '🔍'),
   'Farklı Veritabanı Seç...',
 );
 
 function connectionScreen(...buttons) {
   return h(
-    'div',
+    'main',
     { class: 'min-h-screen bg-gray-50 flex flex-col items-center justify-center p-4 font-sans text-slate-800' },
     h(
       'div',

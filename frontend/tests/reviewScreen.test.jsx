@@ -5,9 +5,22 @@ import { advance, click, renderReviewScreen, settle, shownScreen } from './suppo
 import { deferred, installApp } from './support/stubApp.js';
 
 const HEAD_CLASSES = 'bg-gray-100 text-gray-600 uppercase text-sm font-semibold';
-const ROW_ACTIONS = [
-  h('button', { class: 'px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm' }, 'Onayla'),
-  h('button', { class: 'px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm' }, 'Reddet'),
+const FOCUS_RING = 'focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-blue-600';
+
+// The attributes the row focus gives control `column` of row `index`: the
+// first row's query text is the table's one tab stop while the focus is
+// elsewhere.
+const control = (index, column) => ({
+  'data-row': String(index),
+  'data-column': String(column),
+  tabindex: index === 0 && column === 0 ? '0' : '-1',
+});
+
+const queryText = (query, index) => h('span', { role: 'button', class: FOCUS_RING, ...control(index, 0) }, query);
+
+const rowActions = (index) => [
+  h('button', { class: 'px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm', ...control(index, 1) }, 'Onayla'),
+  h('button', { class: 'px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm', ...control(index, 2) }, 'Reddet'),
 ];
 
 // A drawn body row: its place in the list is in data-index, its place among
@@ -18,15 +31,15 @@ const bodyRow = (index, ...cells) =>
 function pendingRow({ query }, index) {
   return bodyRow(
     index,
-    h('td', { class: 'p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700' }, query),
-    h('td', { class: 'p-4 flex gap-2 justify-center' }, ...ROW_ACTIONS),
+    h('td', { class: 'p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700' }, queryText(query, index)),
+    h('td', { class: 'p-4 flex gap-2 justify-center' }, ...rowActions(index)),
   );
 }
 
 function approvedRow({ id, query }, index) {
   return bodyRow(
     index,
-    h('td', { class: 'p-4 cursor-pointer font-mono text-sm text-gray-700' }, query),
+    h('td', { class: 'p-4 cursor-pointer font-mono text-sm text-gray-700' }, queryText(query, index)),
     h('td', { class: 'p-4 text-gray-400 text-sm' }, id),
   );
 }
@@ -67,7 +80,7 @@ function approveAllButton(enabled) {
 
 function reviewScreen(pending, approved, notices = []) {
   return h(
-    'div',
+    'main',
     { class: 'min-h-screen bg-gray-50 p-8 font-sans text-slate-800' },
     h(
       'div',

@@ -15,8 +15,10 @@
 #include "shell/gtk/desktop_context.hpp"
 #include "shell/gtk/message_bridge.hpp"
 #include "shell/gtk/native_dialogs.hpp"
+#include "shell/gtk/page_zoom.hpp"
 #include "shell/gtk/toplevel.hpp"
 #include "shell/gtk/web_view.hpp"
+#include "shell/gtk/zoom_level.hpp"
 #include "shell/origin.hpp"
 #include "shell/page_server.hpp"
 #include "shell/shell_scripts.hpp"
@@ -124,6 +126,7 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
     const GObjectPtr<WebKitUserContentManager> messages(webkit_user_content_manager_new());
     view_ = createWebView(dataFolder, background_, std::move(server), messages.get());
     bridge_->attach(messages.get(), view_, calls_);
+    attachPageZoom(view_, zoomLevelFile(g_get_user_config_dir()));
 
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
                          if (event == WEBKIT_LOAD_FINISHED) static_cast<Window*>(self)->loadFinished();

@@ -1,6 +1,6 @@
 // The query detail dialog on the real page: the full text of a long query
 // over several lines, kept exactly; markup characters shown as they are; the
-// overlay keeping the page below out of reach; both ways of closing it.
+// overlay keeping the page below out of reach; the ways of closing it.
 
 #include <gdk/gdkkeysyms.h>
 
@@ -117,13 +117,12 @@ TEST_F(DetailDialogTest, KeepsThePageBelowOutOfReachUntilClosed) {
         EXPECT_EQ(page.run("return document.querySelector('.fixed').contains("
                            "document.elementFromPoint(5, 5));"),
                   true);
-        // Neither a click beside the box nor Escape closes it.
+        // A click beside the box does not close it; Escape does.
         page.run("document.elementFromPoint(5, 5).click();");
-        page.controller().pressKey(GDK_KEY_Escape, 0);
         std::this_thread::sleep_for(300ms);
         EXPECT_NE(page.detail(), nullptr);
 
-        page.click("Kapat");
+        page.controller().pressKey(GDK_KEY_Escape, 0);
         ASSERT_TRUE(page.waitFor("document.querySelector('pre') === null"));
         EXPECT_EQ(page.run(reached), nlohmann::json({true, true}));
     });

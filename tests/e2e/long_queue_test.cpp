@@ -2,11 +2,16 @@
 // an enabled "Tümünü Onayla" show within a deadline generous for a loaded
 // machine, the pending table holds only a window of its rows, and a row far
 // down the list, scrolled to in the table's own scroll box, is approved in
-// the file.
+// the file. At every zoom level the keyboard walks the whole queue.
 
+#include <gdk/gdk.h>
+#include <glib.h>
+
+#include <filesystem>
 #include <thread>
 
 #include "review_window.hpp"
+#include "shell/gtk/zoom_level.hpp"
 
 namespace velmarin::testing {
 namespace {
@@ -27,6 +32,15 @@ const firstRowInView = () => {
 };
 )JS";
 
+// Where the focus is and where its row lies against the scroll box, for a
+// failure to show.
+const std::string kFocusReport = kInView + R"JS(
+const focused = document.activeElement;
+const row = focused.closest('tr');
+return {focused: focused.textContent.slice(0, 40), row: row?.getAttribute('aria-rowindex'),
+        rowBox: row?.getBoundingClientRect().toJSON(), scrollBox: pendingBox().getBoundingClientRect().toJSON()};
+)JS";
+
 class LongQueueTest : public ReviewWindowTest {
 protected:
     void SetUp() override {
@@ -40,6 +54,13 @@ protected:
     // How many rows of the file are approved, and whether `query`'s is.
     std::vector<std::vector<Cell>> approvals(const std::string& query) {
         return read(file, "SELECT count(*), sum(query = '" + query + "') FROM Approval WHERE approved = 1");
+    }
+
+    // The zoom keys keep their level in the settings folder, which every
+    // window of this process shares: none may outlive its test.
+    void TearDown() override {
+        std::filesystem::remove(shell::gtk::zoomLevelFile(g_get_user_config_dir()));
+        ReviewWindowTest::TearDown();
     }
 
     std::string file;
@@ -101,6 +122,47 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
                                      "bodyRows(1)[0].cells[0].textContent === " + nlohmann::json(query).dump(),
                                  60s))
             << page.text().substr(0, 2000);
+    });
+}
+
+// The row focus in the real web view, with row heights as it measures them at
+// each zoom level: End brings the last of the 100 000 rows into the scroll
+// box with the focus on its query text, Home the first.
+TEST_F(LongQueueTest, AtEveryZoomLevelEndAndHomeReachTheEndsOfTheQueue) {
+    runProgram([&](Page& page) {
+        ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
+        page.click(kDefaultButton);
+        ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && "
+                                 "bodyRows(0)[0].cells[0].textContent === 'SELECT 1'",
+                                 60s))
+            << page.text();
+        const std::string focusedInView = kInView + R"JS(
+const focused = document.activeElement;
+const row = focused.closest('tr');
+const box = pendingBox().getBoundingClientRect();
+const r = row ? row.getBoundingClientRect() : null;
+return row !== null && pendingBox().contains(row) && r.top >= box.top - 1 && r.bottom <= box.bottom + 1
+    ? focused.textContent : null;
+)JS";
+        const auto focusedQuery = [&] { return page.run(focusedInView); };
+        page.run("document.querySelector('table [role=button]').focus();");
+
+        // Down to the smallest step, the page as written, up to the largest.
+        struct Level {
+            unsigned key;
+            int presses;
+            const char* name;
+        };
+        for (const Level& level : {Level{GDK_KEY_minus, 5, "50 %"}, Level{GDK_KEY_0, 1, "100 %"},
+                                   Level{GDK_KEY_plus, 12, "300 %"}}) {
+            SCOPED_TRACE(level.name);
+            for (int i = 0; i < level.presses; ++i) page.controller().pressKey(level.key, GDK_CONTROL_MASK);
+            page.controller().pressKey(GDK_KEY_End, 0);
+            EXPECT_TRUE(eventually([&] { return focusedQuery() == "SELECT " + std::to_string(kRows); }, 20s))
+                << page.run(kFocusReport).dump();
+            page.controller().pressKey(GDK_KEY_Home, 0);
+            EXPECT_TRUE(eventually([&] { return focusedQuery() == "SELECT 1"; }, 20s)) << page.run(kFocusReport).dump();
+        }
     });
 }
 

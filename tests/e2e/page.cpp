@@ -178,12 +178,11 @@ std::vector<std::pair<std::string, std::string>> Page::notices() {
 
 nlohmann::json Page::detail() {
     return run(R"JS(
-const headings = [...document.querySelectorAll('h3')];
-if (headings.length === 0) return null;
-const dialog = headings[0].closest('.fixed');
+const dialog = document.querySelector('[role=dialog]');
+if (dialog === null) return null;
 const block = dialog.querySelector('pre');
 return {
-  heading: headings[0].textContent,
+  heading: document.getElementById(dialog.getAttribute('aria-labelledby')).textContent,
   text: block.textContent,
   onlyText: [...block.childNodes].every((node) => node.nodeType === Node.TEXT_NODE),
 };

@@ -21,6 +21,7 @@
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
+#include "support/user_folders.hpp"
 #include "x11_display.hpp"
 
 namespace velmarin::testing {
@@ -72,9 +73,9 @@ TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
     // but no accessibility bus runs (as on a virtual display), GTK's bridge to
     // that bus writes a warning of its own there, so the program runs without
     // the bridge; the screen-reader test covers it.
-    ChildProcess velmarin({VELMARIN_EXECUTABLE}, dir.path().string(),
-                          {{"XDG_DATA_HOME", dir.file("data")}, {"XDG_STATE_HOME", dir.file("state")},
-                           {"NO_AT_BRIDGE", "1"}});
+    auto environment = ownUserFolders(dir);
+    environment["NO_AT_BRIDGE"] = "1";
+    ChildProcess velmarin({VELMARIN_EXECUTABLE}, dir.path().string(), environment);
 
     // The connection screen's one blue button, found on the screen; blue-700
     // if the pointer happens to rest on it.

@@ -28,6 +28,8 @@
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
+#include "support/user_folders.hpp"
+#include "x11_display.hpp"
 
 namespace velmarin::testing {
 namespace {
@@ -220,6 +222,36 @@ void readInto(AtspiAccessible* accessible, Screen& screen) {
     for (AccessibleRef& child : childrenOf(accessible)) readInto(child.get(), screen);
 }
 
+bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
+    std::unique_ptr<AtspiStateSet, Unref> states(atspi_accessible_get_state_set(accessible));
+    return states && atspi_state_set_contains(states.get(), state);
+}
+
+// Every text at or below `accessible`, as its Text interface gives it, in
+// document order.
+void collectTexts(AtspiAccessible* accessible, std::vector<std::string>& texts) {
+    if (AtspiText* text = atspi_accessible_get_text_iface(accessible)) {
+        std::unique_ptr<char, decltype(&g_free)> content(atspi_text_get_text(text, 0, -1, nullptr), g_free);
+        if (content) texts.emplace_back(content.get());
+        g_object_unref(text);
+    }
+    for (AccessibleRef& child : childrenOf(accessible)) collectTexts(child.get(), texts);
+}
+
+// Whether `utf8` holds an emoji or another pictograph, which a screen
+// reader reads aloud by its name: the pictograph and dingbat blocks, and the
+// selector that asks for a character's emoji form.
+bool hasPictograph(const std::string& utf8) {
+    for (const char* at = utf8.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
+        const gunichar c = g_utf8_get_char(at);
+        if ((c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+            c == 0xFE0F) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class ScreenReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -227,11 +259,10 @@ protected:
             .run(approvalTable("('1', 'SELECT 1', 0), ('2', 'SELECT 2', 0), ('3', 'SELECT 3', 1)"));
         // The bridge to the accessibility bus loads unless the environment
         // turns it off: make sure this one does not.
+        auto environment = ownUserFolders(dir);
+        environment["NO_AT_BRIDGE"] = std::nullopt;
         program = std::make_unique<ChildProcess>(
-            std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(),
-            std::map<std::string, std::optional<std::string>>{{"XDG_DATA_HOME", dir.file("data")},
-                                                              {"XDG_STATE_HOME", dir.file("state")},
-                                                              {"NO_AT_BRIDGE", std::nullopt}});
+            std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(), environment);
         ASSERT_TRUE(eventually([&] { return (application = applicationOf(program->pid())) != nullptr; }, 30s))
             << "the program never showed up on the accessibility bus";
     }
@@ -290,6 +321,12 @@ protected:
         }
     }
 
+    // The first accessible of `role` whose name `named` accepts, read afresh.
+    AccessibleRef find(AtspiRole role, const std::function<bool(const std::string&)>& named) {
+        atspi_accessible_clear_cache(application.get());
+        return findFirst(application.get(), [&](AtspiAccessible* a) { return roleOf(a) == role && named(nameOf(a)); });
+    }
+
     TempDir dir;
     std::unique_ptr<ChildProcess> program;
     AccessibleRef application;
@@ -299,16 +336,20 @@ const std::string kTitle = "Kelvora Sorgu Onaylayıcı";
 const std::vector<std::string> kPendingHead{"SORGU", "EYLEMLER"};  // set in capitals by the page's style
 const std::vector<std::string> kApprovedHead{"SORGU", "ID"};
 const std::string kDecisions = "[Onayla][Reddet]";
+// The connection screen's buttons, by their words alone: their pictures are
+// decoration.
+const std::vector<std::string> kConnectButtons{"Varsayılanı Yükle (queries.db)", "Farklı Veritabanı Seç..."};
 
 TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     expectScreen({.window = kTitle,
                   .headings = {"Veritabanı Bağlantısı"},
-                  .buttons = {"📂 Varsayılanı Yükle (queries.db)", "🔍 Farklı Veritabanı Seç..."}});
+                  .buttons = kConnectButtons});
 
-    press("📂 Varsayılanı Yükle (queries.db)");
+    press(kConnectButtons[0]);
     expectScreen({.window = kTitle,
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "Onayla", "Reddet", "Onayla", "Reddet"},
+                  .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "SELECT 1", "Onayla", "Reddet", "SELECT 2",
+                              "Onayla", "Reddet", "SELECT 3"},
                   .tables = {{3, {kPendingHead, {"SELECT 1", kDecisions}, {"SELECT 2", kDecisions}}},
                              {2, {kApprovedHead, {"SELECT 3", "3"}}}}});
 
@@ -317,7 +358,7 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     press("Onayla");
     expectScreen({.window = kTitle,
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "Onayla", "Reddet"},
+                  .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
                   .tables = {{2, {kPendingHead, {"SELECT 2", kDecisions}}},
                              {3, {kApprovedHead, {"SELECT 1", "1"}, {"SELECT 3", "3"}}}}});
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
@@ -328,8 +369,76 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     press("Çıkış / DB Değiştir");
     expectScreen({.window = kTitle,
                   .headings = {"Veritabanı Bağlantısı", "SON AÇILAN DOSYALAR"},
-                  .buttons = {"📂 Varsayılanı Yükle (queries.db)", "🔍 Farklı Veritabanı Seç...",
-                              "queries.db " + dir.path().string()}});
+                  .buttons = {kConnectButtons[0], kConnectButtons[1], "queries.db " + dir.path().string()}});
+}
+
+// A reader who works by keyboard: the focus put on a query text, Enter
+// opens the detail dialog, whose text is the query's full text, line breaks
+// included; Escape closes it and the focus is back on the query text.
+TEST_F(ScreenReaderTest, AQueryTextOpensByKeyboardAndEscapeBringsTheFocusBack) {
+    const std::string query = "SELECT id,\n       name\nFROM   users\nWHERE  note = 'uzun bir açıklama'";
+    std::string quoted;
+    for (char c : query) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    RawConnection(dir.file("queries.db")).run("INSERT INTO Approval VALUES ('4', '" + quoted + "', 0)");
+    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons, .tables = {}});
+    press(kConnectButtons[0]);
+
+    const auto startsTheQuery = [](const std::string& name) { return name.rfind("SELECT id,", 0) == 0; };
+    AccessibleRef text;
+    ASSERT_TRUE(eventually([&] { return (text = find(ATSPI_ROLE_PUSH_BUTTON, startsTheQuery)) != nullptr; }, 30s))
+        << "no query text offered as a button";
+    std::unique_ptr<AtspiComponent, Unref> component(atspi_accessible_get_component_iface(text.get()));
+    ASSERT_TRUE(component);
+    ASSERT_TRUE(atspi_component_grab_focus(component.get(), nullptr));
+    ASSERT_TRUE(eventually([&] { return hasState(text.get(), ATSPI_STATE_FOCUSED); }, 10s));
+
+    // The window takes the display's keys, as it would from a click.
+    ASSERT_TRUE(focusWindowOf(program->pid()));
+    typeChord({"Return"});
+
+    const auto named = [](const std::string& wanted) { return [wanted](const std::string& name) { return name == wanted; }; };
+    AccessibleRef dialog;
+    ASSERT_TRUE(eventually([&] { return (dialog = find(ATSPI_ROLE_DIALOG, named("Sorgu Detayı"))) != nullptr; }, 20s))
+        << "Enter opened no dialog named by its heading";
+    std::vector<std::string> texts;
+    collectTexts(dialog.get(), texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), query), texts.end()) << ::testing::PrintToString(texts);
+    std::vector<std::string> buttons;
+    findFirst(dialog.get(), [&](AtspiAccessible* a) {
+        if (roleOf(a) == ATSPI_ROLE_PUSH_BUTTON) buttons.push_back(nameOf(a));
+        return false;
+    });
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Kapat", "Kapat"}));
+
+    typeChord({"Escape"});
+    EXPECT_TRUE(eventually([&] { return find(ATSPI_ROLE_DIALOG, named("Sorgu Detayı")) == nullptr; }, 20s))
+        << "Escape left the dialog open";
+    EXPECT_TRUE(eventually(
+        [&] {
+            AccessibleRef again = find(ATSPI_ROLE_PUSH_BUTTON, startsTheQuery);
+            return again && hasState(again.get(), ATSPI_STATE_FOCUSED);
+        },
+        10s))
+        << "the focus did not come back to the query text";
+}
+
+// No button on any screen has a picture in its name.
+TEST_F(ScreenReaderTest, NoButtonNameHasAPicture) {
+    std::vector<std::string> names;
+    const auto collect = [&] {
+        Screen screen = read();
+        names.insert(names.end(), screen.buttons.begin(), screen.buttons.end());
+    };
+    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons, .tables = {}});
+    collect();
+    press(kConnectButtons[0]);
+    ASSERT_TRUE(eventually([&] { return find(ATSPI_ROLE_PUSH_BUTTON, [](auto& n) { return n == "SELECT 3"; }) != nullptr; }, 30s));
+    press("SELECT 1");
+    ASSERT_TRUE(eventually([&] { return find(ATSPI_ROLE_DIALOG, [](auto&) { return true; }) != nullptr; }, 20s));
+    collect();
+
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) EXPECT_FALSE(hasPictograph(name)) << name;
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(ScreenshotTest, TheDetailDialogDimsThePageBehindItToHalf) {
         EXPECT_LE(blueBehind.distanceTo({blueBefore.r / 2, blueBefore.g / 2, blueBefore.b / 2}), kTolerance)
             << blueBefore << " became " << blueBehind;
         // The dialog's own box stays white: beside its heading.
-        const Box heading = page.boxOf("h3");
+        const Box heading = page.boxOf("[role=dialog] h2");
         const Rgb box = dimmed.mean(onScreen(window, {heading.x + heading.width + 8, heading.y, 24, heading.height}));
         EXPECT_LE(box.distanceTo(kWhite), kTolerance) << box;
     });

@@ -6,11 +6,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace velmarin::testing {
 namespace {
@@ -56,7 +59,90 @@ bool movePointer(Display* display, int x, int y) {
     return pointerOf(display) == std::pair{x, y};
 }
 
+// The viewable top-level window of process `pid`; 0 if none.
+Window toplevelOf(Display* display, pid_t pid) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes;
+        if (ownerOf(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+            found = children[i];
+        }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+bool hasXTest(Display* display) {
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor);
+}
+
+// The key codes that type `name` on this keyboard: its own, after Shift's
+// when the key gives it only on its second level. Empty when no key does.
+std::vector<KeyCode> keyCodesOf(Display* display, const char* name) {
+    const KeySym symbol = XStringToKeysym(name);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (code == 0) return {};
+    int perCode = 0;
+    KeySym* levels = XGetKeyboardMapping(display, code, 1, &perCode);
+    const bool shifted = perCode > 1 && levels[0] != symbol && levels[1] == symbol;
+    XFree(levels);
+    if (!shifted) return {code};
+    return {XKeysymToKeycode(display, XK_Shift_L), code};
+}
+
+// Presses `keys` in order, or releases them in reverse; false when one of
+// them is on no key.
+bool pressKeys(Display* display, std::initializer_list<const char*> keys, bool down) {
+    std::vector<KeyCode> codes;
+    for (const char* key : keys) {
+        const std::vector<KeyCode> more = keyCodesOf(display, key);
+        if (more.empty()) return false;
+        codes.insert(codes.end(), more.begin(), more.end());
+    }
+    if (!down) std::reverse(codes.begin(), codes.end());
+    for (KeyCode code : codes) XTestFakeKeyEvent(display, code, down, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 }  // namespace
+
+void typeChord(std::initializer_list<const char*> keys) {
+    DisplayHandle display = openDisplay();
+    if (!display || !hasXTest(display.get()) || !pressKeys(display.get(), keys, true) ||
+        !pressKeys(display.get(), keys, false)) {
+        ADD_FAILURE() << "cannot type the chord";
+    }
+}
+
+void turnWheelAt(int x, int y, bool up, std::initializer_list<const char*> held) {
+    DisplayHandle display = openDisplay();
+    if (!display || !movePointer(display.get(), x, y) || !pressKeys(display.get(), held, true)) {
+        ADD_FAILURE() << "cannot turn the wheel at " << x << ", " << y;
+        return;
+    }
+    // Buttons 4 and 5 are the wheel's notches away from and towards the user.
+    const unsigned int button = up ? 4 : 5;
+    XTestFakeButtonEvent(display.get(), button, True, CurrentTime);
+    XTestFakeButtonEvent(display.get(), button, False, CurrentTime);
+    pressKeys(display.get(), held, false);
+}
+
+bool focusWindowOf(pid_t pid) {
+    DisplayHandle display = openDisplay();
+    if (!display) return false;
+    const Window window = toplevelOf(display.get(), pid);
+    if (window == 0) return false;
+    XSetInputFocus(display.get(), window, RevertToPointerRoot, CurrentTime);
+    XSync(display.get(), False);
+    return true;
+}
 
 void movePointerTo(int x, int y) {
     DisplayHandle display = openDisplay();
@@ -89,28 +175,16 @@ DisplayHold::~DisplayHold() {
 bool requestWindowClose(pid_t pid) {
     DisplayHandle display = openDisplay();
     if (!display) return false;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count)) return false;
-
-    bool sent = false;
-    for (unsigned int i = 0; i < count && !sent; ++i) {
-        XWindowAttributes attributes;
-        if (ownerOf(display.get(), children[i]) != pid || !XGetWindowAttributes(display.get(), children[i], &attributes) ||
-            attributes.map_state != IsViewable) {
-            continue;
-        }
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = children[i];
-        event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        sent = XSendEvent(display.get(), children[i], False, NoEventMask, &event) != 0;
-    }
-    if (children != nullptr) XFree(children);
+    const Window window = toplevelOf(display.get(), pid);
+    if (window == 0) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display.get(), window, False, NoEventMask, &event) != 0;
     XFlush(display.get());
     return sent;
 }

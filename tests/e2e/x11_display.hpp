@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <initializer_list>
 
 struct _XDisplay;
 
@@ -37,6 +38,21 @@ private:
 // there. Both fail the test when the display cannot do it.
 void movePointerTo(int x, int y);
 void clickAt(int x, int y);
+
+// Types one chord on the display's keyboard through the XTEST extension:
+// `keys` are X key names ("Control_L", "plus", "Return"), pressed in order
+// and released in reverse. A key that this keyboard gives only with Shift
+// gets Shift too. Fails the test when the display cannot do it.
+void typeChord(std::initializer_list<const char*> keys);
+
+// Turns the mouse wheel one notch, away from the user when `up`, with the
+// pointer at `x`, `y` and the keys `held` (X key names) held down.
+void turnWheelAt(int x, int y, bool up, std::initializer_list<const char*> held);
+
+// Gives the keyboard focus to the top-level window of process `pid`, as a
+// window manager does when the window is clicked. False when the process
+// has no such window.
+bool focusWindowOf(pid_t pid);
 
 // Asks the top-level window of process `pid` to close, as a window
 // manager's close button does (the WM_DELETE_WINDOW protocol). False when

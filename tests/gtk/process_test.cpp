@@ -13,6 +13,7 @@
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
+#include "support/user_folders.hpp"
 
 namespace velmarin::testing {
 namespace {
@@ -28,8 +29,7 @@ protected:
                        std::map<std::string, std::optional<std::string>> environment = {}) {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
-        environment.emplace("XDG_DATA_HOME", dir.file("data"));
-        environment.emplace("XDG_STATE_HOME", dir.file("state"));
+        environment.merge(ownUserFolders(dir));
         // These tests compare standard error whole. Where at-spi2-core is
         // installed but no accessibility bus runs (as on a virtual display),
         // GTK's bridge to that bus writes a warning of its own there, so the

@@ -27,6 +27,16 @@ export function layOutTables() {
   });
 }
 
+// jsdom has no Element.scrollTo, by which the page scrolls a table to a row.
+// This one does what a browser's does for an instant scroll: it moves the
+// position and, a moment later, reports the scroll.
+if (!Element.prototype.scrollTo) {
+  Element.prototype.scrollTo = function scrollTo({ top }) {
+    this.scrollTop = top;
+    queueMicrotask(() => this.dispatchEvent(new Event('scroll')));
+  };
+}
+
 // Scrolls `container` to `top` as the user would, and lets the page answer.
 export function scrollTo(container, top) {
   container.scrollTop = top;

@@ -1,6 +1,7 @@
 // What each style class of the page must do, written as plain CSS values.
 // `on` says where the declarations apply: the element itself, the element while
-// hovered (only where the pointer can hover), or every child but the last.
+// hovered (only where the pointer can hover), the element while the keyboard
+// has brought the focus to it, or every child but the last.
 // `with` names classes that must accompany the class for it to take effect.
 
 export const PALETTE = {
@@ -33,6 +34,7 @@ const SMALL_SHADOW = '0 1px 3px 0 #0000001a, 0 1px 2px -1px #0000001a';
 
 const element = (declarations) => ({ on: 'element', declarations });
 const hovered = (declarations) => ({ on: 'hover', declarations });
+const keyboardFocused = (declarations) => ({ on: 'focus', declarations });
 const children = (declarations) => ({ on: 'children', declarations });
 
 const colourClasses = (prefix, property, names, wrap = element) =>
@@ -133,4 +135,10 @@ export const STYLE_VOCABULARY = {
   'cursor-not-allowed': element({ cursor: 'not-allowed' }),
   ...colourClasses('hover:bg-', 'background-color', ['gray-50', 'gray-300', 'gray-700', 'blue-700', 'green-600', 'red-600'], hovered),
   'hover:text-gray-700': hovered({ color: PALETTE['gray-700'] }),
+
+  // Focus ring: a solid 2px blue-600 outline, 2px off the element, shown
+  // where the keyboard brought the focus
+  'focus-visible:outline-2': keyboardFocused({ 'outline-style': 'solid', 'outline-width': '2px' }),
+  'focus-visible:outline-offset-2': keyboardFocused({ 'outline-offset': '2px' }),
+  'focus-visible:outline-blue-600': keyboardFocused({ 'outline-color': PALETTE['blue-600'] }),
 };

@@ -1,0 +1,116 @@
+import { screen } from '@testing-library/react';
+import axe from 'axe-core';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import pageDocument from '../index.html?raw';
+import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { installApp } from './support/stubApp.js';
+
+// The page renders into the document of index.html: its language and title
+// are part of what the checker reads.
+beforeEach(() => {
+  const page = new DOMParser().parseFromString(pageDocument, 'text/html');
+  document.documentElement.lang = page.documentElement.lang;
+  document.title = page.title;
+});
+
+// The standard checker over the whole document. jsdom lays nothing out, so
+// colours cannot be measured against each other: contrast is left out.
+async function violations() {
+  const results = await axe.run(document, { rules: { 'color-contrast': { enabled: false } } });
+  return results.violations.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target.join(' ')).join(', ')}`);
+}
+
+const entry = (id, query, approved) => ({ id, query, approved });
+const withLists = () =>
+  installApp({
+    GetPendingQueries: vi.fn(async () => [entry('1', 'SELECT 1', 0), entry('2', 'SELECT 2', 0)]),
+    GetApprovedQueries: vi.fn(async () => [entry('3', 'SELECT 3', 1)]),
+  });
+
+const RECENT = [
+  { path: '/srv/a/queries.db', name: 'queries.db', folder: '/srv/a', exists: true },
+  { path: '/srv/b/old.db', name: 'old.db', folder: '/srv/b', exists: false },
+];
+
+// Emoji and other pictographs, which a screen reader would read aloud by name.
+const PICTOGRAPH = /\p{Extended_Pictographic}/u;
+
+describe('accessibility checker', () => {
+  it.each([
+    ['the connection screen, both buttons', true, []],
+    ['the connection screen, pick button alone', false, []],
+    ['the connection screen with recent files and the restored-page notice', true, RECENT],
+  ])('finds nothing on %s', async (_, hasDefault, recent) => {
+    installApp({
+      HasDefaultDB: vi.fn(async () => hasDefault),
+      GetRecentFiles: vi.fn(async () => recent),
+      TakeOpenRequest: vi.fn(async () => ({ connected: false, restored: recent.length > 0 })),
+    });
+    await renderPage();
+    expect(screen.queryAllByRole('listitem')).toHaveLength(recent.length);
+    expect(await violations()).toEqual([]);
+  });
+
+  it.each([
+    ['with both lists', withLists],
+    ['with both lists empty', () => installApp()],
+  ])('finds nothing on the review screen %s', async (_, app) => {
+    await renderReviewScreen(app());
+    expect(screen.getAllByRole('table')).toHaveLength(2);
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing on the review screen with a failure notice and the detail dialog open', async () => {
+    const App = withLists();
+    App.SetApproval.mockRejectedValue('database is locked');
+    await renderReviewScreen(App);
+    await click(screen.getAllByRole('button', { name: 'Onayla' })[0]);
+    await click(screen.getByRole('button', { name: 'SELECT 2' }));
+    expect(screen.getByRole('alert')).toBeTruthy();
+    expect(screen.getByRole('dialog', { name: 'Sorgu Detayı' })).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+});
+
+describe('names', () => {
+  it.each([
+    ['the connection screen', async () => {
+      installApp({ HasDefaultDB: vi.fn(async () => true) });
+      await renderPage();
+    }, ['Varsayılanı Yükle (queries.db)', 'Farklı Veritabanı Seç...']],
+    ['the review screen and its dialog', async () => {
+      await renderReviewScreen(withLists());
+      await click(screen.getByRole('button', { name: 'SELECT 3' }));
+    }, ['Çıkış / DB Değiştir', 'Tümünü Onayla', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Kapat']],
+  ])('every button on %s is named by its words, without a picture', async (_, show, names) => {
+    await show();
+    // As the accessibility tree names them; the page under the open dialog
+    // counts too, though a reader in the dialog does not see it.
+    const read = [];
+    screen.getAllByRole('button', { hidden: true, name: (name) => read.push(name) > 0 });
+    expect(read).toEqual(names);
+    expect(read.filter((name) => PICTOGRAPH.test(name))).toEqual([]);
+  });
+});
+
+// An alert is read out when it appears. One that stays while the same
+// failure repeats is read once, not at every refresh; a success says nothing.
+describe('notices', () => {
+  it('announce a failure that repeats once, and nothing once the lists are back', async () => {
+    vi.useFakeTimers();
+    const App = withLists();
+    App.GetPendingQueries.mockRejectedValue('database is locked');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await renderReviewScreen(App);
+    const notice = screen.getByRole('alert');
+
+    await advance(15000);
+    expect(App.GetPendingQueries.mock.calls.length).toBeGreaterThan(3);
+    expect(screen.getAllByRole('alert')).toEqual([notice]);
+
+    App.GetPendingQueries.mockResolvedValue([entry('1', 'SELECT 1', 0)]);
+    await advance(5000);
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(document.querySelector('[role=status], [aria-live]')).toBeNull();
+  });
+});
