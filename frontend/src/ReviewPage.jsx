@@ -1,5 +1,12 @@
 import { useEffect, useState } from 'react';
-import { ApproveListed, HasDefaultDB, LoadDefaultDB, PickDatabase, SetApproval } from './bindings.js';
+import {
+  ApproveListing,
+  HasDefaultDB,
+  LoadDefaultDB,
+  PickDatabase,
+  SetApproval,
+  SetApprovalOfIdBytes,
+} from './bindings.js';
 import ConnectionScreen from './ConnectionScreen.jsx';
 import ReviewScreen from './ReviewScreen.jsx';
 import { useReviewLists } from './useReviewLists.js';
@@ -41,17 +48,22 @@ export default function ReviewPage() {
     requestRefresh();
   }
 
-  function decideQuery(id, approve) {
-    return submitDecision(() => SetApproval(id, approve ? 1 : 0));
+  // A row whose id is bytes a string cannot carry is decided by those bytes.
+  function decideQuery(entry, approve) {
+    const approved = approve ? 1 : 0;
+    return submitDecision(() =>
+      entry.idhex === undefined ? SetApproval(entry.id, approved) : SetApprovalOfIdBytes(entry.idhex, approved),
+    );
   }
 
-  // Approves exactly the rows whose number the user confirmed, not whatever
-  // is pending in the file by the time the answer comes.
+  // Approves exactly the listing whose number the user confirmed, named by
+  // its tag, not whatever is pending in the file by the time the answer
+  // comes.
   function approveAllPending() {
-    const listed = pendingQueries;
-    if (listed.length === 0) return undefined;
-    if (!window.confirm(`${listed.length} adet bekleyen sorgu onaylanacak. Emin misiniz?`)) return undefined;
-    return submitDecision(() => ApproveListed(listed.map((entry) => entry.id)));
+    const { count, tag } = pendingQueries;
+    if (count === 0) return undefined;
+    if (!window.confirm(`${count} adet bekleyen sorgu onaylanacak. Emin misiniz?`)) return undefined;
+    return submitDecision(() => ApproveListing(tag));
   }
 
   if (!isConnected) {

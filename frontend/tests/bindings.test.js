@@ -10,8 +10,12 @@ const OPERATIONS = [
   ['GetApprovedQueries', []],
   ['SetApproval', ['row-7', 1]],
   ['SetApproval', ['row-7', 0]],
+  ['PendingListing', []],
+  ['ApprovedListing', []],
+  ['ListingRows', ['0123456789abcdef', 100, 50]],
+  ['SetApprovalOfIdBytes', ['61ff62', 1]],
   ['ApproveAll', []],
-  ['ApproveListed', [['row-7', 'row-9']]],
+  ['ApproveListing', ['0123456789abcdef']],
 ];
 
 describe('binding module', () => {
