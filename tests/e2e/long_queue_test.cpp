@@ -15,7 +15,7 @@ constexpr int kRows = 100000;
 const std::string kDefaultButton = "Varsayılanı Yükle (queries.db)";
 
 // Script helpers: the pending table's scroll box, and the first drawn row
-// that lies wholly inside it.
+// that lies wholly inside it (a placeholder until the row has been read).
 const std::string kInView = R"JS(
 const pendingBox = () => document.querySelectorAll('table')[0].parentElement;
 const firstRowInView = () => {
@@ -84,7 +84,8 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
         page.run(kInView + "pendingBox().scrollTop = pendingBox().scrollHeight * 0.9;");
         ASSERT_TRUE(page.waitFor("(() => {" + kInView +
                                      "const row = firstRowInView();"
-                                     "return row !== undefined && Number(row.getAttribute('aria-rowindex')) > 80000;"
+                                     "return row !== undefined && Number(row.getAttribute('aria-rowindex')) > 80000 &&"
+                                     "       row.getAttribute('aria-busy') !== 'true';"
                                      "})()",
                                  20s))
             << page.run(kInView + "return bodyRows(0).map((row) => row.getAttribute('aria-rowindex'));").dump();
