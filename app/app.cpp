@@ -69,7 +69,9 @@ std::shared_ptr<const KeptListing> listOrReuse(const std::shared_ptr<sqlite::Dat
     }
     if (std::shared_ptr<const KeptListing> kept = cache.find(handle, version)) return kept;
 
-    ListingJson listing = listingJson(*handle, sql, cache.lastSize(), form);
+    const std::size_t expectedSize = cache.lastSize();
+    cache.makeRoomForOneMore();
+    ListingJson listing = listingJson(*handle, sql, expectedSize, form);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), tagOfHash(listing.hash)},
                     std::move(listing.rowStarts)});

@@ -44,6 +44,12 @@ std::size_t ListingCache::lastSize() const {
     return entries_.empty() ? 0 : entries_.back().listing->json.text->size();
 }
 
+void ListingCache::makeRoomForOneMore() {
+    std::lock_guard lock(mutex_);
+    const std::size_t keep = std::max<std::size_t>(capacity_ - 1, 1);
+    if (entries_.size() > keep) entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(keep));
+}
+
 void ListingCache::clear() {
     std::lock_guard lock(mutex_);
     entries_.clear();

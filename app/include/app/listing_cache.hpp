@@ -40,6 +40,13 @@ public:
     // Size of the newest text kept, to reserve room for the next one.
     std::size_t lastSize() const;
 
+    // Lets go of the oldest listings but for capacity - 1, before a new
+    // listing is made: a listing of a million rows is a hundred megabytes,
+    // and the one to be stored next need not be held beside all the others.
+    // The newest is always kept (the page holds no older listing once it
+    // asks for a new one).
+    void makeRoomForOneMore();
+
     // Forgets every kept listing.
     void clear();
 
