@@ -16,9 +16,9 @@ namespace {
 
 // Starts a row's object; rowStarts, when given, is told where its "{" is.
 void openRow(shell::JsonBuffer& out, std::vector<std::size_t>* rowStarts) {
-    if (out.size() > 1) out.appendRaw(',');
-    if (rowStarts != nullptr) rowStarts->push_back(out.size());
-    out.appendRaw(R"({"id":)");
+    const bool first = out.size() == 1;
+    if (rowStarts != nullptr) rowStarts->push_back(out.size() + (first ? 0 : 1));
+    out.appendRaw(first ? R"({"id":)" : R"(,{"id":)");
 }
 
 // The row as nearly every listed row is stored: an INTEGER id, a TEXT query
