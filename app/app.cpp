@@ -7,6 +7,7 @@
 
 #include "app/approval_json.hpp"
 #include "app/content_tag.hpp"
+#include "app/kept_listing.hpp"
 #include "app/listed_id.hpp"
 #include "log/log.hpp"
 #include "sqlite/conversions.hpp"
@@ -30,42 +31,51 @@ std::string errorTextOf(const std::exception& error) {
     return error.what();
 }
 
+// Why a range or approve-all names a listing that cannot be found.
+std::string noLongerKept(const std::string& tag) {
+    return "the listing " + sqlite::quoteValue(tag) + " is no longer kept; list again";
+}
+
 constexpr std::string_view kPendingListing = "SELECT id, query, approved FROM Approval WHERE approved = 0";
 constexpr std::string_view kApprovedListing = "SELECT id, query, approved FROM Approval WHERE approved > 0";
 
-shell::JsonText taggedJson(std::string text) {
-    std::string tag = contentTag(text);
-    return {std::make_shared<const std::string>(std::move(text)), std::move(tag)};
-}
-
 // What a listing answers while no database is connected.
-const shell::JsonText& noDatabaseListing() {
-    static const shell::JsonText empty = taggedJson("[]");
+std::shared_ptr<const KeptListing> noDatabaseListing() {
+    static const auto empty = [] {
+        std::string text = "[]";
+        std::string tag = contentTag(text);
+        return std::make_shared<const KeptListing>(
+            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)}, {}});
+    }();
     return empty;
 }
 
-// Runs a listing, or answers the text it gave last time when the file has
+// Runs a listing, or answers the one it gave last time when the file has
 // not changed since. The data version is read before the query runs: a
 // change committed in between then only costs a listing too many, never a
-// stale one.
-shell::JsonText listOrReuse(const std::shared_ptr<sqlite::Database>& handle, ListingCache& cache,
-                            std::string_view sql) {
+// stale one. A version that cannot be read (the file locked by another
+// process for longer than the lock wait, or not a database) fails the
+// listing at once: the query would meet the same lock and wait as long
+// again.
+std::shared_ptr<const KeptListing> listOrReuse(const std::shared_ptr<sqlite::Database>& handle, ListingCache& cache,
+                                               std::string_view sql, ListingForm form) {
     if (!handle) return noDatabaseListing();
 
-    std::optional<std::int64_t> version;
+    std::int64_t version = 0;
     try {
         version = handle->dataVersion();
-    } catch (const sqlite::Error&) {
-        // Unknown version: the listing runs and reports what fails; its text
-        // is not kept.
+    } catch (const sqlite::Error& error) {
+        failOperation("Query Error: ", errorTextOf(error));
     }
-    if (version)
-        if (std::optional<shell::JsonText> kept = cache.find(handle, *version)) return *std::move(kept);
+    if (std::shared_ptr<const KeptListing> kept = cache.find(handle, version)) return kept;
 
-    ListingJson listing = listingJson(*handle, sql, cache.lastSize());
-    shell::JsonText text{std::make_shared<const std::string>(std::move(listing.text)), tagOfHash(listing.hash)};
-    if (version) cache.store(handle, *version, text);
-    return text;
+    const std::size_t expectedSize = cache.lastSize();
+    cache.makeRoomForOneMore();
+    ListingJson listing = listingJson(*handle, sql, expectedSize, form);
+    auto made = std::make_shared<const KeptListing>(
+        KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), tagOfHash(listing.hash)},
+                    std::move(listing.rowStarts)});
+    return cache.store(handle, version, std::move(made));
 }
 
 // Runs body(transaction) in one transaction that holds the write lock from
@@ -157,6 +167,8 @@ bool App::connectDB(const std::string& filePath) {
     path.store(std::make_shared<const std::string>(filePath));
     pendingListing_.clear();
     approvedListing_.clear();
+    pendingRanges_.clear();
+    approvedRanges_.clear();
     recentFiles_.add(filePath);
     if (shell::Context* context = ctx.load()) context->fileConnected(filePath);
     return true;
@@ -169,13 +181,33 @@ void App::showConnectionError(const std::string& message) {
 }
 
 shell::JsonText App::GetPendingQueries() {
-    shell::JsonText listing = listOrReuse(db.load(), pendingListing_, kPendingListing);
-    if (shell::Context* context = ctx.load()) context->pendingQueriesListed(pendingCount_.of(listing));
-    return listing;
+    return listOrReuse(db.load(), pendingListing_, kPendingListing, ListingForm::Whole)->json;
 }
 
 shell::JsonText App::GetApprovedQueries() {
-    return listOrReuse(db.load(), approvedListing_, kApprovedListing);
+    return listOrReuse(db.load(), approvedListing_, kApprovedListing, ListingForm::Whole)->json;
+}
+
+shell::JsonText App::PendingListing() {
+    const std::shared_ptr<const KeptListing> listing =
+        listOrReuse(db.load(), pendingRanges_, kPendingListing, ListingForm::Ranged);
+    if (shell::Context* context = ctx.load()) context->pendingQueriesListed(listing->rowCount());
+    return listingSummary(*listing);
+}
+
+shell::JsonText App::ApprovedListing() {
+    return listingSummary(*listOrReuse(db.load(), approvedRanges_, kApprovedListing, ListingForm::Ranged));
+}
+
+shell::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
+    if (!listing) listing = approvedRanges_.findTag(tag);
+    if (!listing) failOperation("Range Error: ", noLongerKept(tag));
+    try {
+        return {std::make_shared<const std::string>(listedRows(*listing, first, count)), {}};
+    } catch (const std::out_of_range& error) {
+        failOperation("Range Error: ", errorTextOf(error));
+    }
 }
 
 void App::SetApproval(const std::string& id, std::int64_t approved) {
@@ -198,12 +230,24 @@ void App::SetApproval(const std::string& id, std::int64_t approved) {
     if (changed == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
 }
 
+void App::SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved) {
+    std::optional<std::string> id = bytesOfHex(idHex);
+    if (!id) failOperation(approved != 0 ? "Update Error: " : "Delete Error: ", "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
+    SetApproval(*id, approved);
+}
+
 void App::ApproveAll() {
     std::shared_ptr<sqlite::Database> handle = db.load();
     if (!handle) return;
     writeInTransaction(*handle, "ApproveAll", [](sqlite::Transaction& transaction) {
         transaction.execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
     });
+}
+
+void App::ApproveListing(const std::string& tag) {
+    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
+    if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
+    ApproveListed(listedIds(*listing));
 }
 
 void App::ApproveListed(const std::vector<std::string>& ids) {

@@ -7,14 +7,18 @@
 
 #include "app/app_error.hpp"
 #include "app/content_tag.hpp"
+#include "app/listed_id.hpp"
 #include "log/log.hpp"
 #include "shell/json_string.hpp"
 
 namespace velmarin {
 namespace {
 
-void openRow(shell::JsonBuffer& out) {
-    out.appendRaw(out.size() > 1 ? R"(,{"id":)" : R"({"id":)");
+// Starts a row's object; rowStarts, when given, is told where its "{" is.
+void openRow(shell::JsonBuffer& out, std::vector<std::size_t>* rowStarts) {
+    const bool first = out.size() == 1;
+    if (rowStarts != nullptr) rowStarts->push_back(out.size() + (first ? 0 : 1));
+    out.appendRaw(first ? R"({"id":)" : R"(,{"id":)");
 }
 
 // The row as nearly every listed row is stored: an INTEGER id, a TEXT query
@@ -23,7 +27,7 @@ void openRow(shell::JsonBuffer& out) {
 // take again for every call; the statement's connection is this thread's
 // alone while the listing runs (the pool lends it to one user at a time).
 // Answers false, having written nothing, for a row stored otherwise.
-bool appendCommonRow(shell::JsonBuffer& out, sqlite3_stmt* statement) {
+bool appendCommonRow(shell::JsonBuffer& out, sqlite3_stmt* statement, std::vector<std::size_t>* rowStarts) {
     sqlite3_value* id = sqlite3_column_value(statement, 0);
     sqlite3_value* query = sqlite3_column_value(statement, 1);
     sqlite3_value* approved = sqlite3_column_value(statement, 2);
@@ -34,7 +38,7 @@ bool appendCommonRow(shell::JsonBuffer& out, sqlite3_stmt* statement) {
     if (text == nullptr) return false;
     std::string_view queryText(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(query)));
 
-    openRow(out);
+    openRow(out, rowStarts);
     // The id is listed as a string; its digits need no escaping.
     out.appendRaw('"');
     out.appendInteger(sqlite3_value_int64(id));
@@ -48,14 +52,21 @@ bool appendCommonRow(shell::JsonBuffer& out, sqlite3_stmt* statement) {
 }
 
 // Any other row, read by the general column readers; answers the failure
-// that keeps it out of the listing, if any.
-std::optional<std::string> appendScannedRow(shell::JsonBuffer& out, const sqlite::Statement& statement) {
+// that keeps it out of the listing, if any. With rowStarts (a ranged
+// listing) an id that the string cannot carry whole gets its "idhex".
+std::optional<std::string> appendScannedRow(shell::JsonBuffer& out, const sqlite::Statement& statement,
+                                            std::vector<std::size_t>* rowStarts) {
     sqlite::ColumnText id;
     sqlite::ColumnText query;
     std::int64_t approved = 0;
     if (auto failure = statement.scan(id, query, approved)) return failure;
-    openRow(out);
+    openRow(out, rowStarts);
     out.appendString(id.view());
+    if (rowStarts != nullptr && !shell::isWellFormedUtf8(id.view())) {
+        out.appendRaw(R"(,"idhex":")");
+        out.appendRaw(hexOfBytes(id.view()));
+        out.appendRaw('"');
+    }
     out.appendRaw(R"(,"query":)");
     out.appendString(query.view());
     out.appendRaw(R"(,"approved":)");
@@ -66,7 +77,10 @@ std::optional<std::string> appendScannedRow(shell::JsonBuffer& out, const sqlite
 
 }  // namespace
 
-ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize) {
+ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize,
+                        ListingForm form) {
+    std::vector<std::size_t> rowStarts;
+    std::vector<std::size_t>* starts = form == ListingForm::Ranged ? &rowStarts : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;
     ContentHasher hasher;
@@ -79,18 +93,18 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, sql);
         while (statement.step()) {
-            if (!appendCommonRow(out, statement.handle()))
-                if (auto failure = appendScannedRow(out, statement)) log::print("Scan Error: " + *failure);
+            if (!appendCommonRow(out, statement.handle(), starts))
+                if (auto failure = appendScannedRow(out, statement, starts)) log::print("Scan Error: " + *failure);
             if (out.size() - hashed >= kHashSlice) hashed += hasher.consumeStripes(out.written().substr(hashed));
         }
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());
     }
 
-    if (out.size() == 1) return {"null", contentHash("null")};
+    if (out.size() == 1) return {"null", contentHash("null"), {}};
     out.appendRaw(']');
     std::uint64_t hash = hasher.finish(out.written().substr(hashed));
-    return {std::move(out).take(), hash};
+    return {std::move(out).take(), hash, std::move(rowStarts)};
 }
 
 }  // namespace velmarin

@@ -44,4 +44,27 @@ void bindListedId(sqlite::Statement& statement, std::string_view id) {
     statement.bindBlob(4, id);
 }
 
+std::string hexOfBytes(std::string_view bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * bytes.size());
+    for (unsigned char byte : bytes) {
+        hex.push_back(kDigits[byte >> 4]);
+        hex.push_back(kDigits[byte & 0xF]);
+    }
+    return hex;
+}
+
+std::optional<std::string> bytesOfHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::string bytes(hex.size() / 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
+        if (ec != std::errc{} || end != hex.data() + 2 * i + 2) return std::nullopt;
+        bytes[i] = static_cast<char>(value);
+    }
+    return bytes;
+}
+
 }  // namespace velmarin

@@ -182,6 +182,38 @@ void decideListedRows(velmarin::App& app, sqlite3* builder, const nlohmann::json
                 "no decided id is still listed as pending");
 }
 
+// The listing read a range at a time holds the whole listing's rows, with
+// "idhex" only beside an id a string cannot carry, and every range is its
+// slice; approving that listing by its tag leaves none of its rows pending,
+// ids that are not UTF-8 included.
+void checkRangedListing(velmarin::App& app, const nlohmann::json& whole) {
+    const nlohmann::json summary = nlohmann::json::parse(*app.PendingListing().text);
+    const std::string tag = summary["tag"];
+    const std::size_t count = summary["count"];
+    const nlohmann::json rows = nlohmann::json::parse(*app.ListingRows(tag, 0, static_cast<std::int64_t>(count) + 1).text);
+    require(rows.size() == count && count == (whole.is_array() ? whole.size() : 0u),
+            "a range of all rows holds every listed row");
+    for (std::size_t i = 0; i < count; ++i) {
+        nlohmann::json row = rows[i];
+        if (row.contains("idhex")) {
+            require(!mayNameItsRow(row["id"]), "only an id shown with U+FFFD carries its bytes");
+            row.erase("idhex");
+        }
+        require(row == whole[i], "a row read in a range is the listed row");
+        require(nlohmann::json::parse(*app.ListingRows(tag, static_cast<std::int64_t>(i), 2).text) ==
+                    nlohmann::json(std::vector<nlohmann::json>(rows.begin() + static_cast<std::ptrdiff_t>(i),
+                                                               rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, i + 2)))),
+                "a range is the slice of the listing");
+    }
+    try {
+        app.ApproveListing(tag);
+    } catch (const velmarin::OperationFailed&) {
+        require(false, "approving a kept listing succeeds when nothing else holds the file");
+    }
+    require(nlohmann::json::parse(*app.PendingListing().text)["count"] == 0,
+            "no row of an approved listing is still pending");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -201,5 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkApprovedListing(*app, builder);
     std::optional<nlohmann::json> pending = listPending(*app, builder);
     if (pending && pending->is_array()) decideListedRows(*app, builder, *pending);
+    buildTable(builder, std::string_view(reinterpret_cast<const char*>(data), size));
+    if (std::optional<nlohmann::json> again = listPending(*app, builder)) checkRangedListing(*app, *again);
     return 0;
 }

@@ -83,13 +83,15 @@ private:
 };
 
 // The listing written and tagged, on a connection whose cache is as warm as
-// the baseline's.
+// the baseline's: whole (range(1) 0) or with the row starts of a listing
+// read a range at a time (range(1) 1).
 void ListingToJson(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
+    const auto form = state.range(1) == 0 ? velmarin::ListingForm::Whole : velmarin::ListingForm::Ranged;
     auto database = velmarin::sqlite::Database::open(file);
     std::size_t bytes = 0;
     for (auto _ : state) {
-        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes);
+        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes, form);
         std::string tag = velmarin::tagOfHash(listing.hash);
         bytes = listing.text.size();
         benchmark::DoNotOptimize(tag.data());
@@ -210,7 +212,7 @@ BENCHMARK(StepAndReadBaseline)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(
     ->ComputeStatistics("min", fastest);
 BENCHMARK(StepAndReadValues)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
-BENCHMARK(ListingToJson)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(ListingToJson)->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(ChangedListing)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnchangedListing)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);

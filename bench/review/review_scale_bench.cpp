@@ -11,12 +11,20 @@
 //   - change_shown_ms and changed_cpu_%: after another connection changes the
 //     first pending row's text, the time until the page shows it, and the CPU
 //     over a period of the same length starting with that change;
+//   - middle_ms and end_ms: from setting the pending table's scroll
+//     position to the middle (then to the end) of its range until the rows
+//     in view there are read and painted;
 //   - rss_mb / pss_mb: resident and proportional memory of the process tree.
+// With --writer-rows-per-second R, another process then inserts R pending
+// rows a second for --writer-seconds (60 by default), and the CPU of the
+// process tree over that time (writer_cpu_%, the writer itself left out) and
+// its resident memory at the start and the end of it are reported.
 // With --watch-minutes M, the largest size stays up M more minutes and the
 // memory is printed once a minute, to show whether it grows.
 //
-// Needs a display: xvfb-run -a ./review_scale_bench [--sizes 1000,10000]
-// [--seconds 30] [--watch-minutes 10]
+// Needs a display: xvfb-run -a ./review_scale_bench [--sizes 1000,10000,10000000]
+// [--seconds 30] [--writer-rows-per-second 1] [--writer-seconds 60]
+// [--watch-minutes 10]
 
 #include <chrono>
 #include <cstdio>
@@ -29,7 +37,10 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/app.hpp"
@@ -46,6 +57,8 @@ struct Options {
     std::vector<long> sizes{1000, 10000, 100000, 1000000};
     int seconds = 30;
     int watchMinutes = 0;
+    double writerRowsPerSecond = 0;
+    int writerSeconds = 60;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -61,6 +74,10 @@ Options parseOptions(int argc, char** argv) {
             options.seconds = std::stoi(value);
         } else if (name == "--watch-minutes") {
             options.watchMinutes = std::stoi(value);
+        } else if (name == "--writer-rows-per-second") {
+            options.writerRowsPerSecond = std::stod(value);
+        } else if (name == "--writer-seconds") {
+            options.writerSeconds = std::stoi(value);
         } else {
             std::fprintf(stderr, "unknown option %s\n", name.c_str());
             std::exit(2);
@@ -120,7 +137,61 @@ void changeFirstPendingRow(const std::string& text) {
     sqlite3_close(db);
 }
 
-// This process and every process below it (the web view's processes).
+// The other party, in a process of its own: this executable started again
+// with "--write-rows <rows per second>", inserting pending rows into
+// queries.db in the working directory at that rate until it is stopped.
+constexpr const char* kWriterMode = "--write-rows";
+
+[[noreturn]] void writeRows(double rowsPerSecond) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open("queries.db", &db), db, "open");
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT INTO Approval VALUES (?, ?, 0)", -1, &insert, nullptr), db, "prepare");
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1 / rowsPerSecond));
+    auto next = Clock::now();
+    for (long n = 1;; ++n) {
+        const std::string id = "writer-" + std::to_string(n);
+        const std::string query = "SELECT * FROM events WHERE writer_row = " + std::to_string(n);
+        sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, query.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+// The writer, started with fork-free posix_spawn (this process runs threads);
+// stopped and reaped when this object goes.
+class Writer {
+public:
+    explicit Writer(double rowsPerSecond) {
+        const std::string rate = std::to_string(rowsPerSecond);
+        char* argv[] = {const_cast<char*>("velmarin_review_scale_bench"), const_cast<char*>(kWriterMode),
+                        const_cast<char*>(rate.c_str()), nullptr};
+        if (posix_spawn(&pid_, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    }
+    ~Writer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A process whose figures are not the program's own (the writer); none
+// while no writer runs.
+pid_t excludedProcess = -1;
+
+// This process and every process below it (the web view's processes), but
+// the writer.
 std::vector<int> processTree() {
     std::vector<std::pair<int, int>> parents;  // pid, ppid
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -139,7 +210,7 @@ std::vector<int> processTree() {
     std::vector<int> tree{::getpid()};
     for (std::size_t i = 0; i < tree.size(); ++i) {
         for (const auto& [pid, ppid] : parents) {
-            if (ppid == tree[i]) tree.push_back(pid);
+            if (ppid == tree[i] && pid != excludedProcess) tree.push_back(pid);
         }
     }
     return tree;
@@ -211,15 +282,50 @@ const painted = (condition, timeoutMs) => new Promise((resolve, reject) => {
   };
   poll();
 });
+// The pending table's scroll box, its body rows now inside the box, and a
+// scroll of the box to `fraction` of its range that resolves, with the time
+// it took, once the rows there are read and painted, down to row `last`.
+const pendingBox = () => document.querySelectorAll('table')[0].parentElement;
+const rowsInView = () => {
+  const box = pendingBox().getBoundingClientRect();
+  return [...pendingBox().querySelectorAll('tbody tr[data-index]')].filter((row) => {
+    const r = row.getBoundingClientRect();
+    return r.bottom > box.top + 1 && r.top < box.bottom - 1;
+  });
+};
+const scrollTimed = async (fraction, last) => {
+  const box = pendingBox();
+  const start = performance.now();
+  box.scrollTop = (box.scrollHeight - box.clientHeight) * fraction;
+  return (await painted(() => {
+    const rows = rowsInView();
+    return rows.length > 3 && rows.every((row) => row.getAttribute('aria-busy') !== 'true') &&
+        Number(rows[rows.length - 1].dataset.index) >= last;
+  }, 30000)) - start;
+};
 const rowsShown = () =>
   [...document.querySelectorAll('tbody button')].some((b) => b.textContent.trim() === 'Onayla') &&
   buttonWith('Tümünü Onayla') !== undefined && !buttonWith('Tümünü Onayla').disabled;
 )js";
 
 struct Figures {
-    double firstRowsMs = -1, idleCpu = -1, changeShownMs = -1, changedCpu = -1;
+    double firstRowsMs = -1, middleMs = -1, endMs = -1, idleCpu = -1, changeShownMs = -1, changedCpu = -1;
     Memory memory;
+    double writerCpu = -1;
+    Memory writerStart, writerEnd;
 };
+
+// Scrolls the pending table to `fraction` of its range and answers the time
+// until the rows there, down to row `last`, are painted; -1 on failure.
+double scrollTime(shell::testing::Controller& window, double fraction, long last) {
+    shell::testing::ScriptResult took = window.evaluate(kPageHelpers + "return await scrollTimed(" +
+                                                        std::to_string(fraction) + ", " + std::to_string(last) + ");");
+    if (!took.ok) {
+        std::fprintf(stderr, "scroll to %.2f: %s\n", fraction, took.value.c_str());
+        return -1;
+    }
+    return std::stod(took.value);
+}
 
 bool measure(shell::testing::Controller& window, const Options& options, long size, Figures& figures) {
     if (!window.waitForLoads(1, 60s)) {
@@ -245,6 +351,11 @@ bool measure(shell::testing::Controller& window, const Options& options, long si
     }
     figures.firstRowsMs = std::stod(firstRows.value);
 
+    // The middle, the end, and back to the top for the change below.
+    figures.middleMs = scrollTime(window, 0.5, size * 45 / 100);
+    figures.endMs = scrollTime(window, 1.0, size - 1);
+    if (figures.middleMs < 0 || figures.endMs < 0 || scrollTime(window, 0.0, 3) < 0) return false;
+
     // Let the first refreshes settle before taking the quiet period.
     std::this_thread::sleep_for(6s);
     figures.idleCpu = cpuPercentOver(std::chrono::seconds(options.seconds));
@@ -265,6 +376,18 @@ bool measure(shell::testing::Controller& window, const Options& options, long si
     figures.changedCpu = 100.0 * (treeCpuSeconds() - cpuBefore) /
                          std::chrono::duration<double>(Clock::now() - changed).count();
     figures.memory = treeMemory();
+
+    if (options.writerRowsPerSecond > 0) {
+        Writer writer(options.writerRowsPerSecond);
+        if (writer.pid() <= 0) {
+            std::fprintf(stderr, "%ld rows: the writer did not start\n", size);
+            return false;
+        }
+        excludedProcess = writer.pid();
+        figures.writerStart = treeMemory();
+        figures.writerCpu = cpuPercentOver(std::chrono::seconds(options.writerSeconds));
+        figures.writerEnd = treeMemory();
+    }
     return true;
 }
 
@@ -280,12 +403,14 @@ void watchMemory(int minutes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == kWriterMode) writeRows(std::stod(argv[2]));
     const Options options = parseOptions(argc, argv);
     char folder[] = "/tmp/velmarin-scale-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
 
-    std::printf("%10s %14s %10s %16s %14s %8s %8s\n", "pending", "first_rows_ms", "idle_cpu_%", "change_shown_ms",
-                "changed_cpu_%", "rss_mb", "pss_mb");
+    std::printf("%10s %14s %10s %8s %10s %16s %14s %8s %8s %13s %15s %13s\n", "pending", "first_rows_ms",
+                "middle_ms", "end_ms", "idle_cpu_%", "change_shown_ms", "changed_cpu_%", "rss_mb", "pss_mb",
+                "writer_cpu_%", "writer_rss_from", "writer_rss_to");
     int status = 0;
     for (std::size_t i = 0; i < options.sizes.size(); ++i) {
         const long size = options.sizes[i];
@@ -300,9 +425,10 @@ int main(int argc, char** argv) {
             std::thread([&] {
                 ok = measure(controller, options, size, figures);
                 if (ok) {
-                    std::printf("%10ld %14.0f %10.1f %16.0f %14.1f %8.0f %8.0f\n", size, figures.firstRowsMs,
-                                figures.idleCpu, figures.changeShownMs, figures.changedCpu, figures.memory.rssMb,
-                                figures.memory.pssMb);
+                    std::printf("%10ld %14.0f %10.0f %8.0f %10.1f %16.0f %14.1f %8.0f %8.0f %13.1f %15.0f %13.0f\n",
+                                size, figures.firstRowsMs, figures.middleMs, figures.endMs, figures.idleCpu,
+                                figures.changeShownMs, figures.changedCpu, figures.memory.rssMb, figures.memory.pssMb,
+                                figures.writerCpu, figures.writerStart.rssMb, figures.writerEnd.rssMb);
                     std::fflush(stdout);
                     if (last && options.watchMinutes > 0) watchMemory(options.watchMinutes);
                 }

@@ -9,7 +9,7 @@ export const APPROVED_ROW_HEIGHT = 57;
 export default function ApprovedTable({ queries, onShowDetail }) {
   return (
     <ListTable
-      entries={queries}
+      listing={queries}
       rowHeight={APPROVED_ROW_HEIGHT}
       emptyText="Veri yok"
       headCells={

@@ -9,7 +9,7 @@ export const PENDING_ROW_HEIGHT = 61;
 export default function PendingTable({ queries, onShowDetail, onDecide }) {
   return (
     <ListTable
-      entries={queries}
+      listing={queries}
       rowHeight={PENDING_ROW_HEIGHT}
       emptyText="Bekleyen sorgu yok"
       headCells={
@@ -29,14 +29,14 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
           <td className="p-4 flex gap-2 justify-center">
             <button
               className="px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm"
-              onClick={() => onDecide(entry.id, true)}
+              onClick={() => onDecide(entry, true)}
               {...controlProps(1)}
             >
               Onayla
             </button>
             <button
               className="px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm"
-              onClick={() => onDecide(entry.id, false)}
+              onClick={() => onDecide(entry, false)}
               {...controlProps(2)}
             >
               Reddet

@@ -1,12 +1,13 @@
 import { useEffect, useState } from 'react';
 import {
-  ApproveListed,
+  ApproveListing,
   ConnectRecentFile,
   GetRecentFiles,
   HasDefaultDB,
   LoadDefaultDB,
   PickDatabase,
   SetApproval,
+  SetApprovalOfIdBytes,
   TakeOpenRequest,
 } from './bindings.js';
 import ConnectionScreen from './ConnectionScreen.jsx';
@@ -64,17 +65,22 @@ export default function ReviewPage() {
     requestRefresh();
   }
 
-  function decideQuery(id, approve) {
-    return submitDecision(() => SetApproval(id, approve ? 1 : 0));
+  // A row whose id is bytes a string cannot carry is decided by those bytes.
+  function decideQuery(entry, approve) {
+    const approved = approve ? 1 : 0;
+    return submitDecision(() =>
+      entry.idhex === undefined ? SetApproval(entry.id, approved) : SetApprovalOfIdBytes(entry.idhex, approved),
+    );
   }
 
-  // Approves exactly the rows whose number the user confirmed, not whatever
-  // is pending in the file by the time the answer comes.
+  // Approves exactly the listing whose number the user confirmed, named by
+  // its tag, not whatever is pending in the file by the time the answer
+  // comes.
   function approveAllPending() {
-    const listed = pendingQueries;
-    if (listed.length === 0) return undefined;
-    if (!window.confirm(`${listed.length} adet bekleyen sorgu onaylanacak. Emin misiniz?`)) return undefined;
-    return submitDecision(() => ApproveListed(listed.map((entry) => entry.id)));
+    const { count, tag } = pendingQueries;
+    if (count === 0) return undefined;
+    if (!window.confirm(`${count} adet bekleyen sorgu onaylanacak. Emin misiniz?`)) return undefined;
+    return submitDecision(() => ApproveListing(tag));
   }
 
   if (!isConnected) {

@@ -27,7 +27,7 @@ export default function ReviewScreen({
   onApproveAll,
   onLeave,
 }) {
-  const nothingPending = pendingQueries.length === 0;
+  const nothingPending = pendingQueries.count === 0;
   return (
     <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
       <div className="flex justify-between items-center mb-6 border-b pb-4">

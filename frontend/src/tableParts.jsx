@@ -38,27 +38,41 @@ function rowControlProps(index, column, tabIndexOf) {
   return { 'data-row': index, 'data-column': column, tabIndex: tabIndexOf(index, column) };
 }
 
-// A two-column table of `entries`, one row each, of which only the rows in
-// and near the view are in the document. `headCells` are the header row's
-// cells; `renderCells(entry)` gives an entry's cells; `rowHeight` is the
-// usual height of a row, in pixels, which rows not drawn are taken to have.
-// The rows are walked by keys (useRowFocus): `renderCells(entry, focus)`
-// gives each control of the row `focus.controlProps(column)`.
-export function ListTable({ entries, headCells, emptyText, renderCells, rowHeight }) {
+// Stands for a row of the list that has not been read yet: as high as a
+// row, with nothing in it, so that nothing looks empty or moves when the
+// row comes.
+function PlaceholderRow({ index, height, measureRow }) {
+  return (
+    <tr ref={measureRow} data-index={index} aria-rowindex={index + 2} aria-busy="true" className={ROW_CLASSES}>
+      <td colSpan={2} style={{ height }} />
+    </tr>
+  );
+}
+
+// A two-column table of `listing` ({count, entryAt(index), onView(first,
+// last)}), one row per entry, of which only the rows in and near the view
+// are in the document; the table reports which rows those are, and draws a
+// placeholder for each one whose entry has not been read yet. `headCells`
+// are the header row's cells; `rowHeight` is the usual height of a row, in
+// pixels, which rows not drawn are taken to have. The rows are walked by
+// keys (useRowFocus): `renderCells(entry, focus)` gives an entry's cells,
+// each control of the row with `focus.controlProps(column)`.
+export function ListTable({ listing, headCells, emptyText, renderCells, rowHeight }) {
+  const { count, entryAt, onView } = listing;
   const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, rowsPerPage } =
-    useRowWindow(entries, rowHeight);
+    useRowWindow(count, rowHeight, onView);
   const { containerProps, tabIndexOf } = useRowFocus({
-    count: entries.length,
+    count,
     containerRef: scrollRef,
     scrollToIndex,
     rowsPerPage,
     drawn: { first: rows[0]?.index ?? 0, last: rows.at(-1)?.index ?? 0 },
   });
-  const empty = entries.length === 0;
+  const empty = count === 0;
   return (
     <div ref={scrollRef} className={SCROLL_CLASSES} {...containerProps}>
       {/* The header row is row 1; body rows follow it. */}
-      <table className={TABLE_CLASSES} aria-rowcount={1 + (empty ? 1 : entries.length)}>
+      <table className={TABLE_CLASSES} aria-rowcount={1 + (empty ? 1 : count)}>
         <thead ref={headRef} className={HEAD_CLASSES}>
           <tr aria-rowindex={1}>{headCells}</tr>
         </thead>
@@ -68,11 +82,16 @@ export function ListTable({ entries, headCells, emptyText, renderCells, rowHeigh
           ) : (
             <>
               {spaceBefore > 0 && <SpacerRow height={spaceBefore} />}
-              {rows.map(({ index, key, entry }) => (
-                <tr key={key} ref={measureRow} data-index={index} aria-rowindex={index + 2} className={ROW_CLASSES}>
-                  {renderCells(entry, { controlProps: (column) => rowControlProps(index, column, tabIndexOf) })}
-                </tr>
-              ))}
+              {rows.map(({ index, key }) => {
+                const entry = entryAt(index);
+                if (entry === undefined)
+                  return <PlaceholderRow key={key} index={index} height={rowHeight} measureRow={measureRow} />;
+                return (
+                  <tr key={key} ref={measureRow} data-index={index} aria-rowindex={index + 2} className={ROW_CLASSES}>
+                    {renderCells(entry, { controlProps: (column) => rowControlProps(index, column, tabIndexOf) })}
+                  </tr>
+                );
+              })}
               {spaceAfter > 0 && <SpacerRow height={spaceAfter} />}
             </>
           )}

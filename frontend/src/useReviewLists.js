@@ -1,40 +1,57 @@
 import { useEffect, useState } from 'react';
-import { GetApprovedQueries, GetPendingQueries } from './bindings.js';
+import { ApprovedListing, PendingListing } from './bindings.js';
+import { NO_ROWS, createListingRows } from './listingRows.js';
 import { createRefreshQueue } from './refreshQueue.js';
 
 export const REFRESH_PERIOD_MS = 5000;
 
-// One empty list for every answer without rows, so that an unchanged empty
-// answer leaves the state as it is and React skips the redraw, as it does
-// for an unchanged list, which the runtime answers with the very same value.
-const NO_ROWS = [];
-const rowsOf = (answer) => (answer && answer.length > 0 ? answer : NO_ROWS);
-
-// The pending and the approved lists, kept current while `active`: at once,
-// then on every tick, and whenever `requestRefresh` is called. A failed
-// listing keeps both lists as they are and is reported in `listingFailure`
+// The pending and the approved listings, kept current while `active`: at
+// once, then on every tick, and whenever `requestRefresh` is called. Each
+// list is what its table draws: its number of rows, the rows near the view
+// as they are read, and where the table reports its view. A failed listing
+// or range keeps both lists as they are and is reported in `listingFailure`
 // until a listing succeeds again.
 export function useReviewLists(active) {
   const [pendingQueries, setPendingQueries] = useState(NO_ROWS);
   const [approvedQueries, setApprovedQueries] = useState(NO_ROWS);
   const [listingFailure, setListingFailure] = useState(null);
 
-  // Pending first, approved only once the pending answer is in; both lists
-  // change together, or neither does when a call fails.
-  const [queue] = useState(() =>
-    createRefreshQueue(async () => {
+  const [queue] = useState(() => {
+    const failed = (reason) => {
+      console.error(reason);
+      setListingFailure(String(reason));
+    };
+    // Rows that cannot be read belong to a listing the process may have let
+    // go by now: list again.
+    const shownBy = (setShown) => {
+      const list = createListingRows({
+        onChange: () => setShown(list.snapshot()),
+        onFailure: (reason) => {
+          failed(reason);
+          refreshQueue.request();
+        },
+      });
+      return list;
+    };
+    const pending = shownBy(setPendingQueries);
+    const approved = shownBy(setApprovedQueries);
+
+    // Pending first, approved only once the pending rows are in; both lists
+    // change together, or neither does when a call fails. An unchanged
+    // listing is answered with the summary held already and costs no rows.
+    const refreshQueue = createRefreshQueue(async () => {
       try {
-        const pending = await GetPendingQueries();
-        const approved = await GetApprovedQueries();
-        setPendingQueries(rowsOf(pending));
-        setApprovedQueries(rowsOf(approved));
+        const showPending = await pending.prepare(await PendingListing());
+        const showApproved = await approved.prepare(await ApprovedListing());
+        showPending?.();
+        showApproved?.();
         setListingFailure(null);
       } catch (reason) {
-        console.error(reason);
-        setListingFailure(String(reason));
+        failed(reason);
       }
-    }),
-  );
+    });
+    return refreshQueue;
+  });
 
   useEffect(() => {
     if (!active) return undefined;

@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { elementScroll, observeElementOffset, useVirtualizer } from '@tanstack/react-virtual';
 import { scrollGeometry } from './scrollGeometry.js';
 
@@ -6,13 +6,14 @@ import { scrollGeometry } from './scrollGeometry.js';
 // already drawn.
 const OVERSCAN = 8;
 
-// The rows of `entries` that are in or near the view of a scroll container,
-// and the space the others take above and below them. A row not drawn yet
-// is taken to be `rowHeightEstimate` pixels high. The caller puts
-// `scrollRef` on the container, `headRef` on what the container shows above
-// the rows, and `measureRow` on each drawn row, together with its index in
-// the `data-index` attribute.
-export function useRowWindow(entries, rowHeightEstimate) {
+// The places of the rows, of `count`, that are in or near the view of a
+// scroll container, and the space the others take above and below them;
+// `onView(first, last)` is told whenever the first or the last of those
+// places changes. A row not drawn yet is taken to be `rowHeightEstimate`
+// pixels high. The caller puts `scrollRef` on the container, `headRef` on
+// what the container shows above the rows, and `measureRow` on each drawn
+// row, together with its index in the `data-index` attribute.
+export function useRowWindow(count, rowHeightEstimate, onView) {
   const scrollRef = useRef(null);
   const headRef = useRef(null);
   const [headHeight, setHeadHeight] = useState(0);
@@ -33,12 +34,12 @@ export function useRowWindow(entries, rowHeightEstimate) {
     return () => observer.disconnect();
   }, []);
 
-  const getItemKey = useCallback((index) => entries[index].id, [entries]);
+  // Rows are known by their place: the entry at a place changes with the
+  // listing, and the one drawn there with it.
   const virtualizer = useVirtualizer({
-    count: entries.length,
+    count,
     getScrollElement: () => scrollRef.current,
     estimateSize: () => rowHeightEstimate,
-    getItemKey,
     overscan: OVERSCAN,
     scrollMargin: headHeight,
     observeElementOffset: (instance, report) => {
@@ -84,10 +85,16 @@ export function useRowWindow(entries, rowHeightEstimate) {
     spaceAfter = Math.max(0, shape.drawnHeight - (items[items.length - 1].end - lift));
   }
 
+  const first = items[0]?.index;
+  const last = items.at(-1)?.index;
+  useEffect(() => {
+    if (first !== undefined) onView(first, last);
+  }, [first, last, onView]);
+
   return {
     scrollRef,
     headRef,
-    rows: items.map((item) => ({ index: item.index, key: item.key, entry: entries[item.index] })),
+    rows: items.map((item) => ({ index: item.index, key: item.key })),
     spaceBefore,
     spaceAfter,
     measureRow: virtualizer.measureElement,
@@ -95,7 +102,7 @@ export function useRowWindow(entries, rowHeightEstimate) {
     scrollToIndex: (index) => scrollRowIntoView(virtualizer, scrollRef.current, geometry.current, index),
     // A screenful: as many rows as the view holds, at their average height.
     rowsPerPage: () =>
-      Math.max(1, Math.floor((virtualizer.scrollRect?.height ?? 0) / (virtualizer.getTotalSize() / entries.length))),
+      Math.max(1, Math.floor((virtualizer.scrollRect?.height ?? 0) / (virtualizer.getTotalSize() / count))),
   };
 }
 

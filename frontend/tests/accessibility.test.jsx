@@ -3,7 +3,7 @@ import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
 import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
-import { installApp } from './support/stubApp.js';
+import { installApp, listed } from './support/stubApp.js';
 
 // The page renders into the document of index.html: its language and title
 // are part of what the checker reads.
@@ -23,8 +23,8 @@ async function violations() {
 const entry = (id, query, approved) => ({ id, query, approved });
 const withLists = () =>
   installApp({
-    GetPendingQueries: vi.fn(async () => [entry('1', 'SELECT 1', 0), entry('2', 'SELECT 2', 0)]),
-    GetApprovedQueries: vi.fn(async () => [entry('3', 'SELECT 3', 1)]),
+    PendingListing: vi.fn(async () => listed([entry('1', 'SELECT 1', 0), entry('2', 'SELECT 2', 0)])),
+    ApprovedListing: vi.fn(async () => listed([entry('3', 'SELECT 3', 1)])),
   });
 
 const RECENT = [
@@ -99,16 +99,16 @@ describe('notices', () => {
   it('announce a failure that repeats once, and nothing once the lists are back', async () => {
     vi.useFakeTimers();
     const App = withLists();
-    App.GetPendingQueries.mockRejectedValue('database is locked');
+    App.PendingListing.mockRejectedValue('database is locked');
     vi.spyOn(console, 'error').mockImplementation(() => {});
     await renderReviewScreen(App);
     const notice = screen.getByRole('alert');
 
     await advance(15000);
-    expect(App.GetPendingQueries.mock.calls.length).toBeGreaterThan(3);
+    expect(App.PendingListing.mock.calls.length).toBeGreaterThan(3);
     expect(screen.getAllByRole('alert')).toEqual([notice]);
 
-    App.GetPendingQueries.mockResolvedValue([entry('1', 'SELECT 1', 0)]);
+    App.PendingListing.mockResolvedValue(listed([entry('1', 'SELECT 1', 0)]));
     await advance(5000);
     expect(screen.queryByRole('alert')).toBeNull();
     expect(document.querySelector('[role=status], [aria-live]')).toBeNull();

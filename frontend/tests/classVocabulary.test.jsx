@@ -1,7 +1,7 @@
 import { cleanup, screen } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
 import { click, renderPage, renderReviewScreen } from './support/page.jsx';
-import { installApp } from './support/stubApp.js';
+import { installApp, listed } from './support/stubApp.js';
 import { STYLE_VOCABULARY } from './support/styleVocabulary.js';
 
 const classesIn = (container) => [...container.querySelectorAll('[class]')].flatMap((el) => [...el.classList]);
@@ -32,8 +32,8 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
 
   // With both lists, a failure notice and the detail dialog.
   const App = installApp({
-    GetPendingQueries: vi.fn(async () => [entry]),
-    GetApprovedQueries: vi.fn(async () => [entry]),
+    PendingListing: vi.fn(async () => listed([entry])),
+    ApprovedListing: vi.fn(async () => listed([entry])),
     SetApproval: vi.fn(async () => Promise.reject('database is locked')),
   });
   const { container } = await renderReviewScreen(App);

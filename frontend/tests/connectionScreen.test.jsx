@@ -72,8 +72,8 @@ describe('connection screen', () => {
     await advance(20000);
 
     expect(App.HasDefaultDB).toHaveBeenCalledTimes(1);
-    expect(App.GetPendingQueries).not.toHaveBeenCalled();
-    expect(App.GetApprovedQueries).not.toHaveBeenCalled();
+    expect(App.PendingListing).not.toHaveBeenCalled();
+    expect(App.ApprovedListing).not.toHaveBeenCalled();
   });
 
   it.each([

@@ -4,13 +4,13 @@ import { describe, expect, it, vi } from 'vitest';
 import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
 import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
 import { click, renderReviewScreen, settle } from './support/page.jsx';
-import { installApp } from './support/stubApp.js';
+import { installApp, listed } from './support/stubApp.js';
 
 const listOf = (count, approved = 0) =>
   Array.from({ length: count }, (_, i) => ({ id: String(i), query: `SELECT ${i}`, approved }));
 
 function appWith(tableIndex, list) {
-  return installApp(tableIndex === 0 ? { GetPendingQueries: vi.fn(async () => list) } : { GetApprovedQueries: vi.fn(async () => list) });
+  return installApp(tableIndex === 0 ? { PendingListing: vi.fn(async () => listed(list)) } : { ApprovedListing: vi.fn(async () => listed(list)) });
 }
 
 const table = (index) => screen.getAllByRole('table')[index];
@@ -141,8 +141,8 @@ describe('walking a long table by keys', () => {
 
   it('is one tab stop: Tab goes into the focused row and then leaves the table', async () => {
     await renderReviewScreen(installApp({
-      GetPendingQueries: vi.fn(async () => listOf(COUNT)),
-      GetApprovedQueries: vi.fn(async () => listOf(COUNT, 1)),
+      PendingListing: vi.fn(async () => listed(listOf(COUNT))),
+      ApprovedListing: vi.fn(async () => listed(listOf(COUNT, 1))),
     }));
     act(() => screen.getByRole('button', { name: 'Tümünü Onayla' }).focus());
 

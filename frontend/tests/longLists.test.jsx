@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
 import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
 import { click, renderReviewScreen, settle } from './support/page.jsx';
-import { installApp } from './support/stubApp.js';
+import { installApp, listed } from './support/stubApp.js';
 
 const listOf = (count, approved = 0) =>
   Array.from({ length: count }, (_, i) => ({ id: String(i), query: `SELECT ${i}`, approved }));
@@ -34,7 +34,7 @@ describe.each([
   const COUNT = 1000;
   const ROW_HEIGHT = ROW_HEIGHTS[index];
   const appWith = (list) =>
-    installApp(index === 0 ? { GetPendingQueries: vi.fn(async () => list) } : { GetApprovedQueries: vi.fn(async () => list) });
+    installApp(index === 0 ? { PendingListing: vi.fn(async () => listed(list)) } : { ApprovedListing: vi.fn(async () => listed(list)) });
 
   it('has only the rows in and near the view in the document, under a scroll bar as tall as the whole list', async () => {
     await renderReviewScreen(appWith(listOf(COUNT, index)));
@@ -67,7 +67,7 @@ describe.each([
 describe('a long pending list', () => {
   const ROW_HEIGHT = ROW_HEIGHTS[0];
   it('decides on a row scrolled to far down the list', async () => {
-    const App = installApp({ GetPendingQueries: vi.fn(async () => listOf(1000)) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(listOf(1000))) });
     await renderReviewScreen(App);
 
     await scrollTable(0, ROW_HEIGHT * (1 + 900));
@@ -80,19 +80,19 @@ describe('a long pending list', () => {
   it('asks about and approves the whole list, drawn or not', async () => {
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
     const list = listOf(1000);
-    const App = installApp({ GetPendingQueries: vi.fn(async () => list) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(list)) });
     await renderReviewScreen(App);
 
     await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
 
     expect(confirm).toHaveBeenCalledWith('1000 adet bekleyen sorgu onaylanacak. Emin misiniz?');
-    expect(App.ApproveListed.mock.calls).toEqual([[list.map((entry) => entry.id)]]);
+    expect(App.ApproveListing.mock.calls).toEqual([[listed(list).tag]]);
   });
 
   it('taller than the cap is drawn at the cap, and its ends and middle can be scrolled to', async () => {
     const COUNT = 400_000;
     expect(COUNT * ROW_HEIGHT).toBeGreaterThan(MAX_DRAWN_HEIGHT);
-    await renderReviewScreen(installApp({ GetPendingQueries: vi.fn(async () => listOf(COUNT)) }));
+    await renderReviewScreen(installApp({ PendingListing: vi.fn(async () => listed(listOf(COUNT))) }));
 
     expect(drawn(0)[0]).toEqual(shown(0));
     expect(table(0).getAttribute('aria-rowcount')).toBe(String(COUNT + 1));

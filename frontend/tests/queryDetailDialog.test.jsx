@@ -2,7 +2,7 @@ import { screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { h, outline } from './support/outline.js';
 import { advance, click, renderReviewScreen, shownScreen } from './support/page.jsx';
-import { installApp } from './support/stubApp.js';
+import { installApp, listed } from './support/stubApp.js';
 
 const MULTILINE = 'SELECT id,\n       name\nFROM   users\nWHERE  note = \'<b>x</b> & y\'';
 
@@ -46,7 +46,10 @@ async function openOn(App, tableIndex, text) {
 }
 
 function appWith(pending, approved = []) {
-  return installApp({ GetPendingQueries: vi.fn(async () => pending), GetApprovedQueries: vi.fn(async () => approved) });
+  return installApp({
+    PendingListing: vi.fn(async () => listed(pending)),
+    ApprovedListing: vi.fn(async () => listed(approved)),
+  });
 }
 
 describe('query detail dialog', () => {
@@ -91,10 +94,10 @@ describe('query detail dialog', () => {
     const App = appWith([{ id: '1', query: 'SELECT 1', approved: 0 }]);
     const { container } = await openOn(App, 0, 'SELECT 1');
 
-    App.GetPendingQueries.mockResolvedValue([{ id: '2', query: 'SELECT 2', approved: 0 }]);
+    App.PendingListing.mockResolvedValue(listed([{ id: '2', query: 'SELECT 2', approved: 0 }]));
     await advance(15000);
 
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(4);
+    expect(App.PendingListing).toHaveBeenCalledTimes(4);
     expect(queryCell(0, 'SELECT 2')).toBeTruthy();
     expect(outline(shownDialog(container))).toEqual(dialog('SELECT 1'));
   });

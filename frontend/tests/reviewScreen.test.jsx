@@ -2,7 +2,7 @@ import { screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { h, outline } from './support/outline.js';
 import { advance, click, renderReviewScreen, settle, shownScreen } from './support/page.jsx';
-import { deferred, installApp } from './support/stubApp.js';
+import { deferred, installApp, listed } from './support/stubApp.js';
 
 const HEAD_CLASSES = 'bg-gray-100 text-gray-600 uppercase text-sm font-semibold';
 const FOCUS_RING = 'focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-blue-600';
@@ -126,13 +126,13 @@ const approveAll = () => screen.getByRole('button', { name: 'Tümünü Onayla' }
 describe('review screen elements', () => {
   it('shows both empty rows and a disabled grey approve-all button before the first answers', async () => {
     const pending = deferred();
-    const App = installApp({ GetPendingQueries: vi.fn(() => pending.promise) });
+    const App = installApp({ PendingListing: vi.fn(() => pending.promise) });
     const { container } = await renderReviewScreen(App);
     expect(outline(shownScreen(container))).toEqual(reviewScreen([], []));
   });
 
   it('lists the answers in order with a blue approve-all button', async () => {
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING), GetApprovedQueries: vi.fn(async () => APPROVED) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), ApprovedListing: vi.fn(async () => listed(APPROVED)) });
     const { container } = await renderReviewScreen(App);
     expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, APPROVED));
   });
@@ -141,14 +141,14 @@ describe('review screen elements', () => {
     ['null', null],
     ['an empty array', []],
   ])('shows an answer of %s as an empty table', async (_, answer) => {
-    const App = installApp({ GetPendingQueries: vi.fn(async () => answer), GetApprovedQueries: vi.fn(async () => answer) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(answer)), ApprovedListing: vi.fn(async () => listed(answer)) });
     const { container } = await renderReviewScreen(App);
     expect(outline(shownScreen(container))).toEqual(reviewScreen([], []));
   });
 
   it('shows query texts and ids with markup characters literally', async () => {
     const tricky = row('<i>7</i>', `<img src=x onerror="alert(1)"> & <b>bold</b> &amp;`);
-    const App = installApp({ GetPendingQueries: vi.fn(async () => [tricky]), GetApprovedQueries: vi.fn(async () => [tricky]) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed([tricky])), ApprovedListing: vi.fn(async () => listed([tricky])) });
     const { container } = await renderReviewScreen(App);
 
     expect(outline(shownScreen(container))).toEqual(reviewScreen([tricky], [tricky]));
@@ -170,8 +170,8 @@ describe('refreshing the lists', () => {
     vi.useFakeTimers();
     const calls = [];
     const App = installApp({
-      GetPendingQueries: vi.fn(async () => calls.push('pending') && null),
-      GetApprovedQueries: vi.fn(async () => calls.push('approved') && null),
+      PendingListing: vi.fn(async () => calls.push('pending') && listed(null)),
+      ApprovedListing: vi.fn(async () => calls.push('approved') && listed(null)),
     });
     await renderReviewScreen(App);
     expect(calls).toEqual(['pending', 'approved']);
@@ -187,32 +187,32 @@ describe('refreshing the lists', () => {
   it('asks for the approved list only once the pending answer is in, and replaces both together', async () => {
     const pending = deferred();
     const approved = deferred();
-    const App = installApp({ GetPendingQueries: vi.fn(() => pending.promise), GetApprovedQueries: vi.fn(() => approved.promise) });
+    const App = installApp({ PendingListing: vi.fn(() => pending.promise), ApprovedListing: vi.fn(() => approved.promise) });
     await renderReviewScreen(App);
-    expect(App.GetApprovedQueries).not.toHaveBeenCalled();
+    expect(App.ApprovedListing).not.toHaveBeenCalled();
 
-    pending.resolve(PENDING);
+    pending.resolve(listed(PENDING));
     await settle();
-    expect(App.GetApprovedQueries).toHaveBeenCalledTimes(1);
+    expect(App.ApprovedListing).toHaveBeenCalledTimes(1);
     expect(tableTexts(pendingTable())).toEqual(['Bekleyen sorgu yok']);
 
-    approved.resolve(APPROVED);
+    approved.resolve(listed(APPROVED));
     await settle();
     expect(tableTexts(pendingTable())).toEqual(PENDING.map((r) => r.query));
     expect(tableTexts(approvedTable())).toEqual(APPROVED.map((r) => r.query));
   });
 
   it.each([
-    ['pending', 'GetPendingQueries'],
-    ['approved', 'GetApprovedQueries'],
+    ['pending', 'PendingListing'],
+    ['approved', 'ApprovedListing'],
   ])('keeps both tables and shows why when the %s call fails, until a refresh succeeds', async (_, failing) => {
     vi.useFakeTimers();
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING), GetApprovedQueries: vi.fn(async () => APPROVED) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), ApprovedListing: vi.fn(async () => listed(APPROVED)) });
     await renderReviewScreen(App);
 
-    App.GetPendingQueries.mockResolvedValue([row('99', 'new pending')]);
-    App.GetApprovedQueries.mockResolvedValue([row('98', 'new approved', 1)]);
+    App.PendingListing.mockResolvedValue(listed([row('99', 'new pending')]));
+    App.ApprovedListing.mockResolvedValue(listed([row('98', 'new approved', 1)]));
     App[failing].mockRejectedValueOnce('database is locked');
     await advance(5000);
 
@@ -231,21 +231,21 @@ describe('refreshing the lists', () => {
     vi.useFakeTimers();
     const slow = deferred();
     const App = installApp({
-      GetPendingQueries: vi.fn().mockReturnValueOnce(slow.promise).mockResolvedValue([row('2', 'newer answer')]),
+      PendingListing: vi.fn().mockReturnValueOnce(slow.promise).mockResolvedValue(listed([row('2', 'newer answer')])),
     });
     await renderReviewScreen(App);
 
     await advance(15000);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
-    expect(App.GetApprovedQueries).not.toHaveBeenCalled();
+    expect(App.PendingListing).toHaveBeenCalledTimes(1);
+    expect(App.ApprovedListing).not.toHaveBeenCalled();
 
-    slow.resolve([row('1', 'older answer')]);
+    slow.resolve(listed([row('1', 'older answer')]));
     await settle();
     expect(tableTexts(pendingTable())).toEqual(['older answer']);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+    expect(App.PendingListing).toHaveBeenCalledTimes(1);
 
     await advance(5000);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
+    expect(App.PendingListing).toHaveBeenCalledTimes(2);
     expect(tableTexts(pendingTable())).toEqual(['newer answer']);
   });
 
@@ -255,24 +255,24 @@ describe('refreshing the lists', () => {
   ])('refreshes once more after a running refresh when %s is made meanwhile', async (_, decide) => {
     vi.useFakeTimers();
     vi.spyOn(window, 'confirm').mockReturnValue(true);
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)) });
     await renderReviewScreen(App);
 
     // A tick's refresh that read the lists before the decision.
     const running = deferred();
-    App.GetPendingQueries.mockReturnValueOnce(running.promise).mockResolvedValue([PENDING[1]]);
+    App.PendingListing.mockReturnValueOnce(running.promise).mockResolvedValue(listed([PENDING[1]]));
     await advance(5000);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
+    expect(App.PendingListing).toHaveBeenCalledTimes(2);
 
     await decide();
     await decide();
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
+    expect(App.PendingListing).toHaveBeenCalledTimes(2);
 
-    running.resolve(PENDING);
+    running.resolve(listed(PENDING));
     await settle();
     // Both decisions are shown by one refresh that starts after the running one.
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(3);
-    expect(App.GetApprovedQueries).toHaveBeenCalledTimes(3);
+    expect(App.PendingListing).toHaveBeenCalledTimes(3);
+    expect(App.ApprovedListing).toHaveBeenCalledTimes(3);
     expect(tableTexts(pendingTable())).toEqual([PENDING[1].query]);
   });
 
@@ -282,7 +282,7 @@ describe('refreshing the lists', () => {
     const { unmount } = await renderReviewScreen(App);
     unmount();
     await advance(20000);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+    expect(App.PendingListing).toHaveBeenCalledTimes(1);
   });
 });
 
@@ -292,26 +292,26 @@ describe('decisions', () => {
     ['Reddet', 0],
   ])('%s sends SetApproval(id, %i) and refreshes once it is answered', async (button, approved) => {
     const answer = deferred();
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING), SetApproval: vi.fn(() => answer.promise) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), SetApproval: vi.fn(() => answer.promise) });
     await renderReviewScreen(App);
 
     const secondRow = within(pendingTable()).getAllByRole('row')[2];
     await click(within(secondRow).getByRole('button', { name: button }));
     expect(App.SetApproval).toHaveBeenCalledTimes(1);
     expect(App.SetApproval.mock.calls[0]).toEqual(['12', approved]);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+    expect(App.PendingListing).toHaveBeenCalledTimes(1);
 
     answer.resolve(null);
     await settle();
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
-    expect(App.GetApprovedQueries).toHaveBeenCalledTimes(2);
+    expect(App.PendingListing).toHaveBeenCalledTimes(2);
+    expect(App.ApprovedListing).toHaveBeenCalledTimes(2);
   });
 
   it('moves an approved row to the approved table at the refresh that follows', async () => {
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)) });
     await renderReviewScreen(App);
-    App.GetPendingQueries.mockResolvedValue([PENDING[1]]);
-    App.GetApprovedQueries.mockResolvedValue([{ ...PENDING[0], approved: 1 }]);
+    App.PendingListing.mockResolvedValue(listed([PENDING[1]]));
+    App.ApprovedListing.mockResolvedValue(listed([{ ...PENDING[0], approved: 1 }]));
 
     const firstRow = within(pendingTable()).getAllByRole('row')[1];
     await click(within(firstRow).getByRole('button', { name: 'Onayla' }));
@@ -323,14 +323,14 @@ describe('decisions', () => {
   it.each([
     ['Onayla', 'SetApproval'],
     ['Reddet', 'SetApproval'],
-    ['Tümünü Onayla', 'ApproveListed'],
+    ['Tümünü Onayla', 'ApproveListing'],
   ])('%s refused by the database shows why, keeps the rows and asks for no refresh', async (button, call) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     vi.spyOn(window, 'confirm').mockReturnValue(true);
     const reason = 'database is locked (5) (SQLITE_BUSY)';
     const App = installApp({
-      GetPendingQueries: vi.fn(async () => PENDING),
-      GetApprovedQueries: vi.fn(async () => APPROVED),
+      PendingListing: vi.fn(async () => listed(PENDING)),
+      ApprovedListing: vi.fn(async () => listed(APPROVED)),
       [call]: vi.fn(async () => Promise.reject(reason)),
     });
     const { container } = await renderReviewScreen(App);
@@ -338,7 +338,7 @@ describe('decisions', () => {
     await click(within(shownScreen(container)).getAllByRole('button', { name: button })[0]);
 
     expect(App[call]).toHaveBeenCalledTimes(1);
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+    expect(App.PendingListing).toHaveBeenCalledTimes(1);
     expect(outline(shownScreen(container))).toEqual(
       reviewScreen(PENDING, APPROVED, [notice('Karar kaydedilemedi.', reason)]),
     );
@@ -348,7 +348,7 @@ describe('decisions', () => {
     vi.useFakeTimers();
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const App = installApp({
-      GetPendingQueries: vi.fn(async () => PENDING),
+      PendingListing: vi.fn(async () => listed(PENDING)),
       SetApproval: vi.fn().mockRejectedValueOnce('disk I/O error').mockResolvedValue(null),
     });
     const { container } = await renderReviewScreen(App);
@@ -356,7 +356,7 @@ describe('decisions', () => {
     const listingNotice = notice('Listeler yenilenemedi.', 'no such table: Approval');
 
     await click(within(pendingTable()).getAllByRole('button', { name: 'Reddet' })[0]);
-    App.GetPendingQueries.mockRejectedValueOnce('no such table: Approval');
+    App.PendingListing.mockRejectedValueOnce('no such table: Approval');
     await advance(5000);
     expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, [], [decisionNotice, listingNotice]));
 
@@ -369,7 +369,7 @@ describe('decisions', () => {
   });
 
   it('a second click sends a second call', async () => {
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING), SetApproval: vi.fn(() => new Promise(() => {})) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), SetApproval: vi.fn(() => new Promise(() => {})) });
     await renderReviewScreen(App);
     const reject = within(pendingTable()).getAllByRole('button', { name: 'Reddet' })[0];
     await click(reject);
@@ -381,31 +381,31 @@ describe('decisions', () => {
 describe('approving all', () => {
   it('asks with the number shown, then approves exactly the listed rows and refreshes when confirmed', async () => {
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)) });
     await renderReviewScreen(App);
-    App.GetPendingQueries.mockResolvedValue(null);
-    App.GetApprovedQueries.mockResolvedValue(PENDING.map((r) => ({ ...r, approved: 1 })));
+    App.PendingListing.mockResolvedValue(listed(null));
+    App.ApprovedListing.mockResolvedValue(listed(PENDING.map((r) => ({ ...r, approved: 1 }))));
 
     await click(approveAll());
 
     expect(confirm).toHaveBeenCalledWith('2 adet bekleyen sorgu onaylanacak. Emin misiniz?');
-    expect(App.ApproveListed.mock.calls).toEqual([[['11', '12']]]);
+    expect(App.ApproveListing.mock.calls).toEqual([[listed(PENDING).tag]]);
     expect(App.ApproveAll).not.toHaveBeenCalled();
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(2);
+    expect(App.PendingListing).toHaveBeenCalledTimes(2);
     expect(tableTexts(pendingTable())).toEqual(['Bekleyen sorgu yok']);
     expect(tableTexts(approvedTable())).toEqual(PENDING.map((r) => r.query));
   });
 
   it('sends nothing and changes nothing when cancelled', async () => {
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false);
-    const App = installApp({ GetPendingQueries: vi.fn(async () => PENDING) });
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)) });
     const { container } = await renderReviewScreen(App);
 
     await click(approveAll());
 
     expect(confirm).toHaveBeenCalledTimes(1);
-    expect(App.ApproveListed).not.toHaveBeenCalled();
-    expect(App.GetPendingQueries).toHaveBeenCalledTimes(1);
+    expect(App.ApproveListing).not.toHaveBeenCalled();
+    expect(App.PendingListing).toHaveBeenCalledTimes(1);
     expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, []));
   });
 
@@ -417,6 +417,6 @@ describe('approving all', () => {
     await click(approveAll());
 
     expect(confirm).not.toHaveBeenCalled();
-    expect(App.ApproveListed).not.toHaveBeenCalled();
+    expect(App.ApproveListing).not.toHaveBeenCalled();
   });
 });

@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    shell::CallResult call(const char* name, const char* args = "[]") {
+    shell::CallResult call(const char* name, const std::string& args = "[]") {
         return bindings.call(std::string("main.App.") + name, nlohmann::json::parse(args));
     }
 
@@ -48,10 +48,12 @@ protected:
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
     EXPECT_EQ(bindings.names(),
-              (std::vector<std::string>{"main.App.ApproveAll", "main.App.ApproveListed", "main.App.ConnectRecentFile",
-                                        "main.App.GetApprovedQueries", "main.App.GetPendingQueries",
-                                        "main.App.GetRecentFiles", "main.App.HasDefaultDB", "main.App.LoadDefaultDB",
-                                        "main.App.PickDatabase", "main.App.SetApproval", "main.App.TakeOpenRequest"}));
+              (std::vector<std::string>{"main.App.ApproveAll", "main.App.ApproveListing", "main.App.ApprovedListing",
+                                        "main.App.ConnectRecentFile", "main.App.GetApprovedQueries",
+                                        "main.App.GetPendingQueries", "main.App.GetRecentFiles",
+                                        "main.App.HasDefaultDB", "main.App.ListingRows", "main.App.LoadDefaultDB",
+                                        "main.App.PendingListing", "main.App.PickDatabase", "main.App.SetApproval",
+                                        "main.App.SetApprovalOfIdBytes", "main.App.TakeOpenRequest"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {
@@ -59,7 +61,8 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetApprovedQueries").json(), "[]");
     EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
     EXPECT_EQ(call("ApproveAll").json(), "null");
-    EXPECT_EQ(call("ApproveListed", R"([["1"]])").json(), "null");
+    EXPECT_EQ(call("SetApprovalOfIdBytes", R"(["ff", 1])").json(), "null");
+    EXPECT_EQ(call("PendingListing").json(), R"({"count":0,"tag":")" + call("PendingListing").tag + R"("})");
     EXPECT_EQ(call("PickDatabase").json(), "false");
     EXPECT_EQ(dialogs.openFileDialogs().size(), 1u) << "false because the dialog was cancelled";
     EXPECT_EQ(call("GetRecentFiles").json(), "[]") << "an App without a state folder remembers nothing";
@@ -96,12 +99,17 @@ TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
     EXPECT_EQ(call("GetApprovedQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":1}])");
 }
 
-TEST_F(AppBindingsTest, ApprovesTheListedIdsThroughTheBindings) {
-    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0);")));
-    EXPECT_EQ(call("ApproveListed", R"([["1"]])").error, "");
-    EXPECT_EQ(call("ApproveListed", R"([["3", 2]])").error, "error parsing arguments: type must be string, but is number");
-    EXPECT_EQ(call("ApproveListed", R"([["3"]])").json(), "null");
-    EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"2","query":"b","approved":0}])");
+TEST_F(AppBindingsTest, ReadsAndApprovesAListingByItsTagThroughTheBindings) {
+    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1);")));
+    shell::CallResult listing = call("PendingListing");
+    const nlohmann::json tag = listing.tag;
+    EXPECT_EQ(listing.json(), R"({"count":2,"tag":)" + tag.dump() + "}");
+    EXPECT_EQ(call("ListingRows", "[" + tag.dump() + ", 1, 5]").json(), R"([{"id":"2","query":"b","approved":0}])");
+    EXPECT_EQ(call("ListingRows", "[" + tag.dump() + ", 1]").error,
+              "error parsing arguments: received 2 arguments to method 'main.App.ListingRows', expected 3");
+    EXPECT_EQ(call("ApproveListing", "[1]").error, "error parsing arguments: type must be string, but is number");
+    EXPECT_EQ(call("ApproveListing", "[" + tag.dump() + "]").json(), "null");
+    EXPECT_EQ(call("GetPendingQueries").json(), "null");
 }
 
 TEST_F(AppBindingsTest, ListingsCarryTheirTagAndFailuresTheirText) {

@@ -171,6 +171,33 @@ TEST_P(UnderALongLock, ListingsFailOnlyWhileReadersAreKeptOut) {
     kListing.run(shortWait);
 }
 
+// A listing that meets a lock keeping readers out waits for it once, not
+// once for the content check and once more for the query: the lock is let
+// go half a wait after the first wait has run out, so a second wait would
+// have read the rows.
+TEST_F(AppLocking, AListingWaitsForALockOnceAndThenFails) {
+    const std::chrono::milliseconds wait = 1000ms;
+    App waiting{wait};
+    waiting.startup(dialogs);
+    std::string file = makeFile(kLocks[1]);
+    ASSERT_TRUE(waiting.connectDB(file));
+    log.clear();
+
+    for (const auto& [name, list] : std::vector<std::pair<std::string, std::function<void()>>>{
+             {"PendingListing", [&] { waiting.PendingListing(); }},
+             {"GetPendingQueries", [&] { waiting.GetPendingQueries(); }}}) {
+        auto other = holdLock(file, kLocks[1]);
+        std::thread release([&] {
+            std::this_thread::sleep_for(wait * 3 / 2);
+            other->run("COMMIT");
+        });
+        EXPECT_EQ(failureOf(list), kBusy) << name;
+        release.join();
+        EXPECT_EQ(log.messages(), Messages{"Query Error: " + kBusy}) << name;
+        log.clear();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, UnderALongLock, ::testing::ValuesIn(kLocks),
                          [](const auto& info) { return info.param.name; });
 

@@ -20,7 +20,7 @@ constexpr int kRows = 100000;
 const std::string kDefaultButton = "Varsayılanı Yükle (queries.db)";
 
 // Script helpers: the pending table's scroll box, and the first drawn row
-// that lies wholly inside it.
+// that lies wholly inside it (a placeholder until the row has been read).
 const std::string kInView = R"JS(
 const pendingBox = () => document.querySelectorAll('table')[0].parentElement;
 const firstRowInView = () => {
@@ -43,12 +43,25 @@ return {focused: focused.textContent.slice(0, 40), row: row?.getAttribute('aria-
 
 class LongQueueTest : public ReviewWindowTest {
 protected:
-    void SetUp() override {
-        file = makeDatabase("queries.db",
+    void SetUp() override { file = makeQueue(kRows); }
+
+    // queries.db with `rows` pending queries, "SELECT 1" to "SELECT <rows>".
+    std::string makeQueue(int rows) {
+        return makeDatabase("queries.db",
                             approvalTable("") +
                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                std::to_string(kRows) +
+                                std::to_string(rows) +
                                 ") INSERT INTO Approval SELECT CAST(i AS TEXT), 'SELECT ' || i, 0 FROM n;");
+    }
+
+    // Waits until the file has approved exactly the row of `query`.
+    bool waitUntilOnlyApproved(const std::string& query) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (approvals(query) != std::vector<std::vector<Cell>>{{"1", "1"}}) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
     }
 
     // How many rows of the file are approved, and whether `query`'s is.
@@ -92,7 +105,8 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
         page.run(kInView + "pendingBox().scrollTop = pendingBox().scrollHeight * 0.9;");
         ASSERT_TRUE(page.waitFor("(() => {" + kInView +
                                      "const row = firstRowInView();"
-                                     "return row !== undefined && Number(row.getAttribute('aria-rowindex')) > 80000;"
+                                     "return row !== undefined && Number(row.getAttribute('aria-rowindex')) > 80000 &&"
+                                     "       row.getAttribute('aria-busy') !== 'true';"
                                      "})()",
                                  20s))
             << page.run(kInView + "return bodyRows(0).map((row) => row.getAttribute('aria-rowindex'));").dump();
@@ -109,12 +123,7 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
         EXPECT_EQ(approvals(query), (std::vector<std::vector<Cell>>{{"0", std::nullopt}}));
 
         page.clickInRow(query, "Onayla");
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (approvals(query) != std::vector<std::vector<Cell>>{{"1", "1"}} &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(100ms);
-        }
-        EXPECT_EQ(approvals(query), (std::vector<std::vector<Cell>>{{"1", "1"}})) << query;
+        EXPECT_TRUE(waitUntilOnlyApproved(query)) << query;
         // The page follows: one pending row fewer, the approved one listed.
         EXPECT_TRUE(page.waitFor("document.querySelectorAll('table')[0].getAttribute('aria-rowcount') === '" +
                                      std::to_string(kRows) + "' && "
@@ -163,6 +172,50 @@ return row !== null && pendingBox().contains(row) && r.top >= box.top - 1 && r.b
             page.controller().pressKey(GDK_KEY_Home, 0);
             EXPECT_TRUE(eventually([&] { return focusedQuery() == "SELECT 1"; }, 20s)) << page.run(kFocusReport).dump();
         }
+    });
+}
+
+
+// A million pending rows: the first ones show, the scroll box reaches the
+// last one, whose row is read once it is in view, and approving it changes
+// it in the file.
+constexpr int kMillion = 1000000;
+
+class MillionRowQueueTest : public LongQueueTest {
+protected:
+    void SetUp() override { file = makeQueue(kMillion); }
+};
+
+TEST_F(MillionRowQueueTest, ShowsTheFirstRowsThenTheLastWhichIsApproved) {
+    runProgram([&](Page& page) {
+        ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
+        page.click(kDefaultButton);
+        ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && "
+                                 "bodyRows(0)[0].cells[0].textContent === 'SELECT 1' && "
+                                 "!oneButton('Tümünü Onayla').disabled",
+                                 120s))
+            << page.text().substr(0, 2000);
+        EXPECT_EQ(page.run("return document.querySelectorAll('table')[0].getAttribute('aria-rowcount');"),
+                  std::to_string(kMillion + 1));
+
+        const std::string last = "SELECT " + std::to_string(kMillion);
+        page.run(kInView + "pendingBox().scrollTop = pendingBox().scrollHeight;");
+        ASSERT_TRUE(page.waitFor("bodyRows(0).some((row) => row.getAttribute('aria-rowindex') === '" +
+                                     std::to_string(kMillion + 1) + "' && row.cells[0].textContent === " +
+                                     nlohmann::json(last).dump() + ")",
+                                 60s))
+            << page.run("return bodyRows(0).map((row) => [row.getAttribute('aria-rowindex'), "
+                        "row.cells[0].textContent]);")
+                   .dump();
+
+        page.clickInRow(last, "Onayla");
+        EXPECT_TRUE(waitUntilOnlyApproved(last));
+        EXPECT_TRUE(page.waitFor("document.querySelectorAll('table')[0].getAttribute('aria-rowcount') === '" +
+                                     std::to_string(kMillion) + "' && "
+                                     "bodyRows(1).some((row) => row.cells[0].textContent === " +
+                                     nlohmann::json(last).dump() + ")",
+                                 60s))
+            << page.text().substr(0, 2000);
     });
 }
 

@@ -120,5 +120,24 @@ TEST_F(ReviewScreenTest, RowsWrittenByAnotherConnectionShowWithinOneRefreshPerio
     });
 }
 
+// Ids whose bytes are not UTF-8 show with U+FFFD in their text, like a
+// row whose id really is that text; each is still decided by its own bytes.
+TEST_F(ReviewScreenTest, RowsWhoseIdsAreBytesThatAreNotTextAreApprovedByThoseBytes) {
+    RawConnection(file).run("DELETE FROM Approval;"
+                            "INSERT INTO Approval VALUES (x'61ff62', 'BLOB ID', 0),"
+                            "(CAST(x'63ff64' AS TEXT), 'TEXT ID', 0), ('c' || char(65533) || 'd', 'LOOK-ALIKE', 0)");
+    runProgram([&](Page& page) {
+        connect(page);
+        ASSERT_TRUE(page.waitForLists({"BLOB ID", "TEXT ID", "LOOK-ALIKE"}, {}));
+        page.clickInRow("BLOB ID", "Onayla");
+        ASSERT_TRUE(page.waitForLists({"TEXT ID", "LOOK-ALIKE"}, {{"BLOB ID", "a\uFFFDb"}}));
+        page.clickInRow("TEXT ID", "Onayla");
+        ASSERT_TRUE(page.waitForLists({"LOOK-ALIKE"}, {{"BLOB ID", "a\uFFFDb"}, {"TEXT ID", "c\uFFFDd"}}));
+    });
+    EXPECT_EQ(read(file, "SELECT hex(id), query, approved FROM Approval ORDER BY rowid"),
+              (Rows{{"61FF62", "BLOB ID", "1"}, {"63FF64", "TEXT ID", "1"}, {"63EFBFBD64", "LOOK-ALIKE", "0"}}));
+    EXPECT_EQ(loggedSinceConnecting(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace velmarin::testing

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "app/app_error.hpp"
-#include "app/listed_row_count.hpp"
 #include "app/listing_cache.hpp"
 #include "app/recent_files.hpp"
 #include "shell/context.hpp"
@@ -54,11 +53,29 @@ public:
     // answers the very text object of the previous call.
     shell::JsonText GetPendingQueries();
     shell::JsonText GetApprovedQueries();
+    // The same listings as the two above, kept for a while so that the page
+    // can read them a range of rows at a time: each answers only
+    // {"tag": "<tag>", "count": <rows>}, tagged with the tag, which names
+    // the listing in ListingRows and ApproveListing. A row whose id the "id"
+    // string cannot carry whole also has its bytes under "idhex".
+    shell::JsonText PendingListing();
+    shell::JsonText ApprovedListing();
+    // Rows first to first + count - 1 of the kept listing tagged tag, as a
+    // JSON array; cut short at the listing's end. Fails when that listing is
+    // no longer kept (two newer ones of its kind have replaced it).
+    shell::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Approves (approved != 0) or deletes (approved == 0) the rows listed
     // under id.
     void SetApproval(const std::string& id, std::int64_t approved);
+    // SetApproval for the id whose bytes are idHex in hex digits: a listed
+    // row's "idhex".
+    void SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved);
     // Approves every pending row.
     void ApproveAll();
+    // Approves, in one transaction, the rows of the kept pending listing
+    // tagged tag that are still pending; fails, approving nothing, when that
+    // listing is no longer kept.
+    void ApproveListing(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.
     void ApproveListed(const std::vector<std::string>& ids);
@@ -97,9 +114,14 @@ private:
     std::mutex openRequestMutex_;
     std::optional<std::string> requestedPath_;
     bool restored_ = false;
+    // The whole listings, answered again while the file is unchanged.
     ListingCache pendingListing_;
     ListingCache approvedListing_;
-    ListedRowCount pendingCount_;
+    // The listings read a range at a time: the newest and the one before, so
+    // that a range or approve-all asked for just as a newer listing is made
+    // still finds the listing the page shows.
+    ListingCache pendingRanges_{2};
+    ListingCache approvedRanges_{2};
 };
 
 }  // namespace velmarin

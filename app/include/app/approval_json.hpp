@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sqlite/database.hpp"
 
@@ -20,10 +21,20 @@ namespace velmarin {
 // logged ("Query Error: %v") and throws OperationFailed: never part of the
 // rows. expectedSize reserves room for the text (the last listing's size).
 // The text's contentHash is taken as it is written, while it is in the cache.
+//
+// ListingForm::Ranged writes a listing that is kept and served a range of
+// rows at a time: rowStarts then holds the offset of each row's "{" in the
+// text, and a row whose id is TEXT or BLOB bytes that are not well-formed
+// UTF-8 (which the "id" string can only show with U+FFFD) carries those
+// bytes as well, in hex digits under "idhex" right after "id", so that the
+// row can be found again.
+enum class ListingForm { Whole, Ranged };
 struct ListingJson {
     std::string text;
     std::uint64_t hash;
+    std::vector<std::size_t> rowStarts;  // Ranged only
 };
-ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0);
+ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0,
+                        ListingForm form = ListingForm::Whole);
 
 }  // namespace velmarin

@@ -11,6 +11,8 @@
 // exactly those listed under the text. The IN list keeps it an index lookup
 // when id is indexed.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "sqlite/statement.hpp"
@@ -31,5 +33,12 @@ inline constexpr std::string_view kListedIdCondition =
 // it is, ?3 the real whose listed form it is, ?4 its bytes. A reading the
 // text does not have stays NULL, which matches nothing. Throws sqlite::Error.
 void bindListedId(sqlite::Statement& statement, std::string_view id);
+
+// An id whose bytes are not well-formed UTF-8 travels as hex digits, two
+// lower-case ones a byte, since a JSON string cannot carry such bytes.
+std::string hexOfBytes(std::string_view bytes);
+// The bytes that hex digits (either case) stand for; nothing when the text
+// is not an even number of hex digits.
+std::optional<std::string> bytesOfHex(std::string_view hex);
 
 }  // namespace velmarin

@@ -1,38 +1,65 @@
 #pragma once
-// The last JSON text of one listing, kept with the handle it was made on and
-// the data version it was made under, so that a listing of an unchanged
-// table answers that text again without running its query. Safe for use
-// from many threads at once.
+// The last listings of one kind, each kept with the handle it was made on
+// and the data version it was made under: a listing of an unchanged table
+// answers the newest again without running its query, and a listing the
+// page was answered a little while ago can still be found by its tag (for
+// its rows, or to approve exactly its rows). Safe for use from many threads
+// at once.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <string_view>
+#include <vector>
 
-#include "shell/json_text.hpp"
+#include "app/kept_listing.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
 
 class ListingCache {
 public:
-    // The kept text, when it was made on handle under version.
-    std::optional<shell::JsonText> find(const std::shared_ptr<sqlite::Database>& handle, std::int64_t version) const;
+    // Keeps the `capacity` (at least 1) newest listings of different content.
+    explicit ListingCache(std::size_t capacity = 1);
 
-    // Keeps text as made on handle under version, in place of the last one.
-    void store(const std::shared_ptr<sqlite::Database>& handle, std::int64_t version, shell::JsonText text);
+    // The newest listing, when it was made on handle under version.
+    std::shared_ptr<const KeptListing> find(const std::shared_ptr<sqlite::Database>& handle,
+                                            std::int64_t version) const;
 
-    // Size of the last text kept, to reserve room for the next one.
+    // The kept listing whose tag is tag, or null.
+    std::shared_ptr<const KeptListing> findTag(std::string_view tag) const;
+
+    // Keeps listing, made on handle under version, as the newest, dropping
+    // the oldest beyond the capacity. A kept listing of the same content
+    // stands for it instead (and is answered), so equal listings are kept
+    // once.
+    std::shared_ptr<const KeptListing> store(const std::shared_ptr<sqlite::Database>& handle, std::int64_t version,
+                                             std::shared_ptr<const KeptListing> listing);
+
+    // Size of the newest text kept, to reserve room for the next one.
     std::size_t lastSize() const;
 
-    // Forgets the kept text.
+    // Lets go of the oldest listings but for capacity - 1, before a new
+    // listing is made: a listing of a million rows is a hundred megabytes,
+    // and the one to be stored next need not be held beside all the others.
+    // The newest is always kept (the page holds no older listing once it
+    // asks for a new one).
+    void makeRoomForOneMore();
+
+    // Forgets every kept listing.
     void clear();
 
 private:
+    struct Entry {
+        std::weak_ptr<sqlite::Database> handle;  // never keeps a replaced handle open
+        std::int64_t version = 0;
+        std::shared_ptr<const KeptListing> listing;
+    };
+
+    const std::size_t capacity_;
     mutable std::mutex mutex_;
-    std::weak_ptr<sqlite::Database> handle_;  // never keeps a replaced handle open
-    std::int64_t version_ = 0;
-    shell::JsonText text_;  // no text: nothing kept
+    std::vector<Entry> entries_;  // oldest first
 };
 
 }  // namespace velmarin

@@ -11,9 +11,11 @@ export async function settle() {
   });
 }
 
-// Moves the fake clock on, running the timers due and what they start.
+// Moves the fake clock on, running the timers due and what they start to
+// its end.
 export async function advance(ms) {
   await act(() => vi.advanceTimersByTimeAsync(ms));
+  await settle();
 }
 
 export async function click(element) {

@@ -28,8 +28,8 @@
 
 namespace velmarin::shell {
 
-// Messages longer than this are dropped unread. A call may carry every id of
-// a listing of a million rows (ApproveListed), some twenty megabytes.
+// Messages longer than this are dropped unread: far beyond any call the
+// page makes, which carries a few texts and numbers.
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
 // Ids and known tags longer than this are not ours; such messages are
 // dropped.

@@ -177,6 +177,21 @@ inline char* writeEscapedPiece(char* out, std::string_view text, std::size_t& at
 
 }  // namespace json_string_detail
 
+// Whether text is well-formed UTF-8 throughout. Only then does the JSON
+// string appendString writes read back as exactly these bytes.
+inline bool isWellFormedUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = json_string_detail::utf8SequenceLength(text, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
 // A JSON text being written straight into a buffer. Each write asks for the
 // room it may need and fills it in place; room is made (and cleared) a
 // slice at a time, not for each write, and the string's own capacity

@@ -39,10 +39,13 @@ public:
 
     shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions& options) override;
     void messageDialog(const shell::MessageDialogOptions& options) override;
+    void pendingQueriesListed(std::size_t count) override;
 
     // What was asked for, in order, of each kind.
     std::vector<shell::OpenFileDialogOptions> openFileDialogs() const;
     std::vector<shell::MessageDialogOptions> messageDialogs() const;
+    // The pending counts the application told of, in order.
+    std::vector<std::size_t> pendingCounts() const;
 
 private:
     // Records the dialog, reports it, and keeps it open while held.
@@ -59,6 +62,7 @@ private:
     std::size_t closed_ = 0;
     std::vector<shell::OpenFileDialogOptions> openFileDialogs_;
     std::vector<shell::MessageDialogOptions> messageDialogs_;
+    std::vector<std::size_t> pendingCounts_;
 };
 
 }  // namespace velmarin::testing

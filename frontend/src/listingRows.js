@@ -1,0 +1,117 @@
+import { ListingRows } from './bindings.js';
+
+// Rows asked for beyond each edge of the view, so that a short scroll meets
+// rows already there.
+export const FETCH_MARGIN = 50;
+// Rows kept beyond each edge of the view; rows farther away are let go, so
+// that what the page holds stays the same for a listing of any length.
+export const KEEP_MARGIN = 200;
+
+const NO_LISTING = { tag: null, count: 0 };
+
+// What a table draws before its first listing is in.
+export const NO_ROWS = { tag: null, count: 0, entryAt: () => undefined, onView: () => {} };
+
+// The rows of one listing that the page holds: those in and near the view
+// of its table. The process keeps the listing; the page knows its tag and
+// its number of rows, and asks for rows by their place in it
+// (ListingRows(tag, first, count)).
+//
+// `onChange` is called whenever what `snapshot()` answers has changed;
+// `onFailure(reason)` when rows could not be read (the listing shown is then
+// kept as it is; the caller lists again).
+export function createListingRows({ onChange, onFailure }) {
+  let listing = NO_LISTING;
+  let rows = new Map();
+  // The rows of the table's view, as it last reported them; before it
+  // reports, the first rows.
+  let view = { first: 0, last: 0 };
+  let filling = false;
+
+  // The rows to ask for around the view, within count rows.
+  function around(count) {
+    const first = Math.max(0, view.first - FETCH_MARGIN);
+    const last = Math.min(count - 1, view.last + FETCH_MARGIN);
+    return { first, last };
+  }
+
+  // Rows first..last of the listing tagged tag, by their place.
+  async function read(tag, { first, last }) {
+    const fetched = new Map();
+    if (last < first) return fetched;
+    const answer = await ListingRows(tag, first, last - first + 1);
+    answer.forEach((entry, k) => fetched.set(first + k, entry));
+    return fetched;
+  }
+
+  function missingInView() {
+    const last = Math.min(view.last, listing.count - 1);
+    for (let index = view.first; index <= last; index += 1) if (!rows.has(index)) return true;
+    return false;
+  }
+
+  function letGoFarRows() {
+    for (const index of rows.keys())
+      if (index < view.first - KEEP_MARGIN || index > view.last + KEEP_MARGIN) rows.delete(index);
+  }
+
+  // Asks for the rows the view lacks, one request at a time; a view that
+  // moves on while a request runs is served by the next one, so views
+  // already scrolled past cost nothing more.
+  async function fill() {
+    if (filling) return;
+    filling = true;
+    try {
+      while (missingInView()) {
+        const { tag, count } = listing;
+        let fetched;
+        try {
+          fetched = await read(tag, around(count));
+        } catch (reason) {
+          onFailure(reason);
+          return;
+        }
+        // Rows of a listing replaced meanwhile are of no use.
+        if (listing.tag !== tag) continue;
+        // An answer that brings no row not held already would only be
+        // asked for again.
+        if (![...fetched.keys()].some((index) => !rows.has(index))) return;
+        rows = new Map([...rows, ...fetched]);
+        letGoFarRows();
+        onChange();
+      }
+    } finally {
+      filling = false;
+    }
+  }
+
+  const onView = (first, last) => {
+    view = { first, last };
+    if (missingInView()) fill();
+  };
+
+  return {
+    // What the table draws: the listing's tag and number of rows, the row
+    // at a place (or undefined while it has not been read), and where to
+    // report its view.
+    snapshot() {
+      const shown = rows;
+      return { tag: listing.tag, count: listing.count, entryAt: (index) => shown.get(index), onView };
+    },
+
+    // Reads the rows around the view of `next`, a listing's summary
+    // {tag, count}, and answers how to show it, or null when it is the
+    // listing already shown. Rejects when the rows cannot be read; nothing
+    // changes then.
+    async prepare(next) {
+      if (next.tag === listing.tag) return null;
+      const fetched = await read(next.tag, around(next.count));
+      return () => {
+        listing = next;
+        rows = fetched;
+        onChange();
+        fill();
+      };
+    },
+  };
+}
