@@ -43,6 +43,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/allocator_tuning.hpp"
 #include "app/app.hpp"
 #include "app/window_options.hpp"
 #include "shell/testing/controller.hpp"
@@ -404,6 +405,8 @@ void watchMemory(int minutes) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == kWriterMode) writeRows(std::stod(argv[2]));
+    // The program's own allocator settings, so that its memory is measured.
+    keepFreedMemoryForReuse();
     const Options options = parseOptions(argc, argv);
     char folder[] = "/tmp/velmarin-scale-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
