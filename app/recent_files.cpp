@@ -1,18 +1,14 @@
 #include "app/recent_files.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include "log/log.hpp"
+#include "shell/whole_file.hpp"
 
 namespace velmarin {
 namespace {
@@ -20,38 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "recent-files.json";
-
-std::string systemError(const std::string& what) {
-    return what + ": " + std::strerror(errno);
-}
-
-// Writes `text` to a fresh file beside `target`, flushes it to the disk and
-// renames it over `target`. Throws std::runtime_error on any failure, after
-// removing the temporary file.
-void replaceWhole(const fs::path& target, const std::string& text) {
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw std::runtime_error(systemError("cannot create a file in " + target.parent_path().string()));
-    const char* at = text.data();
-    std::size_t left = text.size();
-    bool written = true;
-    while (written && left > 0) {
-        const ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) {
-            at += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    written = written && ::fsync(fd) == 0;
-    const std::string writeError = written ? "" : systemError("cannot write " + temporary);
-    ::close(fd);
-    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return;
-    const std::string error = written ? systemError("cannot rename " + temporary) : writeError;
-    ::unlink(temporary.c_str());
-    throw std::runtime_error(error);
-}
 
 }  // namespace
 
@@ -117,10 +81,7 @@ void RecentFiles::save(const std::vector<std::string>& paths) const {
         } catch (const nlohmann::json::type_error&) {
             return;  // a path that is not UTF-8 text cannot be listed on the page either
         }
-        std::error_code error;
-        fs::create_directories(file_.parent_path(), error);
-        if (error) throw std::runtime_error("cannot create " + file_.parent_path().string() + ": " + error.message());
-        replaceWhole(file_, text);
+        shell::replaceFileWhole(file_, text);
     } catch (const std::runtime_error& failure) {
         log::print(std::string("Cannot save the recent files list: ") + failure.what());
     }

@@ -1,13 +1,12 @@
 #include "shell/gtk/zoom_level.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 
-#include <unistd.h>
+#include "shell/whole_file.hpp"
 
 namespace velmarin::shell::gtk {
 namespace {
@@ -69,33 +68,13 @@ std::optional<double> readZoomLevel(const std::filesystem::path& file) {
 }
 
 bool writeZoomLevel(const std::filesystem::path& file, double level, std::string& error) {
-    std::error_code failure;
-    std::filesystem::create_directories(file.parent_path(), failure);
-    if (failure) {
-        error = failure.message();
+    try {
+        replaceFileWhole(file, formatZoomLevel(level));
+        return true;
+    } catch (const std::runtime_error& failure) {
+        error = failure.what();
         return false;
     }
-    // Written beside the file under a name of this process's own, then moved
-    // over it in one step.
-    std::filesystem::path temporary = file;
-    temporary += ".new-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << formatZoomLevel(level);
-        out.close();
-        if (!out) {
-            error = std::strerror(errno);
-            std::filesystem::remove(temporary, failure);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, failure);
-    if (failure) {
-        error = failure.message();
-        std::filesystem::remove(temporary, failure);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace velmarin::shell::gtk
