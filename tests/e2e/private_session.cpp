@@ -1,6 +1,5 @@
 #include "private_session.hpp"
 
-#include <csignal>
 
 #include <gio/gio.h>
 
@@ -69,30 +68,12 @@ void PrivateSession::SetUp() {
     g_setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), TRUE);
     g_setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), TRUE);
 
-    // The daemon gets no display, so nothing it starts publishes itself there.
-    GError* error = nullptr;
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
-    g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
-    g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
-    daemon_ = g_subprocess_launcher_spawn(launcher, &error, "dbus-daemon", "--session", "--nofork",
-                                          "--print-address=1", nullptr);
-    g_object_unref(launcher);
-    ASSERT_TRUE(daemon_) << "cannot start dbus-daemon: " << error->message;
-    GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_));
-    gchar* address = g_data_input_stream_read_line_utf8(out, nullptr, nullptr, &error);
-    g_object_unref(out);
-    ASSERT_TRUE(address) << "dbus-daemon printed no address";
-    sessionBus = address;
-    g_free(address);
-    g_setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.c_str(), TRUE);
+    ASSERT_NO_FATAL_FAILURE(bus_.start());
+    sessionBus = bus_.address();
 }
 
 void PrivateSession::TearDown() {
-    if (!daemon_) return;
-    g_subprocess_send_signal(daemon_, SIGTERM);
-    g_subprocess_wait(daemon_, nullptr, nullptr);
-    g_object_unref(daemon_);
-    daemon_ = nullptr;
+    bus_.stop();
 }
 
 const std::filesystem::path& PrivateSession::home() { return sessionHome; }

@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-using GSubprocess = struct _GSubprocess;
+#include "session_bus.hpp"
+
 using GMainContext = struct _GMainContext;
 using GMainLoop = struct _GMainLoop;
 using GDBusConnection = struct _GDBusConnection;
@@ -37,7 +38,7 @@ public:
     static const std::string& busAddress();
 
 private:
-    GSubprocess* daemon_ = nullptr;
+    SessionBus bus_;
 };
 
 // One call of Notify as the recorder answered it.

@@ -29,6 +29,7 @@
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
 #include "support/user_folders.hpp"
+#include "session_bus.hpp"
 #include "x11_display.hpp"
 
 namespace velmarin::testing {
@@ -46,28 +47,14 @@ using AccessibleRef = std::unique_ptr<AtspiAccessible, Unref>;
 // A session bus of the test's own, and the accessibility bus it starts on
 // request (org.a11y.Bus brings up at-spi-bus-launcher, which starts the bus
 // and its registry). This process and every child it starts reach both
-// through DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS. The daemon gets no
-// display, so the launcher does not publish its bus on the display's root
-// window, where it would outlive the test.
+// through DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS.
 class AccessibilityBus : public ::testing::Environment {
 public:
     void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(bus_.start());
         GError* error = nullptr;
-        std::unique_ptr<GSubprocessLauncher, Unref> launcher(g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE));
-        g_subprocess_launcher_unsetenv(launcher.get(), "DISPLAY");
-        g_subprocess_launcher_unsetenv(launcher.get(), "WAYLAND_DISPLAY");
-        daemon_.reset(g_subprocess_launcher_spawn(launcher.get(), &error, "dbus-daemon", "--session", "--nofork",
-                                                  "--print-address=1", nullptr));
-        ASSERT_TRUE(daemon_) << "cannot start dbus-daemon: " << error->message;
-
-        std::unique_ptr<GDataInputStream, Unref> out(g_data_input_stream_new(g_subprocess_get_stdout_pipe(daemon_.get())));
-        std::unique_ptr<char, decltype(&g_free)> sessionAddress(
-            g_data_input_stream_read_line_utf8(out.get(), nullptr, nullptr, &error), g_free);
-        ASSERT_TRUE(sessionAddress) << "dbus-daemon printed no address";
-        g_setenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress.get(), TRUE);
-
         std::unique_ptr<GDBusConnection, Unref> session(g_dbus_connection_new_for_address_sync(
-            sessionAddress.get(),
+            bus_.address().c_str(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, &error));
@@ -87,14 +74,11 @@ public:
     void TearDown() override {
         atspi_exit();
         // The launcher, its bus and the registry end with the session bus.
-        if (daemon_) {
-            g_subprocess_send_signal(daemon_.get(), SIGTERM);
-            g_subprocess_wait(daemon_.get(), nullptr, nullptr);
-        }
+        bus_.stop();
     }
 
 private:
-    std::unique_ptr<GSubprocess, Unref> daemon_;
+    SessionBus bus_;
 };
 
 [[maybe_unused]] const auto* const kBus = ::testing::AddGlobalTestEnvironment(new AccessibilityBus);
