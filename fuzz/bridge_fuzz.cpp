@@ -39,7 +39,6 @@ velmarin::shell::Bindings makeBindings() {
         return velmarin::shell::JsonText{std::make_shared<const std::string>(std::move(json)),
                                          "t" + std::to_string(text.size())};
     });
-    bindings.add("main.App.ApproveListed", [](const std::vector<std::string>&) {});
     bindings.add("main.App.Fails", [](const std::string& reason) -> bool { throw std::runtime_error(reason); });
     return bindings;
 }

@@ -35,16 +35,6 @@ std::string decodeString(const nlohmann::json& value) {
     }
 }
 
-// An array whose elements are all strings; any other element is a mismatch
-// described as for a single string argument.
-std::vector<std::string> decodeStringArray(const nlohmann::json& value) {
-    if (!value.is_array()) mismatch("array", value);
-    std::vector<std::string> strings;
-    strings.reserve(value.size());
-    for (const nlohmann::json& element : value) strings.push_back(decodeString(element));
-    return strings;
-}
-
 // nlohmann would convert a fraction or a boolean to an integer silently, so
 // integers are checked here: only an integer token ("1", "-3") is taken;
 // "1.0", "1e2" and "1.5" are numbers with a fraction or exponent.

@@ -28,10 +28,6 @@ protected:
             ran = true;
             received = id + "=" + std::to_string(approved);
         });
-        bindings.add("main.App.ApproveListed", [this](const std::vector<std::string>& ids) {
-            ran = true;
-            for (const std::string& id : ids) received += id + ";";
-        });
         bindings.add("test.Fails", [this]() -> bool {
             ran = true;
             throw std::runtime_error("disk on fire");
@@ -91,15 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                  kParse + "type must be integer, but is null", false},
         CallCase{"ArrayForText", "main.App.SetApproval", R"([["7"], 1])", false, kParse + "type must be string, but is array", false},
         CallCase{"ArgumentsNotAnArray", "main.App.HasDefaultDB", "{}", false, kParse + "type must be array, but is object", false},
-        CallCase{"TextArray", "main.App.ApproveListed", R"([["1", "ç"]])", true, "null", true},
-        CallCase{"EmptyTextArray", "main.App.ApproveListed", "[[]]", true, "null", true},
-        CallCase{"TextForTextArray", "main.App.ApproveListed", R"(["1"])", false, kParse + "type must be array, but is string", false},
-        CallCase{"NullForTextArray", "main.App.ApproveListed", "[null]", false, kParse + "type must be array, but is null", false},
-        CallCase{"NumberInTextArray", "main.App.ApproveListed", R"([["1", 2]])", false,
-                 kParse + "type must be string, but is number", false},
-        CallCase{"NullInTextArray", "main.App.ApproveListed", R"([[null]])", false, kParse + "type must be string, but is null", false},
-        CallCase{"ArrayInTextArray", "main.App.ApproveListed", R"([[["1"]]])", false,
-                 kParse + "type must be string, but is array", false},
         CallCase{"UnknownOperation", "main.App.connectDB", R"(["x.db"])", false,
                  "no operation named 'main.App.connectDB' is bound", false},
         CallCase{"OperationThrows", "test.Fails", "[]", false, "disk on fire", true},
@@ -109,11 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BindingsCallTest, PassesDecodedArgumentsOn) {
     ASSERT_TRUE(bindings.call("main.App.SetApproval", nlohmann::json::parse(R"(["row-7", -2])")).ok);
     EXPECT_EQ(received, "row-7=-2");
-}
-
-TEST_F(BindingsCallTest, PassesTextArraysOnInOrder) {
-    ASSERT_TRUE(bindings.call("main.App.ApproveListed", nlohmann::json::parse(R"([["b", "a", "", "b"]])")).ok);
-    EXPECT_EQ(received, "b;a;;b;");
 }
 
 TEST(BindingsTest, NamesAreSortedAndALaterAddReplaces) {

@@ -54,7 +54,6 @@ public:
 // is a mismatch for every type, like any other wrong type.
 std::string decodeString(const nlohmann::json& value);
 std::int64_t decodeInteger(const nlohmann::json& value);  // integer tokens only: 1.0 and 1.5 are rejected
-std::vector<std::string> decodeStringArray(const nlohmann::json& value);  // every element a string
 
 template <class T>
 T decodeArgument(const nlohmann::json& value) {
@@ -62,8 +61,6 @@ T decodeArgument(const nlohmann::json& value) {
         return decodeString(value);
     } else if constexpr (std::is_same_v<T, std::int64_t>) {
         return decodeInteger(value);
-    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
-        return decodeStringArray(value);
     } else {
         static_assert(sizeof(T) == 0, "unsupported parameter type for a bound operation");
     }
@@ -140,8 +137,8 @@ CallResult invoke(const F& fn, std::string_view fullName, const nlohmann::json& 
 class Bindings {
 public:
     // Registers `fn` under `fullName`, replacing an earlier registration of
-    // that name. Its parameters may be std::string, std::int64_t or
-    // std::vector<std::string> (by value or const reference); its result
+    // that name. Its parameters may be std::string or std::int64_t (by value
+    // or const reference); its result
     // void (JSON null), bool or JsonText (handed on whole, with its tag).
     template <class F>
     void add(std::string fullName, F fn) {
