@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "support/app_fixture.hpp"
 #include "support/stand_in_dialogs.hpp"
 
 namespace velmarin {
@@ -25,11 +26,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
-    // Connects path as the page does when the process was asked to open it.
-    bool connect(const std::string& path) {
-        app.requestOpen(path);
-        return *app.TakeOpenRequest().text == R"({"connected":true,"restored":false})";
-    }
+    bool connect(const std::string& path) { return testing::openAsRequested(app, path); }
 
     shell::CallResult call(const char* name, const std::string& args = "[]") {
         return bindings.call(std::string("main.App.") + name, nlohmann::json::parse(args));

@@ -20,12 +20,7 @@ class AppConnect : public AppFixture {
 protected:
     std::string defaultPath() const { return dir.file("queries.db"); }
 
-    // Connects path as the page does when the process was asked to open it;
-    // answers whether it connected.
-    bool connect(const std::string& path) {
-        app.requestOpen(path);
-        return *app.TakeOpenRequest().text == R"({"connected":true,"restored":false})";
-    }
+    bool connect(const std::string& path) { return testing::openAsRequested(app, path); }
 
     void expectConnectionErrorDialog(const std::string& message) {
         auto shown = dialogs.messageDialogs();

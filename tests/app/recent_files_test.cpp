@@ -122,12 +122,7 @@ protected:
 
     nlohmann::json recentOnPage() { return nlohmann::json::parse(*remembering.GetRecentFiles().text); }
 
-    // Connects path as the page does when the process was asked to open it;
-    // answers whether it connected.
-    bool open(const std::string& path) {
-        remembering.requestOpen(path);
-        return nlohmann::json::parse(*remembering.TakeOpenRequest().text)["connected"].get<bool>();
-    }
+    bool open(const std::string& path) { return testing::openAsRequested(remembering, path); }
 
     App remembering;
 };

@@ -17,6 +17,13 @@
 
 namespace velmarin::testing {
 
+// Has app connect path as the page does when the process was asked to open
+// it; answers whether it connected.
+inline bool openAsRequested(App& app, const std::string& path) {
+    app.requestOpen(path);
+    return *app.TakeOpenRequest().text == R"({"connected":true,"restored":false})";
+}
+
 // A fresh working directory with the log captured, and helpers to make
 // database files in it and read them back.
 class DatabaseFixture : public ::testing::Test {
@@ -86,8 +93,7 @@ protected:
     // the process was asked to open it, expecting success.
     std::string connectTo(const std::string& name, const std::string& sql) {
         std::string file = makeDatabase(name, sql);
-        app.requestOpen(file);
-        EXPECT_EQ(*app.TakeOpenRequest().text, R"({"connected":true,"restored":false})");
+        EXPECT_TRUE(openAsRequested(app, file));
         log.clear();
         return file;
     }
