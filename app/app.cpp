@@ -80,13 +80,13 @@ shell::JsonText App::GetApprovedQueries() {
 }
 
 shell::JsonText App::PendingListing() {
-    ListingSummary listing = store_.pendingListing();
+    RangedListing listing = store_.pendingListing();
     if (shell::Context* context = context_.load()) context->pendingQueriesListed(listing.rowCount);
-    return std::move(listing.json);
+    return std::move(listing.summary);
 }
 
 shell::JsonText App::ApprovedListing() {
-    return store_.approvedListing().json;
+    return store_.approvedListing().summary;
 }
 
 shell::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std::int64_t count) {

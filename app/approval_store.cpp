@@ -140,13 +140,13 @@ shell::JsonText ApprovalStore::approvedQueries() {
     return listOrReuse(database_.load(), approvedListing_, kApprovedListing, ListingForm::Whole)->json;
 }
 
-ListingSummary ApprovalStore::pendingListing() {
+RangedListing ApprovalStore::pendingListing() {
     const std::shared_ptr<const KeptListing> listing =
         listOrReuse(database_.load(), pendingRanges_, kPendingListing, ListingForm::Ranged);
     return {listingSummary(*listing), listing->rowCount()};
 }
 
-ListingSummary ApprovalStore::approvedListing() {
+RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
         listOrReuse(database_.load(), approvedRanges_, kApprovedListing, ListingForm::Ranged);
     return {listingSummary(*listing), listing->rowCount()};

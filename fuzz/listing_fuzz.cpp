@@ -187,7 +187,7 @@ void decideListedRows(velmarin::ApprovalStore& store, sqlite3* builder, const nl
 // slice; approving that listing by its tag leaves none of its rows pending,
 // ids that are not UTF-8 included.
 void checkRangedListing(velmarin::ApprovalStore& store, const nlohmann::json& whole) {
-    const nlohmann::json summary = nlohmann::json::parse(*store.pendingListing().json.text);
+    const nlohmann::json summary = nlohmann::json::parse(*store.pendingListing().summary.text);
     const std::string tag = summary["tag"];
     const std::size_t count = summary["count"];
     const nlohmann::json rows = nlohmann::json::parse(*store.listingRows(tag, 0, static_cast<std::int64_t>(count) + 1).text);
@@ -210,7 +210,7 @@ void checkRangedListing(velmarin::ApprovalStore& store, const nlohmann::json& wh
     } catch (const velmarin::OperationFailed&) {
         require(false, "approving a kept listing succeeds when nothing else holds the file");
     }
-    require(nlohmann::json::parse(*store.pendingListing().json.text)["count"] == 0,
+    require(nlohmann::json::parse(*store.pendingListing().summary.text)["count"] == 0,
             "no row of an approved listing is still pending");
 }
 

@@ -1,9 +1,11 @@
 // The approval store: the two listings with their three outcomes and column
-// conversions, SetApproval, ApproveAll and ApproveListed, and the failures
-// each one reports, against real database files.
+// conversions, a file that cannot be connected, setApproval, approveAll and
+// approveListed, and the failures each one reports, against real database
+// files.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -31,6 +33,22 @@ TEST_F(AppStore, WithoutADatabaseListingsAreEmptyAndChangesDoNothing) {
     store.approveAll();
     store.approveListed({"1"});
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(AppStore, AFileThatCannotBeReadFailsToConnectAndTheConnectedOneStays) {
+    connectTo("a.db", approvalTable("('a1', 'qa', 0)"));
+    const std::string folder = dir.file("folder.db");
+    std::filesystem::create_directory(folder);
+    try {
+        store.connect(folder);
+        ADD_FAILURE() << "a folder was connected";
+    } catch (const ConnectionFailed& failure) {
+        EXPECT_EQ(failure.stage(), ConnectionFailed::Stage::Reading);
+        EXPECT_STREQ(failure.what(), "unable to open database file (14)");
+    }
+    EXPECT_EQ(log.messages(), (Messages{"Attempting to connect to SQLite at: " + folder,
+                                        "db.Ping error: unable to open database file (14)"}));
+    EXPECT_EQ(pending(), R"([{"id":"a1","query":"qa","approved":0}])");
 }
 
 TEST_F(AppStore, ListingThatFindsNoRowIsNull) {

@@ -36,11 +36,11 @@ private:
     Stage stage_;
 };
 
-// A listing kept to be read a range of rows at a time: the summary the page
-// is answered with ({"tag": "<tag>", "count": <rows>}, tagged with the
-// listing's tag) and how many rows it holds.
-struct ListingSummary {
-    shell::JsonText json;
+// A listing kept to be read a range of rows at a time, as its caller is
+// answered: the summary {"tag": "<tag>", "count": <rows>}, tagged with the
+// listing's tag, and how many rows it holds.
+struct RangedListing {
+    shell::JsonText summary;
     std::size_t rowCount = 0;
 };
 
@@ -72,8 +72,8 @@ public:
     // be read a range of rows at a time (listingRows) and approved exactly
     // (approveListing). A row whose id the "id" string cannot carry whole
     // also has its bytes under "idhex".
-    ListingSummary pendingListing();
-    ListingSummary approvedListing();
+    RangedListing pendingListing();
+    RangedListing approvedListing();
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
     // no longer kept (two newer ones of its kind have replaced it).
