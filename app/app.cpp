@@ -180,26 +180,26 @@ void App::showConnectionError(const std::string& message) {
     context->messageDialog({shell::MessageDialogType::Error, kConnectionErrorTitle, message});
 }
 
-shell::JsonText App::GetPendingQueries() {
+json::JsonText App::GetPendingQueries() {
     return listOrReuse(db.load(), pendingListing_, kPendingListing, ListingForm::Whole)->json;
 }
 
-shell::JsonText App::GetApprovedQueries() {
+json::JsonText App::GetApprovedQueries() {
     return listOrReuse(db.load(), approvedListing_, kApprovedListing, ListingForm::Whole)->json;
 }
 
-shell::JsonText App::PendingListing() {
+json::JsonText App::PendingListing() {
     const std::shared_ptr<const KeptListing> listing =
         listOrReuse(db.load(), pendingRanges_, kPendingListing, ListingForm::Ranged);
     if (shell::Context* context = ctx.load()) context->pendingQueriesListed(listing->rowCount());
     return listingSummary(*listing);
 }
 
-shell::JsonText App::ApprovedListing() {
+json::JsonText App::ApprovedListing() {
     return listingSummary(*listOrReuse(db.load(), approvedRanges_, kApprovedListing, ListingForm::Ranged));
 }
 
-shell::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+json::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
     std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
     if (!listing) listing = approvedRanges_.findTag(tag);
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));

@@ -114,7 +114,7 @@ void ChangedListing(benchmark::State& state) {
         state.PauseTiming();
         writer.commit();
         state.ResumeTiming();
-        velmarin::shell::JsonText json = app.GetPendingQueries();
+        velmarin::json::JsonText json = app.GetPendingQueries();
         bytes = json.text->size();
         benchmark::DoNotOptimize(json.text->data());
     }
@@ -131,7 +131,7 @@ void UnchangedListing(benchmark::State& state) {
     if (!app.connectDB(file)) state.SkipWithError("cannot connect");
     app.GetPendingQueries();
     for (auto _ : state) {
-        velmarin::shell::JsonText json = app.GetPendingQueries();
+        velmarin::json::JsonText json = app.GetPendingQueries();
         benchmark::DoNotOptimize(json.text->data());
     }
     velmarin::log::setSink(std::move(previous));

@@ -183,21 +183,21 @@ TEST_F(AppStore, RowsThatFailAreLeftOutOfEveryListingThatReadsThem) {
 // a new one.
 TEST_F(AppStore, UnchangedListingsAnswerTheTextTheyMadeBefore) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1)"));
-    shell::JsonText first = app.GetPendingQueries();
-    shell::JsonText again = app.GetPendingQueries();
+    json::JsonText first = app.GetPendingQueries();
+    json::JsonText again = app.GetPendingQueries();
     EXPECT_EQ(again.text, first.text);
     EXPECT_EQ(again.tag, first.tag);
     EXPECT_EQ(again.tag.size(), 16u);
     EXPECT_NE(app.GetApprovedQueries().text, first.text) << "each listing keeps its own text";
 
     testing::RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0)");
-    shell::JsonText afterOther = app.GetPendingQueries();
+    json::JsonText afterOther = app.GetPendingQueries();
     EXPECT_NE(afterOther.text, first.text);
     EXPECT_NE(afterOther.tag, first.tag);
     EXPECT_EQ(app.GetPendingQueries().text, afterOther.text);
 
     app.SetApproval("4", 1);
-    shell::JsonText afterOwn = app.GetPendingQueries();
+    json::JsonText afterOwn = app.GetPendingQueries();
     EXPECT_EQ(*afterOwn.text, *first.text);
     EXPECT_NE(afterOwn.text, afterOther.text);
     EXPECT_EQ(afterOwn.tag, first.tag) << "equal texts have equal tags";
@@ -205,7 +205,7 @@ TEST_F(AppStore, UnchangedListingsAnswerTheTextTheyMadeBefore) {
 
 TEST_F(AppStore, AnotherFileIsListedAfresh) {
     connectTo("a.db", approvalTable("('1', 'a', 0)"));
-    shell::JsonText onA = app.GetPendingQueries();
+    json::JsonText onA = app.GetPendingQueries();
     // The same data version on another file must not answer A's text.
     connectTo("b.db", approvalTable("('1', 'b', 0)"));
     EXPECT_EQ(pending(), R"([{"id":"1","query":"b","approved":0}])");

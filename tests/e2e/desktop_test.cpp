@@ -47,7 +47,7 @@ protected:
     // session's state folder, as the entry makes it.
     shell::RunResult runDesktop(const std::vector<std::string>& commandLine, const std::function<void(Page&)>& drive) {
         arguments = commandLine;
-        return runWindow(windowOptions(desktopApp), [&](shell::testing::Controller& controller) {
+        return runWindow(windowOptions(desktopApp), [&](shell::gtk::testing::Controller& controller) {
             Page page(controller);
             if (!page.waitUntilShown()) {
                 ADD_FAILURE() << "the window did not show";

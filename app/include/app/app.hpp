@@ -16,7 +16,7 @@
 #include "app/listing_cache.hpp"
 #include "app/recent_files.hpp"
 #include "shell/context.hpp"
-#include "shell/json_text.hpp"
+#include "json/json_text.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -51,19 +51,19 @@ public:
     // The listing as JSON text: an array of {"id","query","approved"}
     // objects, or "null" when no row could be listed. An unchanged table
     // answers the very text object of the previous call.
-    shell::JsonText GetPendingQueries();
-    shell::JsonText GetApprovedQueries();
+    json::JsonText GetPendingQueries();
+    json::JsonText GetApprovedQueries();
     // The same listings as the two above, kept for a while so that the page
     // can read them a range of rows at a time: each answers only
     // {"tag": "<tag>", "count": <rows>}, tagged with the tag, which names
     // the listing in ListingRows and ApproveListing. A row whose id the "id"
     // string cannot carry whole also has its bytes under "idhex".
-    shell::JsonText PendingListing();
-    shell::JsonText ApprovedListing();
+    json::JsonText PendingListing();
+    json::JsonText ApprovedListing();
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
     // no longer kept (two newer ones of its kind have replaced it).
-    shell::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Approves (approved != 0) or deletes (approved == 0) the rows listed
     // under id.
     void SetApproval(const std::string& id, std::int64_t approved);
@@ -82,7 +82,7 @@ public:
 
     // The remembered files, newest first, as JSON text: an array of
     // {"path","name","folder","exists"} objects.
-    shell::JsonText GetRecentFiles();
+    json::JsonText GetRecentFiles();
     // connectDB on one of the remembered files; false, with a log line, for
     // a path that is not among them.
     bool ConnectRecentFile(const std::string& path);
@@ -90,7 +90,7 @@ public:
     // {"connected","restored"}: connects the file the process was asked to
     // open (requestOpen), if any, and tells whether the page was loaded again
     // after its renderer died (pageRestored); then forgets both.
-    shell::JsonText TakeOpenRequest();
+    json::JsonText TakeOpenRequest();
 
     // Internal: opens and checks a handle on path; on success stores it,
     // remembers the file and tells the shell.
