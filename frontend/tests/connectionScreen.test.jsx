@@ -1,6 +1,7 @@
 import { render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import ReviewPage from '../src/ReviewPage.jsx';
+import { failureNotice } from './support/notices.js';
 import { h, outline } from './support/outline.js';
 import { advance, click, renderPage, settle, shownScreen } from './support/page.jsx';
 import { deferred, installApp } from './support/stubApp.js';
@@ -18,15 +19,6 @@ const PICK_BUTTON = h(
   h('span', { 'aria-hidden': 'true' }, '🔍'),
   'Farklı Veritabanı Seç...',
 );
-
-function notice(title, reason) {
-  return h(
-    'div',
-    { role: 'alert', class: 'bg-red-500 text-white rounded-lg shadow p-4 mb-6' },
-    h('p', { class: 'font-semibold' }, title),
-    h('p', { class: 'text-sm' }, reason),
-  );
-}
 
 function connectionScreen(...buttons) {
   return connectionScreenWithNotices([], ...buttons);
@@ -151,7 +143,7 @@ describe('calls the application refuses on the connection screen', () => {
 
     expect(error).toHaveBeenCalledWith(reason);
     expect(outline(shownScreen(container))).toEqual(
-      connectionScreenWithNotices([notice('Bağlantı Hatası', reason)], DEFAULT_BUTTON, PICK_BUTTON),
+      connectionScreenWithNotices([failureNotice('Bağlantı Hatası', reason)], DEFAULT_BUTTON, PICK_BUTTON),
     );
   });
 
@@ -169,7 +161,7 @@ describe('calls the application refuses on the connection screen', () => {
     await renderPage();
 
     await click(button());
-    expect(outline(screen.getByRole('alert'))).toEqual(notice('Bağlantı Hatası', 'database is locked'));
+    expect(outline(screen.getByRole('alert'))).toEqual(failureNotice('Bağlantı Hatası', 'database is locked'));
     expect(isReviewScreenShown()).toBe(false);
 
     await click(button());
@@ -192,7 +184,7 @@ describe('calls the application refuses on the connection screen', () => {
     installApp({ [operation]: vi.fn(async () => Promise.reject('no such table: Approval')) });
     await renderPage();
 
-    expect(outline(screen.getByRole('alert'))).toEqual(notice('Bağlantı Hatası', 'no such table: Approval'));
+    expect(outline(screen.getByRole('alert'))).toEqual(failureNotice('Bağlantı Hatası', 'no such table: Approval'));
     expect(pickButton()).toBeTruthy();
   });
 });
