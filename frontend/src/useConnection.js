@@ -22,7 +22,9 @@ export function useConnection() {
   const [recentFiles, setRecentFiles] = useState([]);
   const [restored, setRestored] = useState(false);
 
-  // Asked once per page load. Each answer is shown as it comes.
+  // Asked once per page load, as one call, so that one answer coming in does
+  // not clear the report of another that was refused (the first refusal is
+  // the one reported). Each answer is shown as it comes.
   useEffect(() => {
     run(() =>
       Promise.all([
