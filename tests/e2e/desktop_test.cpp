@@ -133,6 +133,8 @@ TEST_F(DesktopTest, RecentFilesSurviveARestartConnectWithOneClickAndADamagedList
     fs::remove(gone);
 
     runDesktop({}, [&](Page& page) {
+        // The list arrives with its own call after the heading shows.
+        ASSERT_TRUE(page.waitFor("document.querySelectorAll('li button').length === 2")) << page.text();
         const nlohmann::json shown = page.run(R"(
             return [...document.querySelectorAll('li button')].map((b) =>
                 [...b.children].map((line) => line.textContent).concat([b.disabled]));)");
