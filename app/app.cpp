@@ -71,25 +71,25 @@ bool App::PickDatabase() {
     return connect(chosen.path);
 }
 
-shell::JsonText App::GetPendingQueries() {
+json::JsonText App::GetPendingQueries() {
     return store_.pendingQueries();
 }
 
-shell::JsonText App::GetApprovedQueries() {
+json::JsonText App::GetApprovedQueries() {
     return store_.approvedQueries();
 }
 
-shell::JsonText App::PendingListing() {
+json::JsonText App::PendingListing() {
     RangedListing listing = store_.pendingListing();
     if (shell::Context* context = context_.load()) context->pendingQueriesListed(listing.rowCount);
     return std::move(listing.summary);
 }
 
-shell::JsonText App::ApprovedListing() {
+json::JsonText App::ApprovedListing() {
     return store_.approvedListing().summary;
 }
 
-shell::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+json::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
     return store_.listingRows(tag, first, count);
 }
 

@@ -16,7 +16,7 @@
 namespace velmarin {
 namespace {
 
-shell::JsonText jsonText(const nlohmann::json& value) {
+json::JsonText jsonText(const nlohmann::json& value) {
     std::string text = value.dump();
     std::string tag = contentTag(text);
     return {std::make_shared<const std::string>(std::move(text)), std::move(tag)};
@@ -24,7 +24,7 @@ shell::JsonText jsonText(const nlohmann::json& value) {
 
 }  // namespace
 
-shell::JsonText App::GetRecentFiles() {
+json::JsonText App::GetRecentFiles() {
     nlohmann::json files = nlohmann::json::array();
     for (const std::string& path : recentFiles_.load()) {
         const std::filesystem::path file(path);
@@ -44,7 +44,7 @@ bool App::ConnectRecentFile(const std::string& path) {
     return connect(path);
 }
 
-shell::JsonText App::TakeOpenRequest() {
+json::JsonText App::TakeOpenRequest() {
     std::optional<std::string> requested;
     bool restored = false;
     {

@@ -9,13 +9,13 @@
 #include "app/content_tag.hpp"
 #include "app/listed_id.hpp"
 #include "log/log.hpp"
-#include "shell/json_string.hpp"
+#include "json/json_string.hpp"
 
 namespace velmarin {
 namespace {
 
 // Starts a row's object; rowStarts, when given, is told where its "{" is.
-void openRow(shell::JsonBuffer& out, std::vector<std::size_t>* rowStarts) {
+void openRow(json::JsonBuffer& out, std::vector<std::size_t>* rowStarts) {
     const bool first = out.size() == 1;
     if (rowStarts != nullptr) rowStarts->push_back(out.size() + (first ? 0 : 1));
     out.appendRaw(first ? R"({"id":)" : R"(,{"id":)");
@@ -27,7 +27,7 @@ void openRow(shell::JsonBuffer& out, std::vector<std::size_t>* rowStarts) {
 // take again for every call; the statement's connection is this thread's
 // alone while the listing runs (the pool lends it to one user at a time).
 // Answers false, having written nothing, for a row stored otherwise.
-bool appendCommonRow(shell::JsonBuffer& out, sqlite3_stmt* statement, std::vector<std::size_t>* rowStarts) {
+bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, std::vector<std::size_t>* rowStarts) {
     sqlite3_value* id = sqlite3_column_value(statement, 0);
     sqlite3_value* query = sqlite3_column_value(statement, 1);
     sqlite3_value* approved = sqlite3_column_value(statement, 2);
@@ -54,7 +54,7 @@ bool appendCommonRow(shell::JsonBuffer& out, sqlite3_stmt* statement, std::vecto
 // Any other row, read by the general column readers; answers the failure
 // that keeps it out of the listing, if any. With rowStarts (a ranged
 // listing) an id that the string cannot carry whole gets its "idhex".
-std::optional<std::string> appendScannedRow(shell::JsonBuffer& out, const sqlite::Statement& statement,
+std::optional<std::string> appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
                                             std::vector<std::size_t>* rowStarts) {
     sqlite::ColumnText id;
     sqlite::ColumnText query;
@@ -62,7 +62,7 @@ std::optional<std::string> appendScannedRow(shell::JsonBuffer& out, const sqlite
     if (auto failure = statement.scan(id, query, approved)) return failure;
     openRow(out, rowStarts);
     out.appendString(id.view());
-    if (rowStarts != nullptr && !shell::isWellFormedUtf8(id.view())) {
+    if (rowStarts != nullptr && !json::isWellFormedUtf8(id.view())) {
         out.appendRaw(R"(,"idhex":")");
         out.appendRaw(hexOfBytes(id.view()));
         out.appendRaw('"');
@@ -86,7 +86,7 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
     ContentHasher hasher;
     std::size_t hashed = 0;
 
-    shell::JsonBuffer out;
+    json::JsonBuffer out;
     out.reserve(expectedSize);
     out.appendRaw('[');
     try {

@@ -132,11 +132,11 @@ void ApprovalStore::close() {
     }
 }
 
-shell::JsonText ApprovalStore::pendingQueries() {
+json::JsonText ApprovalStore::pendingQueries() {
     return listOrReuse(database_.load(), pendingListing_, kPendingListing, ListingForm::Whole)->json;
 }
 
-shell::JsonText ApprovalStore::approvedQueries() {
+json::JsonText ApprovalStore::approvedQueries() {
     return listOrReuse(database_.load(), approvedListing_, kApprovedListing, ListingForm::Whole)->json;
 }
 
@@ -152,7 +152,7 @@ RangedListing ApprovalStore::approvedListing() {
     return {listingSummary(*listing), listing->rowCount()};
 }
 
-shell::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
     std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
     if (!listing) listing = approvedRanges_.findTag(tag);
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));

@@ -41,7 +41,7 @@ std::string idOfRowAt(std::string_view text, std::size_t start) {
 
 }  // namespace
 
-shell::JsonText listingSummary(const KeptListing& listing) {
+json::JsonText listingSummary(const KeptListing& listing) {
     nlohmann::json summary{{"tag", listing.json.tag}, {"count", listing.rowCount()}};
     return {std::make_shared<const std::string>(summary.dump()), listing.json.tag};
 }

@@ -14,8 +14,8 @@
 
 #include "fuzz_check.hpp"
 #include "shell/bridge.hpp"
-#include "shell/json_string.hpp"
-#include "shell/json_text.hpp"
+#include "json/json_string.hpp"
+#include "json/json_text.hpp"
 
 namespace {
 
@@ -32,11 +32,11 @@ velmarin::shell::Bindings makeBindings() {
     // "known" tag sometimes names it.
     bindings.add("main.App.GetPendingQueries", [](const std::string& text, std::int64_t approved) {
         std::string json = R"([{"id":)";
-        velmarin::shell::appendJsonString(json, text);
+        velmarin::json::appendJsonString(json, text);
         json += R"(,"query":)";
-        velmarin::shell::appendJsonString(json, text);
+        velmarin::json::appendJsonString(json, text);
         json += R"(,"approved":)" + std::to_string(approved) + "}]";
-        return velmarin::shell::JsonText{std::make_shared<const std::string>(std::move(json)),
+        return velmarin::json::JsonText{std::make_shared<const std::string>(std::move(json)),
                                          "t" + std::to_string(text.size())};
     });
     bindings.add("main.App.Fails", [](const std::string& reason) -> bool { throw std::runtime_error(reason); });

@@ -85,7 +85,7 @@ CallResult CallResult::success(std::string json) {
     return {true, std::make_shared<const std::string>(std::move(json)), {}, {}};
 }
 
-CallResult CallResult::success(JsonText json) {
+CallResult CallResult::success(json::JsonText json) {
     // A text that is not there would make a reply that is not JSON.
     if (!json.text) return failure("the operation gave no result text");
     return {true, std::move(json.text), std::move(json.tag), {}};

@@ -1,7 +1,7 @@
 #include "shell/bridge.hpp"
 
-#include "shell/ascii_json.hpp"
-#include "shell/json_string.hpp"
+#include "json/ascii_json.hpp"
+#include "json/json_string.hpp"
 
 namespace velmarin::shell {
 
@@ -20,8 +20,8 @@ std::optional<std::string> optionalText(const nlohmann::json& message, const cha
 // texts placed into scripts, then ASCII only like the rest of the script.
 void appendText(std::string& script, std::string_view text) {
     std::string literal;
-    appendJsonString(literal, text);
-    appendAsciiJson(script, literal);
+    json::appendJsonString(literal, text);
+    json::appendAsciiJson(script, literal);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ std::string replyScript(const std::string& id, const CallResult& result, std::st
         // encoders, under the same escaping rule, so it is not parsed again:
         // only its characters outside ASCII are written as escapes.
         script.append(",\"result\":");
-        appendAsciiJson(script, result.json());
+        json::appendAsciiJson(script, result.json());
         if (!result.tag.empty()) {
             script.append(",\"tag\":");
             appendText(script, result.tag);

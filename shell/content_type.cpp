@@ -1,8 +1,9 @@
 #include "shell/content_type.hpp"
 
 #include <array>
-#include <string>
 #include <utility>
+
+#include "shell/ascii.hpp"
 
 namespace velmarin::shell {
 
@@ -36,11 +37,9 @@ std::string_view contentTypeFor(std::string_view fileName) {
     std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     std::size_t dot = base.rfind('.');
     if (dot == std::string_view::npos) return "application/octet-stream";
-    std::string extension(base.substr(dot));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string_view extension = base.substr(dot);
     for (const auto& [known, type] : kTypes)
-        if (known == extension) return type;
+        if (equalsIgnoringAsciiCase(known, extension)) return type;
     return "application/octet-stream";
 }
 

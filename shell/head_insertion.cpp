@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "shell/ascii.hpp"
+
 namespace velmarin::shell {
 
 namespace {
@@ -10,7 +12,6 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // End (one past the closing '>') of the comment starting at `at` with "<!--",
 // or npos when it never closes. Besides "-->", the parser also closes a

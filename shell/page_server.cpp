@@ -1,8 +1,6 @@
 #include "shell/page_server.hpp"
 
-#include <algorithm>
-#include <cctype>
-
+#include "shell/ascii.hpp"
 #include "shell/content_type.hpp"
 #include "shell/head_insertion.hpp"
 #include "shell/origin.hpp"
@@ -11,12 +9,6 @@
 namespace velmarin::shell {
 
 namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The shell's two scripts, as the first children of the page's head:
 // external classic scripts, so they run in order while the head is parsed.
@@ -48,7 +40,7 @@ std::string_view folderOf(std::string_view path) {
 
 std::optional<std::string_view> Response::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (equalsIgnoringCase(key, name)) return std::string_view(value);
+        if (equalsIgnoringAsciiCase(key, name)) return std::string_view(value);
     return std::nullopt;
 }
 

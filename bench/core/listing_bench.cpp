@@ -124,7 +124,7 @@ void ChangedListing(benchmark::State& state) {
         state.PauseTiming();
         writer.commit();
         state.ResumeTiming();
-        velmarin::shell::JsonText json = store.pendingQueries();
+        velmarin::json::JsonText json = store.pendingQueries();
         bytes = json.text->size();
         benchmark::DoNotOptimize(json.text->data());
     }
@@ -141,7 +141,7 @@ void UnchangedListing(benchmark::State& state) {
     connectOrSkip(store, file, state);
     store.pendingQueries();
     for (auto _ : state) {
-        velmarin::shell::JsonText json = store.pendingQueries();
+        velmarin::json::JsonText json = store.pendingQueries();
         benchmark::DoNotOptimize(json.text->data());
     }
     velmarin::log::setSink(std::move(previous));

@@ -46,7 +46,7 @@
 #include "app/allocator_tuning.hpp"
 #include "app/app.hpp"
 #include "app/window_options.hpp"
-#include "shell/testing/controller.hpp"
+#include "shell/gtk/testing/controller.hpp"
 
 namespace {
 
@@ -318,8 +318,8 @@ struct Figures {
 
 // Scrolls the pending table to `fraction` of its range and answers the time
 // until the rows there, down to row `last`, are painted; -1 on failure.
-double scrollTime(shell::testing::Controller& window, double fraction, long last) {
-    shell::testing::ScriptResult took = window.evaluate(kPageHelpers + "return await scrollTimed(" +
+double scrollTime(shell::gtk::testing::Controller& window, double fraction, long last) {
+    shell::gtk::testing::ScriptResult took = window.evaluate(kPageHelpers + "return await scrollTimed(" +
                                                         std::to_string(fraction) + ", " + std::to_string(last) + ");");
     if (!took.ok) {
         std::fprintf(stderr, "scroll to %.2f: %s\n", fraction, took.value.c_str());
@@ -328,13 +328,13 @@ double scrollTime(shell::testing::Controller& window, double fraction, long last
     return std::stod(took.value);
 }
 
-bool measure(shell::testing::Controller& window, const Options& options, long size, Figures& figures) {
+bool measure(shell::gtk::testing::Controller& window, const Options& options, long size, Figures& figures) {
     if (!window.waitForLoads(1, 60s)) {
         std::fprintf(stderr, "%ld rows: the page did not load\n", size);
         return false;
     }
     // The connection screen has asked HasDefaultDB and shows the default button.
-    shell::testing::ScriptResult shown = window.evaluate(kPageHelpers +
+    shell::gtk::testing::ScriptResult shown = window.evaluate(kPageHelpers +
                                                 "await painted(() => buttonWith('Varsayılanı Yükle'), 30000);"
                                                 "return true;");
     if (!shown.ok) {
@@ -342,7 +342,7 @@ bool measure(shell::testing::Controller& window, const Options& options, long si
         return false;
     }
 
-    shell::testing::ScriptResult firstRows = window.evaluate(kPageHelpers +
+    shell::gtk::testing::ScriptResult firstRows = window.evaluate(kPageHelpers +
                                                     "const start = performance.now();"
                                                     "buttonWith('Varsayılanı Yükle').click();"
                                                     "return (await painted(rowsShown, 600000)) - start;");
@@ -365,7 +365,7 @@ bool measure(shell::testing::Controller& window, const Options& options, long si
     const double cpuBefore = treeCpuSeconds();
     const auto changed = Clock::now();
     changeFirstPendingRow(marker);
-    shell::testing::ScriptResult shownChange =
+    shell::gtk::testing::ScriptResult shownChange =
         window.evaluate(kPageHelpers + "await painted(() => document.body.textContent.includes(" +
                         nlohmann::json(marker).dump() + "), 60000); return true;");
     if (!shownChange.ok) {
@@ -424,7 +424,7 @@ int main(int argc, char** argv) {
         shell::WindowOptions window = windowOptions(app);
         Figures figures;
         bool ok = false;
-        const auto onWindowCreated = [&](shell::testing::Controller& controller) {
+        const auto onWindowCreated = [&](shell::gtk::testing::Controller& controller) {
             std::thread([&] {
                 ok = measure(controller, options, size, figures);
                 if (ok) {
@@ -438,7 +438,7 @@ int main(int argc, char** argv) {
                 controller.close();
             }).detach();
         };
-        const shell::RunResult result = shell::testing::runWithController(std::move(window), nullptr, onWindowCreated);
+        const shell::RunResult result = shell::gtk::testing::runWithController(std::move(window), nullptr, onWindowCreated);
         if (!result.ok || !ok) {
             std::fprintf(stderr, "%ld rows: the measurement failed%s%s\n", size, result.ok ? "" : ": ",
                          result.error.c_str());

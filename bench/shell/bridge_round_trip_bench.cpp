@@ -28,7 +28,7 @@
 #include "app/app.hpp"
 #include "app/app_bindings.hpp"
 #include "shell/file_tree.hpp"
-#include "shell/testing/controller.hpp"
+#include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
 
 namespace {
@@ -36,7 +36,7 @@ namespace {
 using namespace velmarin;
 using namespace std::chrono_literals;
 
-shell::testing::Controller* controller = nullptr;
+shell::gtk::testing::Controller* controller = nullptr;
 
 // Makes queries.db in the working directory with the Approval table.
 void makeDatabase() {
@@ -78,7 +78,7 @@ void roundTrips(benchmark::State& state, const std::string& expression, int batc
                                "return times";
     std::vector<double> latencies;
     for (auto _ : state) {
-        const shell::testing::ScriptResult result = controller->evaluate(script);
+        const shell::gtk::testing::ScriptResult result = controller->evaluate(script);
         if (!result.ok) {
             state.SkipWithError(result.value.c_str());
             break;
@@ -116,7 +116,7 @@ void BM_Listing(benchmark::State& state) {
             state.SkipWithError("the page did not load again");
             break;
         }
-        const shell::testing::ScriptResult result = controller->evaluate(
+        const shell::gtk::testing::ScriptResult result = controller->evaluate(
             "const start = performance.now(); const rows = await " + listing + ";"
             "return {ms: performance.now() - start, rows: rows.length}");
         const nlohmann::json outcome = result.ok ? nlohmann::json::parse(result.value) : nlohmann::json();
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     options.onShutdown = [&](shell::Context& context) { app.shutdown(context); };
     bindApp(options.bindings, app);
     int status = 0;
-    const auto onWindowCreated = [&](shell::testing::Controller& window) {
+    const auto onWindowCreated = [&](shell::gtk::testing::Controller& window) {
         std::thread([&window, &status] {
             controller = &window;
             const bool ready = window.waitForLoads(1, 60s) &&
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
             window.close();
         }).detach();
     };
-    const shell::RunResult result = shell::testing::runWithController(std::move(options), nullptr, onWindowCreated);
+    const shell::RunResult result = shell::gtk::testing::runWithController(std::move(options), nullptr, onWindowCreated);
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
     std::fflush(nullptr);

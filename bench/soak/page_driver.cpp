@@ -38,7 +38,7 @@ void PageDriver::refreshLoop(std::chrono::steady_clock::time_point deadline) {
 }
 
 void PageDriver::listPending() {
-    shell::JsonText listing;
+    json::JsonText listing;
     try {
         listing = store_.pendingQueries();
     } catch (const OperationFailed& failure) {
@@ -57,7 +57,7 @@ void PageDriver::listPending() {
 
 void PageDriver::listApproved() {
     try {
-        shell::JsonText listing = store_.approvedQueries();
+        json::JsonText listing = store_.approvedQueries();
         ledger_.listed(false, false, countRecords(*listing.text), listsId(*listing.text, kApprovedSentinel));
     } catch (const OperationFailed& failure) {
         ledger_.listed(false, true, 0, false, failure.what());

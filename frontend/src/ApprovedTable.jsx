@@ -1,5 +1,6 @@
 import QueryText from './QueryText.jsx';
 import { ListTable } from './tableParts.jsx';
+import { ID_COLUMN, NO_APPROVED, QUERY_COLUMN } from './texts.js';
 
 // One line of monospaced text-sm with p-4 above and below, and the divider,
 // as WebKit draws it.
@@ -11,11 +12,11 @@ export default function ApprovedTable({ queries, onShowDetail }) {
     <ListTable
       listing={queries}
       rowHeight={APPROVED_ROW_HEIGHT}
-      emptyText="Veri yok"
+      emptyText={NO_APPROVED}
       headCells={
         <>
-          <th className="p-4 border-b">Sorgu</th>
-          <th className="p-4 border-b w-24">ID</th>
+          <th className="p-4 border-b">{QUERY_COLUMN}</th>
+          <th className="p-4 border-b w-24">{ID_COLUMN}</th>
         </>
       }
       renderCells={(entry, { controlProps }) => (

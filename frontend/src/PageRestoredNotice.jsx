@@ -1,7 +1,5 @@
 import FailureNotice from './FailureNotice.jsx';
-
-export const PAGE_RESTORED = 'Sayfa yeniden yüklendi.';
-export const PAGE_RESTORED_REASON = 'Sayfayı çizen işlem beklenmedik biçimde kapandı.';
+import { PAGE_RESTORED, PAGE_RESTORED_REASON } from './texts.js';
 
 // Says, for the rest of this page load, that the page was loaded again because
 // the process drawing it had died.

@@ -1,5 +1,6 @@
 import QueryText from './QueryText.jsx';
 import { ListTable } from './tableParts.jsx';
+import { ACTIONS_COLUMN, APPROVE, NO_PENDING, QUERY_COLUMN, REJECT } from './texts.js';
 
 // The decision buttons' line (28 px) with p-4 above and below, and the divider.
 export const PENDING_ROW_HEIGHT = 61;
@@ -11,11 +12,11 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
     <ListTable
       listing={queries}
       rowHeight={PENDING_ROW_HEIGHT}
-      emptyText="Bekleyen sorgu yok"
+      emptyText={NO_PENDING}
       headCells={
         <>
-          <th className="p-4 border-b">Sorgu</th>
-          <th className="p-4 border-b w-48 text-center">Eylemler</th>
+          <th className="p-4 border-b">{QUERY_COLUMN}</th>
+          <th className="p-4 border-b w-48 text-center">{ACTIONS_COLUMN}</th>
         </>
       }
       renderCells={(entry, { controlProps }) => (
@@ -32,14 +33,14 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
               onClick={() => onDecide(entry, true)}
               {...controlProps(1)}
             >
-              Onayla
+              {APPROVE}
             </button>
             <button
               className="px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm"
               onClick={() => onDecide(entry, false)}
               {...controlProps(2)}
             >
-              Reddet
+              {REJECT}
             </button>
           </td>
         </>

@@ -1,4 +1,5 @@
 import { useId, useLayoutEffect, useRef } from 'react';
+import { CLOSE, DETAIL_HEADING } from './texts.js';
 
 const FOCUSABLE = 'button, [tabindex]:not([tabindex="-1"])';
 
@@ -50,9 +51,9 @@ export default function QueryDetailDialog({ query, onClose }) {
       >
         <div className="p-4 border-b flex justify-between items-center">
           <h2 id={headingId} className="font-bold text-lg">
-            Sorgu Detayı
+            {DETAIL_HEADING}
           </h2>
-          <button className="text-gray-500 hover:text-gray-700" aria-label="Kapat" onClick={onClose}>
+          <button className="text-gray-500 hover:text-gray-700" aria-label={CLOSE} onClick={onClose}>
             ✕
           </button>
         </div>
@@ -61,7 +62,7 @@ export default function QueryDetailDialog({ query, onClose }) {
         </div>
         <div className="p-4 border-t flex justify-end">
           <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>
-            Kapat
+            {CLOSE}
           </button>
         </div>
       </div>

@@ -1,5 +1,4 @@
-export const RECENT_FILES_HEADING = 'Son Açılan Dosyalar';
-export const FILE_GONE = 'Dosya bulunamadı';
+import { FILE_GONE, RECENT_FILES_HEADING } from './texts.js';
 
 // The files connected most recently, newest first, under the connection
 // buttons: each shows its name with its folder under it in grey, and one click

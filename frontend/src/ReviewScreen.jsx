@@ -3,67 +3,63 @@ import FailureNotice from './FailureNotice.jsx';
 import PageRestoredNotice from './PageRestoredNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
+import {
+  APPROVED_HEADING,
+  APPROVE_ALL,
+  DECISION_FAILED,
+  LEAVE,
+  LISTING_FAILED,
+  PENDING_HEADING,
+} from './texts.js';
 
 const APPROVE_ALL_CLASSES = 'px-4 py-2 rounded shadow text-white font-medium transition-colors';
 const APPROVE_ALL_ENABLED = 'bg-blue-600 hover:bg-blue-700';
 const APPROVE_ALL_DISABLED = 'bg-gray-300 cursor-not-allowed';
 
-export const DECISION_FAILED = 'Karar kaydedilemedi.';
-export const LISTING_FAILED = 'Listeler yenilenemedi.';
-
 // The working screen: pending and approved queries, the decisions on them and
-// the way back to the connection screen. The lists and the shown query belong
-// to the page root; this screen only draws them and reports the user's clicks.
-export default function ReviewScreen({
-  pendingQueries,
-  approvedQueries,
-  decisionFailure,
-  listingFailure,
-  restored,
-  detailQuery,
-  onShowDetail,
-  onCloseDetail,
-  onDecide,
-  onApproveAll,
-  onLeave,
-}) {
+// the way back to the connection screen. Its state belongs to the page root's
+// hooks: `lists` (useReviewLists), `decisions` (useDecisions) and `dialog`,
+// the query shown in the detail dialog (useQueryDetail); this screen only
+// draws them and reports the user's clicks.
+export default function ReviewScreen({ lists, decisions, dialog, restored, onLeave }) {
+  const { pendingQueries, approvedQueries, listingFailure } = lists;
   const nothingPending = pendingQueries.count === 0;
   return (
     <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
       <div className="flex justify-between items-center mb-6 border-b pb-4">
-        <h1 className="text-2xl font-bold text-slate-700">Onay Bekleyen Sorgular</h1>
+        <h1 className="text-2xl font-bold text-slate-700">{PENDING_HEADING}</h1>
         <div className="flex gap-3">
           <button
             className="px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm"
             onClick={onLeave}
           >
-            Çıkış / DB Değiştir
+            {LEAVE}
           </button>
           <button
             className={`${APPROVE_ALL_CLASSES} ${nothingPending ? APPROVE_ALL_DISABLED : APPROVE_ALL_ENABLED}`}
             disabled={nothingPending}
-            onClick={onApproveAll}
+            onClick={() => decisions.approveAll(pendingQueries)}
           >
-            Tümünü Onayla
+            {APPROVE_ALL}
           </button>
         </div>
       </div>
 
       {restored && <PageRestoredNotice />}
-      {decisionFailure !== null && <FailureNotice title={DECISION_FAILED} reason={decisionFailure} />}
+      {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 
       <div className="bg-white rounded-lg shadow mb-8 overflow-hidden">
-        <PendingTable queries={pendingQueries} onShowDetail={onShowDetail} onDecide={onDecide} />
+        <PendingTable queries={pendingQueries} onShowDetail={dialog.show} onDecide={decisions.decide} />
       </div>
 
-      <h1 className="text-2xl font-bold text-slate-700 mb-6 border-b pb-4">Onaylanmış Sorgular</h1>
+      <h1 className="text-2xl font-bold text-slate-700 mb-6 border-b pb-4">{APPROVED_HEADING}</h1>
 
       <div className="bg-white rounded-lg shadow overflow-hidden">
-        <ApprovedTable queries={approvedQueries} onShowDetail={onShowDetail} />
+        <ApprovedTable queries={approvedQueries} onShowDetail={dialog.show} />
       </div>
 
-      {detailQuery ? <QueryDetailDialog query={detailQuery} onClose={onCloseDetail} /> : null}
+      {dialog.query ? <QueryDetailDialog query={dialog.query} onClose={dialog.close} /> : null}
     </main>
   );
 }

@@ -11,10 +11,6 @@ const MOVES = {
   End: (at, count) => count - 1,
 };
 
-// How long a row moved to by a key is held in the view while the rows
-// around it are measured.
-const SETTLE_MS = 1000;
-
 function nextRowIndex(key, at, count, page) {
   const move = MOVES[key];
   if (!move || count === 0) return null;
@@ -41,17 +37,19 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
   const [inside, setInside] = useState(false);
   // The control to focus once its row is drawn: [row, column].
   const pending = useRef(null);
-  // The row moved to last, and until when it is held in the view.
-  const settling = useRef({ row: 0, until: 0 });
+  // The row moved to last by a key, held in the view until the user moves
+  // the view another way (wheel, pointer, touch); null: none is held.
+  const held = useRef(null);
   const row = Math.min(Math.max(focusedRow, drawn.first), drawn.last);
 
   // Runs after every drawing: the row asked for may have been drawn only
   // now. Rows drawn for the first time are measured, and may turn out higher
-  // or lower than taken (the zoom level and the fonts decide): for a moment
-  // after a move the row is brought back into the view as they settle.
+  // or lower than taken (the zoom level and the fonts decide), however long
+  // the measuring takes on a busy machine: the held row is brought back into
+  // the view after each drawing.
   useLayoutEffect(() => {
     if (!pending.current) {
-      if (performance.now() < settling.current.until) scrollToIndex(settling.current.row);
+      if (held.current !== null) scrollToIndex(held.current);
       return;
     }
     const [wanted, column] = pending.current;
@@ -71,7 +69,7 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
       event.preventDefault();
       setFocusedRow(next);
       pending.current = [next, control.dataset.column];
-      settling.current = { row: next, until: performance.now() + SETTLE_MS };
+      held.current = next;
       scrollToIndex(next);
     },
     [count, scrollToIndex, rowsPerPage],
@@ -93,5 +91,12 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
 
   const tabIndexOf = (index, column) => (index === row && (column === 0 || inside) ? 0 : -1);
 
-  return { containerProps: { onKeyDown, onFocus, onBlur }, tabIndexOf };
+  const release = useCallback(() => {
+    held.current = null;
+  }, []);
+
+  return {
+    containerProps: { onKeyDown, onFocus, onBlur, onWheel: release, onPointerDown: release, onTouchStart: release },
+    tabIndexOf,
+  };
 }

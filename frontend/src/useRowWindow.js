@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { elementScroll, observeElementOffset, useVirtualizer } from '@tanstack/react-virtual';
 import { scrollGeometry } from './scrollGeometry.js';
 
@@ -54,20 +54,24 @@ export function useRowWindow(count, rowHeightEstimate, onView) {
       elementScroll(geometry.current.toScroll(offset + adjustments), { behavior }, instance),
   });
 
-  const shape = scrollGeometry({
-    listHeight: virtualizer.getTotalSize(),
-    headHeight,
-    viewportHeight: virtualizer.scrollRect?.height ?? 0,
-  });
+  // Made again only when what it is made of changes, so that the effect
+  // below runs for a new geometry and not for every drawing.
+  const listHeight = virtualizer.getTotalSize();
+  const viewportHeight = virtualizer.scrollRect?.height ?? 0;
+  const shape = useMemo(
+    () => scrollGeometry({ listHeight, headHeight, viewportHeight }),
+    [listHeight, headHeight, viewportHeight],
+  );
 
   // A new geometry moves the list under an unchanged scroll position. Rows
   // measured while the list is stretched keep the scroll position where it
-  // is: it stands for a place in the list only roughly anyway.
+  // is: it stands for a place in the list only roughly anyway. (The
+  // virtualizer is one object for the life of the table.)
   useLayoutEffect(() => {
     geometry.current = shape;
     virtualizer.shouldAdjustScrollPositionOnItemSizeChange = shape.stretch === 1 ? undefined : () => false;
     reportOffset.current?.();
-  }, [shape.drawnHeight, shape.stretch]);
+  }, [shape, virtualizer]);
 
   const items = virtualizer.getVirtualItems();
   // Before the container is measured no row is in view; the list's height

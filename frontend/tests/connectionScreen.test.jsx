@@ -1,6 +1,7 @@
 import { render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import ReviewPage from '../src/ReviewPage.jsx';
+import { failureNotice } from './support/notices.js';
 import { h, outline } from './support/outline.js';
 import { advance, click, renderPage, settle, shownScreen } from './support/page.jsx';
 import { deferred, installApp } from './support/stubApp.js';
@@ -20,12 +21,17 @@ const PICK_BUTTON = h(
 );
 
 function connectionScreen(...buttons) {
+  return connectionScreenWithNotices([], ...buttons);
+}
+
+function connectionScreenWithNotices(notices, ...buttons) {
   return h(
     'main',
     { class: 'min-h-screen bg-gray-50 flex flex-col items-center justify-center p-4 font-sans text-slate-800' },
     h(
       'div',
       { class: 'bg-white p-8 rounded-lg shadow-lg max-w-md w-full text-center' },
+      ...notices,
       h(
         'div',
         { class: 'mb-6' },
@@ -40,6 +46,8 @@ function connectionScreen(...buttons) {
 const defaultButton = () => screen.getByRole('button', { name: /Varsayılanı Yükle/ });
 const pickButton = () => screen.getByRole('button', { name: /Farklı Veritabanı Seç/ });
 const isReviewScreenShown = () => screen.queryByText('Onay Bekleyen Sorgular') !== null;
+const RECENT_FILE = { path: '/home/ayse/kuyruk.db', name: 'kuyruk.db', folder: '/home/ayse', exists: true };
+const recentButton = () => screen.getByRole('button', { name: /kuyruk\.db/ });
 
 describe('connection screen', () => {
   it('shows the pick button alone until the default-file answer arrives', async () => {
@@ -122,5 +130,61 @@ describe('connection screen', () => {
     first.resolve(true);
     await settle();
     expect(isReviewScreenShown()).toBe(true);
+  });
+});
+
+describe('calls the application refuses on the connection screen', () => {
+  it('shows a refused connection and why above the heading, with both buttons still usable', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const reason = 'unable to open database file (14)';
+    installApp({ HasDefaultDB: vi.fn(async () => true), PickDatabase: vi.fn(async () => Promise.reject(reason)) });
+    const { container } = await renderPage();
+    await click(pickButton());
+
+    expect(error).toHaveBeenCalledWith(reason);
+    expect(outline(shownScreen(container))).toEqual(
+      connectionScreenWithNotices([failureNotice('Bağlantı Hatası', reason)], DEFAULT_BUTTON, PICK_BUTTON),
+    );
+  });
+
+  it.each([
+    ['default', defaultButton, 'LoadDefaultDB'],
+    ['pick', pickButton, 'PickDatabase'],
+    ['recent file', recentButton, 'ConnectRecentFile'],
+  ])('after a refused %s connection, the next attempt that answers true connects', async (_, button, operation) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    installApp({
+      HasDefaultDB: vi.fn(async () => true),
+      GetRecentFiles: vi.fn(async () => [RECENT_FILE]),
+      [operation]: vi.fn().mockRejectedValueOnce('database is locked').mockResolvedValue(true),
+    });
+    await renderPage();
+
+    await click(button());
+    expect(outline(screen.getByRole('alert'))).toEqual(failureNotice('Bağlantı Hatası', 'database is locked'));
+    expect(isReviewScreenShown()).toBe(false);
+
+    await click(button());
+    expect(isReviewScreenShown()).toBe(true);
+  });
+
+  it('clears the report when a later attempt is answered', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    installApp({ PickDatabase: vi.fn().mockRejectedValueOnce('database is locked').mockResolvedValue(false) });
+    const { container } = await renderPage();
+    await click(pickButton());
+    expect(screen.getByRole('alert')).toBeTruthy();
+
+    await click(pickButton());
+    expect(outline(shownScreen(container))).toEqual(connectionScreen(PICK_BUTTON));
+  });
+
+  it.each(['HasDefaultDB', 'GetRecentFiles', 'TakeOpenRequest'])('shows %s refused at load', async (operation) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    installApp({ [operation]: vi.fn(async () => Promise.reject('no such table: Approval')) });
+    await renderPage();
+
+    expect(outline(screen.getByRole('alert'))).toEqual(failureNotice('Bağlantı Hatası', 'no such table: Approval'));
+    expect(pickButton()).toBeTruthy();
   });
 });

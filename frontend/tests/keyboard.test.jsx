@@ -180,6 +180,32 @@ describe('walking a long table by keys', () => {
     expect(focusedName()).toBe(`SELECT ${focusedRow()}`);
   });
 
+  // Rows measured late (a busy machine, a new zoom level) move the view
+  // after the key press: the row moved to is brought back, however late,
+  // until the user moves the view with the wheel or the pointer.
+  it.each([['wheel'], ['pointerDown'], ['touchStart']])(
+    'holds the row moved to in view across later drawings until a %s',
+    async (input) => {
+      await renderReviewScreen(appWith(0, listOf(COUNT)));
+      const box = table(0).parentElement;
+      act(() => queryText(0, 'SELECT 0').focus());
+      await press('End');
+      const endTop = box.scrollTop;
+      expect(endTop).toBeGreaterThan(0);
+      const now = performance.now();
+      vi.spyOn(performance, 'now').mockReturnValue(now + 60_000);
+
+      await act(async () => scrollTo(box, 0));
+      await settle();
+      expect(box.scrollTop).toBe(endTop);
+
+      fireEvent[input](box);
+      await act(async () => scrollTo(box, 0));
+      await settle();
+      expect(box.scrollTop).toBe(0);
+    },
+  );
+
   it('makes a clicked row the focused one', async () => {
     await renderReviewScreen(appWith(1, listOf(50, 1)));
     await userEvent.click(queryText(1, 'SELECT 3'));

@@ -1,7 +1,6 @@
 import { screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { PAGE_RESTORED } from '../src/PageRestoredNotice.jsx';
-import { FILE_GONE, RECENT_FILES_HEADING } from '../src/RecentFiles.jsx';
+import { FILE_GONE, PAGE_RESTORED, RECENT_FILES_HEADING } from '../src/texts.js';
 import { click, renderPage } from './support/page.jsx';
 import { installApp } from './support/stubApp.js';
 

@@ -1,5 +1,6 @@
 import { screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
+import { failureNotice } from './support/notices.js';
 import { h, outline } from './support/outline.js';
 import { advance, click, renderReviewScreen, settle, shownScreen } from './support/page.jsx';
 import { deferred, installApp, listed } from './support/stubApp.js';
@@ -59,15 +60,6 @@ function scrollingTable(headCells, rows) {
       h('thead', { class: HEAD_CLASSES }, h('tr', { 'aria-rowindex': '1' }, ...headCells)),
       h('tbody', { class: 'divide-y divide-gray-200' }, ...rows),
     ),
-  );
-}
-
-function notice(title, reason) {
-  return h(
-    'div',
-    { role: 'alert', class: 'bg-red-500 text-white rounded-lg shadow p-4 mb-6' },
-    h('p', { class: 'font-semibold' }, title),
-    h('p', { class: 'text-sm' }, reason),
   );
 }
 
@@ -217,7 +209,7 @@ describe('refreshing the lists', () => {
     await advance(5000);
 
     expect(error).toHaveBeenCalledWith('database is locked');
-    expect(outline(screen.getByRole('alert'))).toEqual(notice('Listeler yenilenemedi.', 'database is locked'));
+    expect(outline(screen.getByRole('alert'))).toEqual(failureNotice('Listeler yenilenemedi.', 'database is locked'));
     expect(tableTexts(pendingTable())).toEqual(PENDING.map((r) => r.query));
     expect(tableTexts(approvedTable())).toEqual(APPROVED.map((r) => r.query));
 
@@ -340,7 +332,7 @@ describe('decisions', () => {
     expect(App[call]).toHaveBeenCalledTimes(1);
     expect(App.PendingListing).toHaveBeenCalledTimes(1);
     expect(outline(shownScreen(container))).toEqual(
-      reviewScreen(PENDING, APPROVED, [notice('Karar kaydedilemedi.', reason)]),
+      reviewScreen(PENDING, APPROVED, [failureNotice('Karar kaydedilemedi.', reason)]),
     );
   });
 
@@ -352,8 +344,8 @@ describe('decisions', () => {
       SetApproval: vi.fn().mockRejectedValueOnce('disk I/O error').mockResolvedValue(null),
     });
     const { container } = await renderReviewScreen(App);
-    const decisionNotice = notice('Karar kaydedilemedi.', 'disk I/O error');
-    const listingNotice = notice('Listeler yenilenemedi.', 'no such table: Approval');
+    const decisionNotice = failureNotice('Karar kaydedilemedi.', 'disk I/O error');
+    const listingNotice = failureNotice('Listeler yenilenemedi.', 'no such table: Approval');
 
     await click(within(pendingTable()).getAllByRole('button', { name: 'Reddet' })[0]);
     App.PendingListing.mockRejectedValueOnce('no such table: Approval');

@@ -201,21 +201,21 @@ TEST_F(AppStore, RowsThatFailAreLeftOutOfEveryListingThatReadsThem) {
 // a new one.
 TEST_F(AppStore, UnchangedListingsAnswerTheTextTheyMadeBefore) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1)"));
-    shell::JsonText first = store.pendingQueries();
-    shell::JsonText again = store.pendingQueries();
+    json::JsonText first = store.pendingQueries();
+    json::JsonText again = store.pendingQueries();
     EXPECT_EQ(again.text, first.text);
     EXPECT_EQ(again.tag, first.tag);
     EXPECT_EQ(again.tag.size(), 16u);
     EXPECT_NE(store.approvedQueries().text, first.text) << "each listing keeps its own text";
 
     testing::RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0)");
-    shell::JsonText afterOther = store.pendingQueries();
+    json::JsonText afterOther = store.pendingQueries();
     EXPECT_NE(afterOther.text, first.text);
     EXPECT_NE(afterOther.tag, first.tag);
     EXPECT_EQ(store.pendingQueries().text, afterOther.text);
 
     store.setApproval("4", 1);
-    shell::JsonText afterOwn = store.pendingQueries();
+    json::JsonText afterOwn = store.pendingQueries();
     EXPECT_EQ(*afterOwn.text, *first.text);
     EXPECT_NE(afterOwn.text, afterOther.text);
     EXPECT_EQ(afterOwn.tag, first.tag) << "equal texts have equal tags";
@@ -223,7 +223,7 @@ TEST_F(AppStore, UnchangedListingsAnswerTheTextTheyMadeBefore) {
 
 TEST_F(AppStore, AnotherFileIsListedAfresh) {
     connectTo("a.db", approvalTable("('1', 'a', 0)"));
-    shell::JsonText onA = store.pendingQueries();
+    json::JsonText onA = store.pendingQueries();
     // The same data version on another file must not answer A's text.
     connectTo("b.db", approvalTable("('1', 'b', 0)"));
     EXPECT_EQ(pending(), R"([{"id":"1","query":"b","approved":0}])");

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     velmarin::shell::ShellScripts scripts = velmarin::shell::shellScripts(bindings.names());
 
     using velmarin::shell::CallResult;
-    using velmarin::shell::JsonText;
+    using velmarin::json::JsonText;
     using velmarin::shell::replyScript;
     const CallResult failure = bindings.call("main.App.SetApproval", nlohmann::json::array({"7"}));
     const std::string listing = R"([{"id":"1","query":"SELECT 'ş'","approved":0}])";

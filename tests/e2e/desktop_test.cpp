@@ -47,7 +47,7 @@ protected:
     // session's state folder, as the entry makes it.
     shell::RunResult runDesktop(const std::vector<std::string>& commandLine, const std::function<void(Page&)>& drive) {
         arguments = commandLine;
-        return runWindow(windowOptions(desktopApp), [&](shell::testing::Controller& controller) {
+        return runWindow(windowOptions(desktopApp), [&](shell::gtk::testing::Controller& controller) {
             Page page(controller);
             if (!page.waitUntilShown()) {
                 ADD_FAILURE() << "the window did not show";
@@ -134,6 +134,8 @@ TEST_F(DesktopTest, RecentFilesSurviveARestartConnectWithOneClickAndADamagedList
     fs::remove(gone);
 
     runDesktop({}, [&](Page& page) {
+        // The list arrives with its own call after the heading shows.
+        ASSERT_TRUE(page.waitFor("document.querySelectorAll('li button').length === 2")) << page.text();
         const nlohmann::json shown = page.run(R"(
             return [...document.querySelectorAll('li button')].map((b) =>
                 [...b.children].map((line) => line.textContent).concat([b.disabled]));)");

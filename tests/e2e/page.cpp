@@ -48,7 +48,7 @@ Box toBox(const nlohmann::json& value) {
 }  // namespace
 
 nlohmann::json Page::run(const std::string& body) {
-    const shell::testing::ScriptResult outcome = controller_.evaluate(kHelpers + body);
+    const shell::gtk::testing::ScriptResult outcome = controller_.evaluate(kHelpers + body);
     if (!outcome.ok) {
         ADD_FAILURE() << "the script failed: " << outcome.value << "\n" << body;
         return nullptr;
@@ -60,7 +60,7 @@ nlohmann::json Page::run(const std::string& body) {
 bool Page::waitFor(const std::string& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const shell::testing::ScriptResult outcome = controller_.evaluate(kHelpers + ("return Boolean(" + condition + ");"));
+        const shell::gtk::testing::ScriptResult outcome = controller_.evaluate(kHelpers + ("return Boolean(" + condition + ");"));
         if (outcome.ok && outcome.value == "true") return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(50ms);
@@ -153,7 +153,7 @@ bool Page::waitForLists(const std::vector<std::string>& expectedPending,
     const nlohmann::json expected = {expectedPending, expectedApproved};
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const shell::testing::ScriptResult outcome = controller_.evaluate(
+        const shell::gtk::testing::ScriptResult outcome = controller_.evaluate(
             kHelpers + std::string("if (document.querySelectorAll('table').length !== 2) return null;"
                                    "const shown = (table) => bodyRows(table).filter((row) => !isEmptyRow(row))"
                                    "  .map((row) => [...row.cells].map((cell) => cell.textContent));"

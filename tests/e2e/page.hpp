@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/testing/controller.hpp"
+#include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
 
 namespace velmarin::testing {
@@ -29,9 +29,9 @@ using ApprovedRow = std::pair<std::string, std::string>;
 
 class Page {
 public:
-    explicit Page(shell::testing::Controller& controller) : controller_(controller) {}
+    explicit Page(shell::gtk::testing::Controller& controller) : controller_(controller) {}
 
-    shell::testing::Controller& controller() { return controller_; }
+    shell::gtk::testing::Controller& controller() { return controller_; }
 
     // Runs `body` (the body of an async function) with the helpers below in
     // scope and answers its value; a failure to run fails the test and
@@ -97,7 +97,7 @@ public:
     std::string text();
 
 private:
-    shell::testing::Controller& controller_;
+    shell::gtk::testing::Controller& controller_;
 };
 
 }  // namespace velmarin::testing

@@ -7,7 +7,7 @@ namespace velmarin::testing {
 
 shell::RunResult ReviewWindowTest::runProgram(const std::function<void(Page&)>& drive) {
     shell::WindowOptions options = windowOptions(app);
-    return runWindow(std::move(options), [&](shell::testing::Controller& controller) {
+    return runWindow(std::move(options), [&](shell::gtk::testing::Controller& controller) {
         Page page(controller);
         if (!page.waitUntilShown()) {
             ADD_FAILURE() << "the window did not show the connection screen";
@@ -18,13 +18,13 @@ shell::RunResult ReviewWindowTest::runProgram(const std::function<void(Page&)>& 
 }
 
 shell::RunResult ReviewWindowTest::runWindow(shell::WindowOptions options,
-                                             const std::function<void(shell::testing::Controller&)>& drive) {
+                                             const std::function<void(shell::gtk::testing::Controller&)>& drive) {
     const DisplayHold display(10s);
     RecordProperty("display_wait_ms", std::to_string(display.waited().count()));
     if (!display.held()) ADD_FAILURE() << "the display takes no connections";
 
     bool driven = false;
-    shell::RunResult result = runShell(std::move(options), [&](shell::testing::Controller& controller) {
+    shell::RunResult result = runShell(std::move(options), [&](shell::gtk::testing::Controller& controller) {
         driven = true;
         drive(controller);
     });

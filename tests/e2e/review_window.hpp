@@ -25,7 +25,7 @@ protected:
     // Runs the shell with `options` (the program's, changed by the test)
     // until `drive` returns; the driver starts once the page has loaded. A
     // window that cannot start, or a driver that never ran, fails the test.
-    shell::RunResult runWindow(shell::WindowOptions options, const std::function<void(shell::testing::Controller&)>& drive);
+    shell::RunResult runWindow(shell::WindowOptions options, const std::function<void(shell::gtk::testing::Controller&)>& drive);
 
     // Makes a database file in the working directory by running `sql` on it
     // and answers its path.

@@ -127,7 +127,7 @@ Box Screenshot::boxOfColours(const std::vector<Rgb>& colours, double tolerance) 
     return {double(left), double(top), double(right - left + 1), double(bottom - top + 1)};
 }
 
-Box onScreen(const shell::testing::WindowGeometry& window, const Box& inPage) {
+Box onScreen(const shell::gtk::testing::WindowGeometry& window, const Box& inPage) {
     // Without a window manager the window has no frame, so its client area
     // begins where the window does; with one, the frame's sides are equal and
     // the title bar takes the rest at the top.

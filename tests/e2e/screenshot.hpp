@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "page.hpp"
-#include "shell/testing/controller.hpp"
+#include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
 
 typedef struct _GdkPixbuf GdkPixbuf;
@@ -52,6 +52,6 @@ private:
 
 // Where a box of the page lies on the screen, given where the window is.
 // The web view fills the window's client area.
-Box onScreen(const shell::testing::WindowGeometry& window, const Box& inPage);
+Box onScreen(const shell::gtk::testing::WindowGeometry& window, const Box& inPage);
 
 }  // namespace velmarin::testing

@@ -41,7 +41,7 @@ protected:
 
     // The colour of a button, sampled in its left padding, clear of its
     // text, rounded corners and shadow.
-    static Rgb buttonColour(const Screenshot& shot, const shell::testing::WindowGeometry& window, const Box& button) {
+    static Rgb buttonColour(const Screenshot& shot, const shell::gtk::testing::WindowGeometry& window, const Box& button) {
         return shot.mean(onScreen(window, {button.x + 2, button.centreY() - 3, 8, 6}));
     }
 
@@ -65,7 +65,7 @@ TEST_F(ScreenshotTest, TheConnectionScreensDefaultButtonIsBlue) {
         waitForPaint(page);
         const Screenshot shot = Screenshot::take("connection-screen");
         ASSERT_FALSE(shot.empty());
-        const shell::testing::WindowGeometry window = page.controller().geometry();
+        const shell::gtk::testing::WindowGeometry window = page.controller().geometry();
         const Rgb blue = buttonColour(shot, window, page.boxOfButton("Varsayılanı Yükle (queries.db)"));
         EXPECT_LE(blue.distanceTo(kBlue600), kTolerance) << blue;
         record("default_button", blue);
@@ -81,7 +81,7 @@ TEST_F(ScreenshotTest, TheReviewScreensButtonsHaveTheirColours) {
         waitForPaint(page);
         const Screenshot shot = Screenshot::take("review-screen");
         ASSERT_FALSE(shot.empty());
-        const shell::testing::WindowGeometry window = page.controller().geometry();
+        const shell::gtk::testing::WindowGeometry window = page.controller().geometry();
 
         const Rgb approveAll = buttonColour(shot, window, page.boxOfButton("Tümünü Onayla"));
         EXPECT_LE(approveAll.distanceTo(kBlue600), kTolerance) << approveAll;
@@ -107,7 +107,7 @@ TEST_F(ScreenshotTest, TheDetailDialogDimsThePageBehindItToHalf) {
     runProgram([&](Page& page) {
         connect(page);
         waitForPaint(page);
-        const shell::testing::WindowGeometry window = page.controller().geometry();
+        const shell::gtk::testing::WindowGeometry window = page.controller().geometry();
         // A patch of the page's background below both tables, and a button.
         const Box background = onScreen(window, {20, double(window.clientHeight) - 60, 40, 40});
         const Box approve = page.boxOfButton("Tümünü Onayla");
@@ -146,9 +146,9 @@ TEST_F(ScreenshotTest, TheWindowIsWhiteUntilItsPagePaints) {
     shell::WindowOptions options = windowOptions(app);
     options.pageFiles = late;
 
-    runWindow(std::move(options), [&](shell::testing::Controller& controller) {
+    runWindow(std::move(options), [&](shell::gtk::testing::Controller& controller) {
         ASSERT_TRUE(eventually([&] { return controller.geometry().visible; }));
-        const shell::testing::WindowGeometry window = controller.geometry();
+        const shell::gtk::testing::WindowGeometry window = controller.geometry();
         const Box client = onScreen(window, {0, 0, double(window.clientWidth), double(window.clientHeight)});
         const std::vector<std::pair<double, double>> corners{
             {client.x, client.y},

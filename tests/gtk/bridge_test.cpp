@@ -43,7 +43,7 @@ TEST_P(RoundTripTest, SettlesWithTheOperationsResult) {
         dialogs.answerOpenFile({dir.file(c.pickedFile), ""});
     }
 
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         if (c.connectFirst) {
             ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         }
@@ -108,7 +108,7 @@ TEST_F(BridgeTest, RejectsWrongArgumentsWithTheirTextsAndChangesNothing) {
         {"SetApproval('1', 1.5)", kParse + "type must be integer, but is number 1.5"},
         {"SetApproval('1', true)", kParse + "type must be integer, but is boolean"},
     };
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         for (const auto& [call, text] : cases) {
             EXPECT_EQ(settle(controller, "velmarin.main.App." + call), json({{"rejected", text}})) << call;
@@ -125,7 +125,7 @@ TEST_F(BridgeTest, ThePageSeesExactlyTheBoundOperations) {
         ASSERT_EQ(name.rfind("main.App.", 0), 0u) << name;
         expected.push_back(name.substr(std::string_view("main.App.").size()));
     }
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(window.velmarin)").value), json({"main"}));
         EXPECT_EQ(json::parse(controller.evaluate("return Object.keys(velmarin.main.App).sort()").value), expected);
     });
@@ -137,7 +137,7 @@ TEST_F(BridgeTest, CallsWaitForStartupToPublishTheContext) {
         std::this_thread::sleep_for(1500ms);
         app.startup(context);
     };
-    runShell(std::move(slowStart), [&](shell::testing::Controller& controller) {
+    runShell(std::move(slowStart), [&](shell::gtk::testing::Controller& controller) {
         EXPECT_EQ(settle(controller, "velmarin.main.App.PickDatabase()"), json({{"result", false}}));
     });
     EXPECT_EQ(dialogs.openFileDialogs().size(), 1u);
@@ -161,7 +161,7 @@ TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) 
         "INSERT INTO Approval VALUES ('last', '</script>' || char(8232) || ' ş', 0);");
     const std::string listing = "velmarin.main.App.GetPendingQueries()";
 
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         controller.evaluate(kReplyRecorder);
 
@@ -205,7 +205,7 @@ TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) 
 
 TEST_F(BridgeTest, ACallWaitingOnItsDialogDoesNotHoldUpOthers) {
     dialogs.hold();
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         controller.evaluate("window.picked = velmarin.main.App.PickDatabase(); return null");
         ASSERT_TRUE(dialogs.waitUntilOpened(1));
         EXPECT_EQ(settle(controller, "velmarin.main.App.HasDefaultDB()"), json({{"result", false}}));
@@ -217,7 +217,7 @@ TEST_F(BridgeTest, ACallWaitingOnItsDialogDoesNotHoldUpOthers) {
 TEST_F(BridgeTest, ManyCallsAtOnceAllAnswerWhileADialogHoldsItsThread) {
     RawConnection(dir.file("queries.db")).run(kRows);
     dialogs.hold();
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         controller.evaluate("window.picked = velmarin.main.App.PickDatabase(); return null");
         ASSERT_TRUE(dialogs.waitUntilOpened(1));
@@ -241,7 +241,7 @@ TEST_F(BridgeTest, ManyCallsAtOnceAllAnswerWhileADialogHoldsItsThread) {
 
 TEST_F(BridgeTest, AReplyForAPageSinceReloadedIsDropped) {
     dialogs.hold();
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         controller.evaluate("velmarin.main.App.PickDatabase(); return null");
         ASSERT_TRUE(dialogs.waitUntilOpened(1));
         controller.evaluate("location.reload()");
@@ -279,14 +279,14 @@ const std::string kPostFromAppPage =
     "{name: 'main.App.PickDatabase', args: [], id: 'x:1'})); return null";
 
 TEST_F(BridgeTest, FramesInsideTheAppPageCannotCall) {
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         controller.evaluate(kPostFromAppPage);
         ASSERT_TRUE(eventually([&] { return dialogs.openFileDialogs().size() == 1; }));
 
         // A frame of its own (opaque) origin tries, then reports back.
         const std::string frame = std::string("<script>") + kPoster +
                                   "parent.postMessage(post('main.App.PickDatabase'), '*');</script>";
-        const shell::testing::ScriptResult tried = controller.evaluate(
+        const shell::gtk::testing::ScriptResult tried = controller.evaluate(
             "const reported = new Promise(resolve => addEventListener('message', e => resolve(e.data)));"
             "const frame = document.createElement('iframe');"
             "frame.src = 'data:text/html,' + encodeURIComponent(" + json(frame).dump() + ");"
@@ -308,7 +308,7 @@ class ForeignOriginTest : public ShellFixture, public ::testing::WithParamInterf
 TEST_P(ForeignOriginTest, CannotCallTheOperations) {
     const std::string file = dir.file("queries.db");
     RawConnection(file).run(kRows);
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         controller.evaluate(kPostFromAppPage);
         ASSERT_TRUE(eventually([&] { return dialogs.openFileDialogs().size() == 1; }));
 

@@ -12,8 +12,8 @@ namespace {
 using SchemeHandlerTest = ShellFixture;
 
 TEST_F(SchemeHandlerTest, AConditionalRequestGetsTheFullDocument) {
-    runShell([](shell::testing::Controller& controller) {
-        const shell::testing::ScriptResult outcome = controller.evaluate(R"(
+    runShell([](shell::gtk::testing::Controller& controller) {
+        const shell::gtk::testing::ScriptResult outcome = controller.evaluate(R"(
             const plain = await (await fetch('/', {cache: 'no-store'})).text();
             const conditional = await fetch('/', {cache: 'no-store', headers: {
                 'If-None-Match': '"abc"', 'If-Modified-Since': 'Wed, 21 Oct 2015 07:28:00 GMT'}});

@@ -25,7 +25,7 @@
 #include "app/app.hpp"
 #include "app/app_bindings.hpp"
 #include "shell/file_tree.hpp"
-#include "shell/testing/controller.hpp"
+#include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/stand_in_dialogs.hpp"
@@ -79,10 +79,10 @@ int main(int argc, char** argv) {
     // Dialogs that answer at once (the open-file one cancelled) and say what
     // they were asked, and whether the window was showing then.
     testing::StandInDialogs dialogs;
-    std::atomic<shell::testing::Controller*> window = nullptr;
+    std::atomic<shell::gtk::testing::Controller*> window = nullptr;
     dialogs.reportOpenFile([](const shell::OpenFileDialogOptions& asked) { say("open-file dialog: " + asked.title); });
     dialogs.reportMessage([&window](const shell::MessageDialogOptions& asked) {
-        shell::testing::Controller* controller = window;
+        shell::gtk::testing::Controller* controller = window;
         const bool visible = controller != nullptr && controller->geometry().visible;
         say("message dialog: " + asked.title + " | " + asked.message + " | window " + (visible ? "shown" : "hidden"));
     });
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     };
     bindApp(options.bindings, app);
     std::thread driver;
-    const auto onWindowCreated = [&](shell::testing::Controller& controller) {
+    const auto onWindowCreated = [&](shell::gtk::testing::Controller& controller) {
         window = &controller;
         if (mode == "hang") {
             files->armed = true;
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         driver = std::thread([controller, mode]() mutable {
             if (!controller.waitForLoads(1, 30s)) return say("the page did not load");
             if (mode == "interrupt" || mode == "locked") {
-                const shell::testing::ScriptResult connected =
+                const shell::gtk::testing::ScriptResult connected =
                     controller.evaluate("return await velmarin.main.App.LoadDefaultDB()");
                 say("connected: " + connected.value);
             }
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         });
     };
 
-    const shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
+    const shell::RunResult result = shell::gtk::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
     window = nullptr;
     // The driver gives up on a window that has gone.
     if (driver.joinable()) driver.join();

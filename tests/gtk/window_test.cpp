@@ -18,13 +18,13 @@ namespace {
 
 using WindowTest = ShellFixture;
 
-bool placedAsAsked(const shell::testing::WindowGeometry& g) {
+bool placedAsAsked(const shell::gtk::testing::WindowGeometry& g) {
     return g.visible && g.width == 900 && g.height == 700;
 }
 
 TEST_F(WindowTest, IsShownAfterTheFirstLoadCentredWithItsTitleAndOuterSize) {
-    shell::testing::WindowGeometry shown;
-    const shell::RunResult result = runShell([&](shell::testing::Controller& controller) {
+    shell::gtk::testing::WindowGeometry shown;
+    const shell::RunResult result = runShell([&](shell::gtk::testing::Controller& controller) {
         EXPECT_TRUE(eventually([&] { return placedAsAsked(shown = controller.geometry()); }));
     });
     EXPECT_TRUE(result.ok) << result.error;
@@ -41,12 +41,12 @@ TEST_F(WindowTest, IsShownAfterTheFirstLoadCentredWithItsTitleAndOuterSize) {
 }
 
 TEST_F(WindowTest, AReloadNeitherShowsNorMovesTheWindowAgain) {
-    runShell([&](shell::testing::Controller& controller) {
-        shell::testing::WindowGeometry before;
+    runShell([&](shell::gtk::testing::Controller& controller) {
+        shell::gtk::testing::WindowGeometry before;
         ASSERT_TRUE(eventually([&] { return placedAsAsked(before = controller.geometry()); }));
         controller.evaluate("location.reload()");
         ASSERT_TRUE(controller.waitForLoads(2, 20s));
-        const shell::testing::WindowGeometry after = controller.geometry();
+        const shell::gtk::testing::WindowGeometry after = controller.geometry();
         EXPECT_TRUE(after.visible);
         EXPECT_EQ(after.x, before.x);
         EXPECT_EQ(after.y, before.y);
@@ -56,14 +56,14 @@ TEST_F(WindowTest, AReloadNeitherShowsNorMovesTheWindowAgain) {
 }
 
 TEST_F(WindowTest, ClosingRunsShutdownOnceAfterStartup) {
-    const shell::RunResult result = runShell([](shell::testing::Controller&) {});
+    const shell::RunResult result = runShell([](shell::gtk::testing::Controller&) {});
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(startups, 1);
     EXPECT_EQ(shutdowns, 1);
 }
 
 TEST_F(WindowTest, KeepsItsDataInAFolderNamedLikeTheExecutable) {
-    runShell([](shell::testing::Controller&) {});
+    runShell([](shell::gtk::testing::Controller&) {});
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     ASSERT_NE(dataHome, nullptr) << "the tests set XDG_DATA_HOME";
     EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dataHome) / "velmarin_gtk_window_tests"));
@@ -91,7 +91,7 @@ const Shortcut kBrowserShortcuts[] = {
 };
 
 TEST_F(WindowTest, BrowserShortcutsReachThePageButDoNothing) {
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         ASSERT_TRUE(eventually([&] { return controller.geometry().visible; }));
         controller.evaluate(
             "window.marker = 'still here'; window.keys = [];"
@@ -144,7 +144,7 @@ void rightClick(GtkWindow* window) {
 }
 
 TEST_F(WindowTest, ARightClickShowsNoBrowserMenu) {
-    runShell([&](shell::testing::Controller& controller) {
+    runShell([&](shell::gtk::testing::Controller& controller) {
         ASSERT_TRUE(eventually([&] { return controller.geometry().visible; }));
         const std::vector<GtkWindow*> before = shownWindows();
         ASSERT_EQ(before.size(), 1u);

@@ -21,7 +21,7 @@ if(NOT symbols MATCHES "velmarin::shell::run\\(")
   message(FATAL_ERROR "${EXECUTABLE} names no velmarin::shell::run; nm cannot read its symbols")
 endif()
 
-string(REGEX MATCHALL "[^\n]*(shell::testing::|Controller|StandIn|runWithController)[^\n]*" hooks "${symbols}")
+string(REGEX MATCHALL "[^\n]*(shell::gtk::testing::|Controller|StandIn|runWithController)[^\n]*" hooks "${symbols}")
 if(hooks)
   list(JOIN hooks "\n  " listed)
   message(FATAL_ERROR "${EXECUTABLE} carries test hooks:\n  ${listed}")

@@ -124,9 +124,9 @@ TEST(BindingsTest, MethodsOfAnObject) {
 TEST(BindingsTest, AJsonTextResultIsSharedWithItsTag) {
     const auto text = std::make_shared<const std::string>(R"([{"id":"1"}])");
     Bindings bindings;
-    bindings.add("main.App.Tagged", [&] { return JsonText{text, "tag-1"}; });
-    bindings.add("main.App.Untagged", [&] { return JsonText{text, ""}; });
-    bindings.add("main.App.Missing", [] { return JsonText{}; });
+    bindings.add("main.App.Tagged", [&] { return json::JsonText{text, "tag-1"}; });
+    bindings.add("main.App.Untagged", [&] { return json::JsonText{text, ""}; });
+    bindings.add("main.App.Missing", [] { return json::JsonText{}; });
 
     const CallResult tagged = bindings.call("main.App.Tagged", nlohmann::json::array());
     ASSERT_TRUE(tagged.ok);

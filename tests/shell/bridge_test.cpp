@@ -10,8 +10,8 @@ Bindings testBindings() {
     bindings.add("main.App.HasDefaultDB", [] { return true; });
     bindings.add("main.App.SetApproval", [](const std::string&, std::int64_t) {});
     bindings.add("main.App.Fails", []() -> bool { throw std::runtime_error("bad \xff byte \"quoted\""); });
-    bindings.add("main.App.Listing", [] { return JsonText{std::make_shared<const std::string>(R"(["a"])"), "t-1"}; });
-    bindings.add("main.App.Untagged", [] { return JsonText{std::make_shared<const std::string>("[]"), ""}; });
+    bindings.add("main.App.Listing", [] { return json::JsonText{std::make_shared<const std::string>(R"(["a"])"), "t-1"}; });
+    bindings.add("main.App.Untagged", [] { return json::JsonText{std::make_shared<const std::string>("[]"), ""}; });
     bindings.add("main.App.Says", [](const std::string& text) -> bool { throw std::runtime_error(text); });
     return bindings;
 }
@@ -133,11 +133,11 @@ TEST(BridgeTest, SizeLimit) {
 TEST(BridgeTest, ReplyEmbedsTheResultJsonAsItIsButInAscii) {
     EXPECT_EQ(replyScript("k:1", CallResult::success(R"([{"id":"1","query":"SELECT 'ş'","approved":0}])")),
               settle(R"({"id":"k:1","result":[{"id":"1","query":"SELECT '\u015f'","approved":0}]})"));
-    EXPECT_EQ(replyScript("ı:1", CallResult::success(JsonText{std::make_shared<const std::string>("\"ü\""), "ç"})),
+    EXPECT_EQ(replyScript("ı:1", CallResult::success(json::JsonText{std::make_shared<const std::string>("\"ü\""), "ç"})),
               settle(R"({"id":"\u0131:1","result":"\u00fc","tag":"\u00e7"})"));
     EXPECT_EQ(replyScript("k:1", CallResult::failure("dosya açılamadı")),
               settle(R"({"id":"k:1","error":"dosya a\u00e7\u0131lamad\u0131"})"));
-    EXPECT_EQ(replyScript("k:2", CallResult::success(JsonText{std::make_shared<const std::string>("null"), "t"}), "u"),
+    EXPECT_EQ(replyScript("k:2", CallResult::success(json::JsonText{std::make_shared<const std::string>("null"), "t"}), "u"),
               settle(R"({"id":"k:2","result":null,"tag":"t"})"));
 }
 

@@ -25,8 +25,8 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-nlohmann::json settle(shell::testing::Controller& controller, const std::string& expression) {
-    const shell::testing::ScriptResult outcome = controller.evaluate(
+nlohmann::json settle(shell::gtk::testing::Controller& controller, const std::string& expression) {
+    const shell::gtk::testing::ScriptResult outcome = controller.evaluate(
         "try { return {result: await " + expression + "}; } catch (e) { return {rejected: e}; }");
     if (!outcome.ok) {
         ADD_FAILURE() << expression << " could not run: " << outcome.value;
@@ -51,9 +51,9 @@ shell::WindowOptions ShellFixture::options() {
 }
 
 shell::RunResult ShellFixture::runShell(shell::WindowOptions options,
-                                        const std::function<void(shell::testing::Controller&)>& drive) {
+                                        const std::function<void(shell::gtk::testing::Controller&)>& drive) {
     std::thread driver;
-    const auto onWindowCreated = [&](shell::testing::Controller& controller) {
+    const auto onWindowCreated = [&](shell::gtk::testing::Controller& controller) {
         atCreation = controller.geometry();
         driver = std::thread([this, &controller, &drive] {
             if (controller.waitForLoads(1, 30s)) {
@@ -67,7 +67,7 @@ shell::RunResult ShellFixture::runShell(shell::WindowOptions options,
             controller.close();
         });
     };
-    shell::RunResult result = shell::testing::runWithController(std::move(options), &dialogs, onWindowCreated, arguments);
+    shell::RunResult result = shell::gtk::testing::runWithController(std::move(options), &dialogs, onWindowCreated, arguments);
     if (driver.joinable()) driver.join();
     return result;
 }

@@ -16,8 +16,8 @@
 
 #include "app/approval_store.hpp"
 #include "app/recent_files.hpp"
+#include "json/json_text.hpp"
 #include "shell/context.hpp"
-#include "shell/json_text.hpp"
 
 namespace velmarin {
 
@@ -57,13 +57,13 @@ public:
     // could not be connected.
     bool PickDatabase();
     // The whole listings (see ApprovalStore::pendingQueries).
-    shell::JsonText GetPendingQueries();
-    shell::JsonText GetApprovedQueries();
+    json::JsonText GetPendingQueries();
+    json::JsonText GetApprovedQueries();
     // The listings' summaries (see ApprovalStore::pendingListing); the
     // pending count is also told to the shell.
-    shell::JsonText PendingListing();
-    shell::JsonText ApprovedListing();
-    shell::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    json::JsonText PendingListing();
+    json::JsonText ApprovedListing();
+    json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Approves (approved != 0) or deletes (approved == 0) the rows listed
     // under id.
     void SetApproval(const std::string& id, std::int64_t approved);
@@ -75,7 +75,7 @@ public:
 
     // The remembered files, newest first, as JSON text: an array of
     // {"path","name","folder","exists"} objects.
-    shell::JsonText GetRecentFiles();
+    json::JsonText GetRecentFiles();
     // Connects one of the remembered files; false, with a log line, for a
     // path that is not among them.
     bool ConnectRecentFile(const std::string& path);
@@ -83,7 +83,7 @@ public:
     // {"connected","restored"}: connects the file the process was asked to
     // open (requestOpen), if any, and tells whether the page was loaded again
     // after its renderer died (pageRestored); then forgets both.
-    shell::JsonText TakeOpenRequest();
+    json::JsonText TakeOpenRequest();
 
 private:
     // Connects path; on success remembers the file and tells the shell, on

@@ -17,7 +17,7 @@
 
 #include "app/app_error.hpp"
 #include "app/listing_cache.hpp"
-#include "shell/json_text.hpp"
+#include "json/json_text.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -40,7 +40,7 @@ private:
 // answered: the summary {"tag": "<tag>", "count": <rows>}, tagged with the
 // listing's tag, and how many rows it holds.
 struct RangedListing {
-    shell::JsonText summary;
+    json::JsonText summary;
     std::size_t rowCount = 0;
 };
 
@@ -66,8 +66,8 @@ public:
     // The whole listings as JSON text: an array of {"id","query","approved"}
     // objects, or "null" when no row could be listed. An unchanged table
     // answers the very text object of the previous call.
-    shell::JsonText pendingQueries();
-    shell::JsonText approvedQueries();
+    json::JsonText pendingQueries();
+    json::JsonText approvedQueries();
     // The same listings, kept for a while under their tag so that they can
     // be read a range of rows at a time (listingRows) and approved exactly
     // (approveListing). A row whose id the "id" string cannot carry whole
@@ -77,7 +77,7 @@ public:
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
     // no longer kept (two newer ones of its kind have replaced it).
-    shell::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
 
     // Approves (approve) or deletes (!approve) the rows listed under id.
     void setApproval(const std::string& id, bool approve);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/json_text.hpp"
+#include "json/json_text.hpp"
 
 namespace velmarin {
 
 struct KeptListing {
-    shell::JsonText json;                // an array of row objects, or "null"
+    json::JsonText json;                // an array of row objects, or "null"
     std::vector<std::size_t> rowStarts;  // offset of each row's "{"; empty for a listing kept whole
 
     std::size_t rowCount() const noexcept { return rowStarts.size(); }
@@ -23,7 +23,7 @@ struct KeptListing {
 // The summary the page is answered with instead of the rows:
 // {"tag": "<tag>", "count": <rows>}, tagged with the listing's tag, so that
 // an unchanged listing is answered "unchanged".
-shell::JsonText listingSummary(const KeptListing& listing);
+json::JsonText listingSummary(const KeptListing& listing);
 
 // Rows first to first + count - 1 of the listing, as a JSON array of their
 // objects exactly as listed; the range is cut short at the listing's end.

@@ -1,4 +1,4 @@
-#include "shell/testing/controller.hpp"
+#include "shell/gtk/testing/controller.hpp"
 
 #include <future>
 #include <memory>
@@ -12,10 +12,8 @@
 #include "shell/gtk/toplevel.hpp"
 #include "shell/gtk/window.hpp"
 
-namespace velmarin::shell::testing {
+namespace velmarin::shell::gtk::testing {
 namespace {
-
-using gtk::Window;
 
 // Waits for `result`, giving up once the window has gone (work queued for the
 // main thread after its loop ended never runs).
@@ -33,7 +31,7 @@ template <class T, class F>
 std::optional<T> onMain(const std::shared_ptr<Window>& window, F work) {
     auto done = std::make_shared<std::promise<std::optional<T>>>();
     std::future<std::optional<T>> result = done->get_future();
-    gtk::postToMain([window, done, work]() mutable {
+    postToMain([window, done, work]() mutable {
         if (window->view() == nullptr) {
             done->set_value(std::nullopt);
         } else {
@@ -64,7 +62,7 @@ WindowGeometry geometryOf(GtkWindow* window) {
     WindowGeometry geometry;
     geometry.title = gtk_window_get_title(window) ? gtk_window_get_title(window) : "";
     gtk_window_get_size(window, &geometry.clientWidth, &geometry.clientHeight);
-    const gtk::Rect work = gtk::workAreaOf(window);
+    const Rect work = workAreaOf(window);
     geometry.workX = work.x;
     geometry.workY = work.y;
     geometry.workWidth = work.width;
@@ -117,7 +115,7 @@ Controller::Controller(std::shared_ptr<Window> window) : window_(std::move(windo
 ScriptResult Controller::evaluate(const std::string& body) {
     auto done = std::make_shared<std::promise<ScriptResult>>();
     std::future<ScriptResult> result = done->get_future();
-    gtk::postToMain([window = window_, body, done] {
+    postToMain([window = window_, body, done] {
         WebKitWebView* view = window->view();
         if (view == nullptr) {
             done->set_value(kWindowGone);
@@ -158,7 +156,7 @@ void Controller::pressKey(unsigned keyval, unsigned modifiers) {
 }
 
 void Controller::close() {
-    gtk::postToMain([window = window_] {
+    postToMain([window = window_] {
         if (!window->ended()) window->requestClose();
     });
 }
@@ -168,10 +166,10 @@ RunResult runWithController(WindowOptions options, Context* dialogs,
                             const std::vector<std::string>& arguments) {
     // Lives until the run has returned, like the window it drives.
     std::optional<Controller> controller;
-    return gtk::runDesktop(std::move(options), arguments, dialogs, [&](const std::shared_ptr<Window>& window) {
+    return runDesktop(std::move(options), arguments, dialogs, [&](const std::shared_ptr<Window>& window) {
         controller.emplace(window);
         if (onWindowCreated) onWindowCreated(*controller);
     });
 }
 
-}  // namespace velmarin::shell::testing
+}  // namespace velmarin::shell::gtk::testing

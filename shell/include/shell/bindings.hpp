@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/json_text.hpp"
+#include "json/json_text.hpp"
 
 namespace velmarin::shell {
 
@@ -37,7 +37,7 @@ struct CallResult {
     const std::string& json() const;
 
     static CallResult success(std::string json);
-    static CallResult success(JsonText json);
+    static CallResult success(json::JsonText json);
     static CallResult failure(std::string error);
 };
 
@@ -74,7 +74,7 @@ CallResult encodeResult(R&& result) {
     using Result = std::remove_cvref_t<R>;
     if constexpr (std::is_same_v<Result, bool>) {
         return booleanResult(result);
-    } else if constexpr (std::is_same_v<Result, JsonText>) {
+    } else if constexpr (std::is_same_v<Result, json::JsonText>) {
         return CallResult::success(std::forward<R>(result));
     } else {
         static_assert(sizeof(R) == 0, "a bound operation's result must be void, bool or JsonText");

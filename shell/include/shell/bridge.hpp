@@ -15,7 +15,7 @@
 //     window.__velmarinBridge.settle({"id": "<token>:<n>", "error": "<text>"});
 // "unchanged" answers a call whose result carries exactly the tag the call
 // named as known: the page settles it with the value it holds for that tag.
-// The reply script is ASCII only (see shell/ascii_json.hpp).
+// The reply script is ASCII only (see json/ascii_json.hpp).
 
 #include <cstddef>
 #include <optional>

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
-#include "shell/testing/controller.hpp"
+#include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
 #include "support/stand_in_dialogs.hpp"
 #include "support/temp_dir.hpp"
@@ -34,7 +34,7 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 // What calling `expression` (a promise, e.g. "velmarin.main.App.HasDefaultDB()")
 // in the page gave: {"result": <value>} or {"rejected": <reason>}.
-nlohmann::json settle(shell::testing::Controller& controller, const std::string& expression);
+nlohmann::json settle(shell::gtk::testing::Controller& controller, const std::string& expression);
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -45,14 +45,14 @@ protected:
     // Runs the shell with `options` until `drive` has returned; expects the
     // first page load to complete before `drive` starts. Dialogs still held
     // are released when `drive` returns.
-    shell::RunResult runShell(shell::WindowOptions options, const std::function<void(shell::testing::Controller&)>& drive);
-    shell::RunResult runShell(const std::function<void(shell::testing::Controller&)>& drive) {
+    shell::RunResult runShell(shell::WindowOptions options, const std::function<void(shell::gtk::testing::Controller&)>& drive);
+    shell::RunResult runShell(const std::function<void(shell::gtk::testing::Controller&)>& drive) {
         return runShell(options(), drive);
     }
 
     // Where the window was when the controller was handed over, before the
     // page had loaded.
-    shell::testing::WindowGeometry atCreation;
+    shell::gtk::testing::WindowGeometry atCreation;
 
     // The command line the shell reads, the program's name first; empty:
     // none.

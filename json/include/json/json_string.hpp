@@ -22,7 +22,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace velmarin::shell {
+namespace velmarin::json {
 namespace json_string_detail {
 
 // Length of the well-formed UTF-8 sequence that starts at text[at] with a
@@ -295,4 +295,4 @@ inline void appendJsonString(std::string& out, std::string_view text) {
     out = std::move(buffer).take();
 }
 
-}  // namespace velmarin::shell
+}  // namespace velmarin::json

@@ -15,7 +15,7 @@ namespace velmarin::shell::gtk {
 class Window;
 }
 
-namespace velmarin::shell::testing {
+namespace velmarin::shell::gtk::testing {
 
 // Where the window is, in the screen's logical pixels.
 struct WindowGeometry {
@@ -73,4 +73,4 @@ RunResult runWithController(WindowOptions options, Context* dialogs,
                             const std::function<void(Controller&)>& onWindowCreated,
                             const std::vector<std::string>& arguments = {});
 
-}  // namespace velmarin::shell::testing
+}  // namespace velmarin::shell::gtk::testing

@@ -8,14 +8,14 @@
 #include <limits>
 #include <random>
 
-#include "shell/json_string.hpp"
+#include "json/json_string.hpp"
 
 namespace velmarin {
 namespace {
 
 std::string jsonString(std::string_view text) {
     std::string out = "prefix:";
-    shell::appendJsonString(out, text);
+    json::appendJsonString(out, text);
     EXPECT_EQ(out.rfind("prefix:", 0), 0u) << "appends after what is there";
     return out.substr(7);
 }
@@ -81,7 +81,7 @@ TEST(JsonStringText, FindsTheByteToEscapeAtEveryPositionOfALongText) {
 TEST(JsonStringText, EscapesWhatStraddlesThePiecesOfALongText) {
     const std::vector<std::pair<std::string, std::string>> specials = {
         {"</", R"(<\/)"}, {"é", "é"}, {"\u2028", R"(\u2028)"}, {"😀", "😀"}, {"\xff", R"(\ufffd)"}, {"\n", R"(\n)"}};
-    const std::size_t piece = shell::json_string_detail::kPieceSize;
+    const std::size_t piece = json::json_string_detail::kPieceSize;
     for (const auto& [special, escaped] : specials) {
         for (std::size_t before : {piece - 3, piece - 2, piece - 1, piece, 2 * piece - 1}) {
             std::string text = std::string(before, 'a') + special + std::string(piece, 'b');
@@ -92,7 +92,7 @@ TEST(JsonStringText, EscapesWhatStraddlesThePiecesOfALongText) {
 }
 
 TEST(JsonStringText, BufferWritesRawTextAndStringsInOrder) {
-    shell::JsonBuffer buffer("[");
+    json::JsonBuffer buffer("[");
     buffer.reserve(4);
     for (int i = 0; i < 3000; ++i) {
         buffer.appendRaw(i == 0 ? "" : ",");
@@ -112,7 +112,7 @@ TEST(JsonStringText, BufferWritesIntegersAsTheirDecimalDigits) {
     const std::int64_t values[] = {0, 7, -1, 1234567890123, std::numeric_limits<std::int64_t>::max(),
                                    std::numeric_limits<std::int64_t>::min()};
     for (std::size_t filled : {std::size_t{0}, std::size_t{65530}}) {
-        shell::JsonBuffer buffer(std::string(filled, 'x'));
+        json::JsonBuffer buffer(std::string(filled, 'x'));
         std::string expected(filled, 'x');
         for (std::int64_t value : values) {
             buffer.appendInteger(value);

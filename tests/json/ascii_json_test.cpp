@@ -1,10 +1,10 @@
-#include "shell/ascii_json.hpp"
+#include "json/ascii_json.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-namespace velmarin::shell {
+namespace velmarin::json {
 namespace {
 
 struct AsciiCase {
@@ -49,4 +49,4 @@ TEST(AsciiJsonTest, ThePageReadsTheSameValues) {
 }
 
 }  // namespace
-}  // namespace velmarin::shell
+}  // namespace velmarin::json

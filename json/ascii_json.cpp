@@ -1,11 +1,11 @@
-#include "shell/ascii_json.hpp"
+#include "json/ascii_json.hpp"
 
 #include <cstdint>
 #include <cstring>
 
-#include "shell/json_string.hpp"
+#include "json/json_string.hpp"
 
-namespace velmarin::shell {
+namespace velmarin::json {
 
 namespace {
 
@@ -70,4 +70,4 @@ void appendAsciiJson(std::string& out, std::string_view json) {
     }
 }
 
-}  // namespace velmarin::shell
+}  // namespace velmarin::json

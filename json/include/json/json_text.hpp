@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-namespace velmarin::shell {
+namespace velmarin::json {
 
 struct JsonText {
     std::shared_ptr<const std::string> text;  // one complete JSON value
     std::string tag;                          // equal tags mean equal texts; empty: no tag
 };
 
-}  // namespace velmarin::shell
+}  // namespace velmarin::json

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmarin::shell {
+namespace velmarin::json {
 
 // Appends `json` to `out` with every character outside ASCII written as a
 // \uXXXX escape (a surrogate pair above U+FFFF). Bytes that are not
@@ -17,4 +17,4 @@ namespace velmarin::shell {
 // always valid when `json` was.
 void appendAsciiJson(std::string& out, std::string_view json);
 
-}  // namespace velmarin::shell
+}  // namespace velmarin::json
