@@ -6,12 +6,11 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
-
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
 #include "app/content_tag.hpp"
+#include "app/file_presence.hpp"
 #include "log/log.hpp"
 
 namespace velmarin {
@@ -23,11 +22,6 @@ json::JsonText jsonText(const nlohmann::json& value) {
     return {std::make_shared<const std::string>(std::move(text)), std::move(tag)};
 }
 
-bool existsAt(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0;
-}
-
 }  // namespace
 
 json::JsonText App::GetRecentFiles() {
@@ -37,7 +31,7 @@ json::JsonText App::GetRecentFiles() {
         files.push_back({{"path", path},
                          {"name", file.filename().string()},
                          {"folder", file.parent_path().string()},
-                         {"exists", existsAt(path)}});
+                         {"exists", somethingIsAt(path)}});
     }
     return jsonText(files);
 }
@@ -47,7 +41,7 @@ bool App::ConnectRecentFile(const std::string& path) {
         log::print("ConnectRecentFile: not a recent file: " + path);
         return false;
     }
-    return connectDB(path);
+    return connect(path);
 }
 
 json::JsonText App::TakeOpenRequest() {
@@ -59,7 +53,7 @@ json::JsonText App::TakeOpenRequest() {
         std::swap(restored, restored_);
     }
     // A restored page finds the connection it had; a requested file replaces it.
-    const bool connected = requested ? connectDB(*requested) : restored && db.load() != nullptr;
+    const bool connected = requested ? connect(*requested) : restored && store_.isConnected();
     return jsonText({{"connected", connected}, {"restored", restored}});
 }
 

@@ -2,12 +2,13 @@
 
 #include "app/app_bindings.hpp"
 #include "app/embedded_page.hpp"
+#include "app/interface_texts.hpp"
 
 namespace velmarin {
 
 shell::WindowOptions windowOptions(App& app) {
     shell::WindowOptions options;
-    options.title = "Kelvora Sorgu Onaylayıcı";
+    options.title = texts::kWindowTitle;
     options.width = 900;
     options.height = 700;
     options.background = {255, 255, 255, 1};
@@ -20,6 +21,7 @@ shell::WindowOptions windowOptions(App& app) {
     options.version = VELMARIN_VERSION;
     options.onOpenFile = [&app](const std::string& path) { app.requestOpen(path); };
     options.onPageRestored = [&app] { app.pageRestored(); };
+    options.newQueriesTitle = texts::newQueriesWaiting;
     return options;
 }
 

@@ -8,7 +8,7 @@
 //   x  BLOB, from the hexadecimal digits that follow
 //   n  NULL (also a missing field); any other first byte: TEXT of the whole field
 // The table lives in memory (SQLite's memdb), shared by name between the
-// connection that builds it and App's own connections.
+// connection that builds it and the approval store's own connections.
 
 #include <sqlite3.h>
 
@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app.hpp"
+#include "app/approval_store.hpp"
 #include "fuzz_check.hpp"
 #include "log/log.hpp"
 
@@ -139,18 +139,18 @@ nlohmann::json checkListing(const std::string& text, std::int64_t matchingRows) 
 
 // The pending listing, checked; nothing when it failed, as a listing may on
 // a row it cannot read.
-std::optional<nlohmann::json> listPending(velmarin::App& app, sqlite3* builder) {
+std::optional<nlohmann::json> listPending(velmarin::ApprovalStore& store, sqlite3* builder) {
     try {
-        return checkListing(*app.GetPendingQueries().text,
+        return checkListing(*store.pendingQueries().text,
                             countRows(builder, "SELECT count(*) FROM Approval WHERE approved = 0"));
     } catch (const velmarin::OperationFailed&) {
         return std::nullopt;
     }
 }
 
-void checkApprovedListing(velmarin::App& app, sqlite3* builder) {
+void checkApprovedListing(velmarin::ApprovalStore& store, sqlite3* builder) {
     try {
-        checkListing(*app.GetApprovedQueries().text,
+        checkListing(*store.approvedQueries().text,
                      countRows(builder, "SELECT count(*) FROM Approval WHERE approved > 0"));
     } catch (const velmarin::OperationFailed&) {
     }
@@ -164,18 +164,18 @@ bool mayNameItsRow(const std::string& listedId) {
 
 // Every id a listing shows can be decided: rejecting the first listed id and
 // approving the others as listed leaves none of them pending.
-void decideListedRows(velmarin::App& app, sqlite3* builder, const nlohmann::json& listing) {
+void decideListedRows(velmarin::ApprovalStore& store, sqlite3* builder, const nlohmann::json& listing) {
     std::vector<std::string> ids;
     for (const nlohmann::json& record : listing)
         if (std::string id = record["id"].get<std::string>(); mayNameItsRow(id)) ids.push_back(std::move(id));
     if (ids.empty()) return;
     try {
-        app.SetApproval(ids.front(), 0);
-        app.ApproveListed(std::vector<std::string>(ids.begin() + 1, ids.end()));
+        store.setApproval(ids.front(), false);
+        store.approveListed(std::vector<std::string>(ids.begin() + 1, ids.end()));
     } catch (const velmarin::OperationFailed&) {
         require(false, "a decision on a listed row succeeds when nothing else holds the file");
     }
-    std::optional<nlohmann::json> after = listPending(app, builder);
+    std::optional<nlohmann::json> after = listPending(store, builder);
     if (!after || after->is_null()) return;
     for (const nlohmann::json& record : *after)
         require(std::find(ids.begin(), ids.end(), record["id"].get<std::string>()) == ids.end(),
@@ -186,11 +186,11 @@ void decideListedRows(velmarin::App& app, sqlite3* builder, const nlohmann::json
 // "idhex" only beside an id a string cannot carry, and every range is its
 // slice; approving that listing by its tag leaves none of its rows pending,
 // ids that are not UTF-8 included.
-void checkRangedListing(velmarin::App& app, const nlohmann::json& whole) {
-    const nlohmann::json summary = nlohmann::json::parse(*app.PendingListing().text);
+void checkRangedListing(velmarin::ApprovalStore& store, const nlohmann::json& whole) {
+    const nlohmann::json summary = nlohmann::json::parse(*store.pendingListing().summary.text);
     const std::string tag = summary["tag"];
     const std::size_t count = summary["count"];
-    const nlohmann::json rows = nlohmann::json::parse(*app.ListingRows(tag, 0, static_cast<std::int64_t>(count) + 1).text);
+    const nlohmann::json rows = nlohmann::json::parse(*store.listingRows(tag, 0, static_cast<std::int64_t>(count) + 1).text);
     require(rows.size() == count && count == (whole.is_array() ? whole.size() : 0u),
             "a range of all rows holds every listed row");
     for (std::size_t i = 0; i < count; ++i) {
@@ -200,17 +200,17 @@ void checkRangedListing(velmarin::App& app, const nlohmann::json& whole) {
             row.erase("idhex");
         }
         require(row == whole[i], "a row read in a range is the listed row");
-        require(nlohmann::json::parse(*app.ListingRows(tag, static_cast<std::int64_t>(i), 2).text) ==
+        require(nlohmann::json::parse(*store.listingRows(tag, static_cast<std::int64_t>(i), 2).text) ==
                     nlohmann::json(std::vector<nlohmann::json>(rows.begin() + static_cast<std::ptrdiff_t>(i),
                                                                rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, i + 2)))),
                 "a range is the slice of the listing");
     }
     try {
-        app.ApproveListing(tag);
+        store.approveListing(tag);
     } catch (const velmarin::OperationFailed&) {
         require(false, "approving a kept listing succeeds when nothing else holds the file");
     }
-    require(nlohmann::json::parse(*app.PendingListing().text)["count"] == 0,
+    require(nlohmann::json::parse(*store.pendingListing().summary.text)["count"] == 0,
             "no row of an approved listing is still pending");
 }
 
@@ -223,17 +223,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static sqlite3* const builder = openBuilder();
-    static velmarin::App* const app = [] {
-        auto* connected = new velmarin::App;
-        require(connected->connectDB(kDatabase), "App connects to the in-memory database");
+    static velmarin::ApprovalStore* const store = [] {
+        auto* connected = new velmarin::ApprovalStore;
+        connected->connect(kDatabase);  // a failure ends the run as a crash would
         return connected;
     }();
 
     buildTable(builder, std::string_view(reinterpret_cast<const char*>(data), size));
-    checkApprovedListing(*app, builder);
-    std::optional<nlohmann::json> pending = listPending(*app, builder);
-    if (pending && pending->is_array()) decideListedRows(*app, builder, *pending);
+    checkApprovedListing(*store, builder);
+    std::optional<nlohmann::json> pending = listPending(*store, builder);
+    if (pending && pending->is_array()) decideListedRows(*store, builder, *pending);
     buildTable(builder, std::string_view(reinterpret_cast<const char*>(data), size));
-    if (std::optional<nlohmann::json> again = listPending(*app, builder)) checkRangedListing(*app, *again);
+    if (std::optional<nlohmann::json> again = listPending(*store, builder)) checkRangedListing(*store, *again);
     return 0;
 }

@@ -1,7 +1,7 @@
 // A listing of many pending rows, from the statement to the tagged JSON text
 // the page receives, against loops that only step the same statement and
 // read its three columns: by the column readers, and from values fetched
-// once per column, as the listing reads a common row. Then App's listing
+// once per column, as the listing reads a common row. Then the approval store's listing
 // after another connection's commit (its page cache read again) and with
 // nothing changed (the kept text), and one decision by id on the largest
 // table.
@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/allocator_tuning.hpp"
-#include "app/app.hpp"
+#include "app/approval_store.hpp"
 #include "app/approval_json.hpp"
 #include "app/content_tag.hpp"
 #include "log/log.hpp"
@@ -82,6 +82,16 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Connects store to file; a file that cannot be connected skips the
+// benchmark with the reason.
+void connectOrSkip(velmarin::ApprovalStore& store, const std::string& file, benchmark::State& state) {
+    try {
+        store.connect(file);
+    } catch (const velmarin::ConnectionFailed& failure) {
+        state.SkipWithError(failure.what());
+    }
+}
+
 // The listing written and tagged, on a connection whose cache is as warm as
 // the baseline's: whole (range(1) 0) or with the row starts of a listing
 // read a range at a time (range(1) 1).
@@ -100,21 +110,21 @@ void ListingToJson(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-// App's pending listing after another connection committed: the data
+// The store's pending listing after another connection committed: the data
 // version is read, the query runs and its rows are written and tagged. The
 // commit itself is not timed.
 void ChangedListing(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
     velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
-    velmarin::App app;
-    if (!app.connectDB(file)) state.SkipWithError("cannot connect");
+    velmarin::ApprovalStore store;
+    connectOrSkip(store, file, state);
     OtherWriter writer(file);
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         writer.commit();
         state.ResumeTiming();
-        velmarin::json::JsonText json = app.GetPendingQueries();
+        velmarin::json::JsonText json = store.pendingQueries();
         bytes = json.text->size();
         benchmark::DoNotOptimize(json.text->data());
     }
@@ -127,11 +137,11 @@ void ChangedListing(benchmark::State& state) {
 void UnchangedListing(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
     velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
-    velmarin::App app;
-    if (!app.connectDB(file)) state.SkipWithError("cannot connect");
-    app.GetPendingQueries();
+    velmarin::ApprovalStore store;
+    connectOrSkip(store, file, state);
+    store.pendingQueries();
     for (auto _ : state) {
-        velmarin::json::JsonText json = app.GetPendingQueries();
+        velmarin::json::JsonText json = store.pendingQueries();
         benchmark::DoNotOptimize(json.text->data());
     }
     velmarin::log::setSink(std::move(previous));
@@ -189,13 +199,13 @@ void StepAndReadValues(benchmark::State& state) {
 void DecisionById(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
     velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
-    velmarin::App app;
-    if (!app.connectDB(file)) state.SkipWithError("cannot connect");
+    velmarin::ApprovalStore store;
+    connectOrSkip(store, file, state);
     std::int64_t id = 1;
     for (auto _ : state) {
         std::string listed = std::to_string(id);
-        app.SetApproval(listed, 1);
-        app.ApproveListed({std::to_string(id + 1)});
+        store.setApproval(listed, true);
+        store.approveListed({std::to_string(id + 1)});
         id = id % (state.range(0) - 2) + 1;
     }
     velmarin::log::setSink(std::move(previous));

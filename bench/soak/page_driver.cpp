@@ -15,8 +15,8 @@ constexpr std::size_t kRowsInView = 1000;
 
 }  // namespace
 
-PageDriver::PageDriver(App& app, Ledger& ledger, DriverOptions options)
-    : app_(app), ledger_(ledger), options_(options) {}
+PageDriver::PageDriver(ApprovalStore& store, Ledger& ledger, DriverOptions options)
+    : store_(store), ledger_(ledger), options_(options) {}
 
 void PageDriver::run() {
     auto deadline = std::chrono::steady_clock::now() + options_.duration;
@@ -40,7 +40,7 @@ void PageDriver::refreshLoop(std::chrono::steady_clock::time_point deadline) {
 void PageDriver::listPending() {
     json::JsonText listing;
     try {
-        listing = app_.GetPendingQueries();
+        listing = store_.pendingQueries();
     } catch (const OperationFailed& failure) {
         ledger_.listed(true, true, 0, false, failure.what());
         return;
@@ -57,7 +57,7 @@ void PageDriver::listPending() {
 
 void PageDriver::listApproved() {
     try {
-        json::JsonText listing = app_.GetApprovedQueries();
+        json::JsonText listing = store_.approvedQueries();
         ledger_.listed(false, false, countRecords(*listing.text), listsId(*listing.text, kApprovedSentinel));
     } catch (const OperationFailed& failure) {
         ledger_.listed(false, true, 0, false, failure.what());
@@ -92,9 +92,9 @@ void PageDriver::decideLoop(unsigned seed, std::chrono::steady_clock::time_point
         };
         try {
             if (kind == Decision::ApproveListed)
-                app_.ApproveListed(ids);
+                store_.approveListed(ids);
             else
-                app_.SetApproval(ids.front(), kind == Decision::Approve ? 1 : 0);
+                store_.setApproval(ids.front(), kind == Decision::Approve);
             ledger_.decided(kind, std::move(ids), true, took());
         } catch (const OperationFailed& failure) {
             ledger_.decided(kind, std::move(ids), false, took(), failure.what());

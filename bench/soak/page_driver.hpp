@@ -1,5 +1,5 @@
 #pragma once
-// Drives App the way the page does while a reviewer works quickly: both
+// Drives the approval store the way the page does while a reviewer works quickly: both
 // listings refreshed together at a fixed interval, and several decisions in
 // flight at once on rows the latest pending listing showed. Each call runs on
 // a thread of its own, as the bridge runs them.
@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/app.hpp"
+#include "app/approval_store.hpp"
 #include "ledger.hpp"
 
 namespace velmarin::soak {
@@ -24,7 +24,7 @@ struct DriverOptions {
 
 class PageDriver {
 public:
-    PageDriver(App& app, Ledger& ledger, DriverOptions options);
+    PageDriver(ApprovalStore& store, Ledger& ledger, DriverOptions options);
 
     // Runs the refreshes and decisions for the options' duration.
     void run();
@@ -38,7 +38,7 @@ private:
     // taken yet; they are taken by the caller from then on.
     std::vector<std::string> take(std::size_t count);
 
-    App& app_;
+    ApprovalStore& store_;
     Ledger& ledger_;
     const DriverOptions options_;
     std::mutex mutex_;

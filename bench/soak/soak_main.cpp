@@ -1,5 +1,5 @@
 // The writer soak: another process inserts rows into the file as fast as it
-// can while App is driven the way the page drives it, in each journal mode;
+// can while the approval store is driven the way the page drives it, in each journal mode;
 // afterwards the file is checked against everything the page was told.
 //
 //   velmarin_writer_soak [--seconds N] [--journal wal|rollback|both]
@@ -21,7 +21,7 @@
 
 #include <unistd.h>
 
-#include "app/app.hpp"
+#include "app/approval_store.hpp"
 #include "ledger.hpp"
 #include "log/log.hpp"
 #include "page_driver.hpp"
@@ -140,9 +140,9 @@ bool soak(JournalMode mode, const Options& options) {
         // The writer starts first and stops a moment after the reviewer, so
         // every call meets it at work.
         WriterProcess writer(file.string(), options.driver.duration + std::chrono::seconds(1));
-        velmarin::App app;
-        if (!app.connectDB(file.string())) throw std::runtime_error("App cannot connect to " + file.string());
-        PageDriver(app, ledger, options.driver).run();
+        velmarin::ApprovalStore store;
+        store.connect(file.string());
+        PageDriver(store, ledger, options.driver).run();
         written = writer.wait();
     }
     velmarin::log::setSink(previous);

@@ -16,6 +16,7 @@ struct DesktopContext::Desktop {
     GtkWindow* window = nullptr;
     GApplication* application = nullptr;
     NewQueryNotice notice;
+    std::function<std::string(std::size_t count)> newQueriesTitle;  // empty: no notification
     guint wakeUp = 0;  // the source of a due notice, 0 when none is waiting
     // Watches of the desktop's notification services on the session bus:
     // GTK's own (as GNOME Shell offers it) and the common one, started on
@@ -87,8 +88,8 @@ struct DesktopContext::Desktop {
 
     void show(std::size_t count) {
         if (window != nullptr) gtk_window_set_urgency_hint(window, TRUE);
-        if (!canNotify()) return;
-        const std::string title = std::to_string(count) + " yeni sorgu onay bekliyor";
+        if (!canNotify() || !newQueriesTitle) return;
+        const std::string title = newQueriesTitle(count);
         const GObjectPtr<GNotification> notification(g_notification_new(title.c_str()));
         // Sent again under the same id, it replaces the one shown; clicking
         // it activates the application, which presents the window.
@@ -104,8 +105,11 @@ struct DesktopContext::Desktop {
     }
 };
 
-DesktopContext::DesktopContext(Context& dialogs, std::shared_ptr<const void> keepDialogs)
-    : dialogs_(dialogs), keepDialogs_(std::move(keepDialogs)), desktop_(std::make_shared<Desktop>()) {}
+DesktopContext::DesktopContext(Context& dialogs, std::shared_ptr<const void> keepDialogs,
+                               std::function<std::string(std::size_t count)> newQueriesTitle)
+    : dialogs_(dialogs), keepDialogs_(std::move(keepDialogs)), desktop_(std::make_shared<Desktop>()) {
+    desktop_->newQueriesTitle = std::move(newQueriesTitle);
+}
 
 DesktopContext::~DesktopContext() = default;
 

@@ -68,7 +68,8 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs, R
     // The native dialogs and the desktop context stay while threads that may
     // reach them still run.
     auto native = std::make_shared<NativeDialogs>();
-    auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native);
+    auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native,
+                                                     std::move(options.newQueriesTitle));
     // The page's calls wait until start-up has published the context.
     auto startupDone = std::make_shared<std::promise<void>>();
     auto bridge = std::make_shared<MessageBridge>(std::move(options.bindings), startupDone->get_future().share(), desktop);

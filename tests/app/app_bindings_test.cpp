@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "support/app_fixture.hpp"
 #include "support/stand_in_dialogs.hpp"
 
 namespace velmarin {
@@ -24,6 +25,8 @@ protected:
         bindApp(bindings, app);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
+
+    bool connect(const std::string& path) { return testing::openAsRequested(app, path); }
 
     shell::CallResult call(const char* name, const std::string& args = "[]") {
         return bindings.call(std::string("main.App.") + name, nlohmann::json::parse(args));
@@ -82,7 +85,7 @@ TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {
 }
 
 TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
-    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'SELECT 1', 0), ('2', 'SELECT 2', 1);")));
+    ASSERT_TRUE(connect(databaseWith("INSERT INTO Approval VALUES ('1', 'SELECT 1', 0), ('2', 'SELECT 2', 1);")));
     EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":0}])");
 
     EXPECT_EQ(call("SetApproval", R"(["1"])").error,
@@ -100,7 +103,7 @@ TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
 }
 
 TEST_F(AppBindingsTest, ReadsAndApprovesAListingByItsTagThroughTheBindings) {
-    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1);")));
+    ASSERT_TRUE(connect(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1);")));
     shell::CallResult listing = call("PendingListing");
     const nlohmann::json tag = listing.tag;
     EXPECT_EQ(listing.json(), R"({"count":2,"tag":)" + tag.dump() + "}");
@@ -113,7 +116,7 @@ TEST_F(AppBindingsTest, ReadsAndApprovesAListingByItsTagThroughTheBindings) {
 }
 
 TEST_F(AppBindingsTest, ListingsCarryTheirTagAndFailuresTheirText) {
-    ASSERT_TRUE(app.connectDB(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0);")));
+    ASSERT_TRUE(connect(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0);")));
     shell::CallResult first = call("GetPendingQueries");
     shell::CallResult again = call("GetPendingQueries");
     EXPECT_EQ(first.tag.size(), 16u);
@@ -132,7 +135,7 @@ TEST_F(AppBindingsTest, ListingsCarryTheirTagAndFailuresTheirText) {
 }
 
 TEST_F(AppBindingsTest, HooksAndInternalsAreNotCallable) {
-    for (const char* name : {"startup", "shutdown", "connectDB", "ctx", "db", "path"})
+    for (const char* name : {"startup", "shutdown", "requestOpen", "pageRestored", "connect", "ApproveListed"})
         EXPECT_EQ(call(name, "[]").error, std::string("no operation named 'main.App.") + name + "' is bound");
 }
 

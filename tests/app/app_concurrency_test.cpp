@@ -13,10 +13,10 @@
 namespace velmarin {
 namespace {
 
-using testing::AppFixture;
+using testing::StoreFixture;
 using testing::openDescriptorsTo;
 
-class AppConcurrency : public AppFixture {
+class AppConcurrency : public StoreFixture {
 protected:
     // A file whose ids all start with prefix: half pending, half approved.
     std::string makeFile(const std::string& name, const std::string& prefix) {
@@ -35,7 +35,7 @@ protected:
 TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
     const std::string a = makeFile("a.db", "a");
     const std::string b = makeFile("b.db", "b");
-    ASSERT_TRUE(app.connectDB(a));
+    ASSERT_NO_THROW(store.connect(a));
 
     std::atomic<bool> stop{false};
     std::atomic<int> listings{0};
@@ -61,7 +61,7 @@ TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
             while (!stop) {
                 bool pending = (t + listings) % 2 == 0;
                 std::string text;
-                call([&] { text = *(pending ? app.GetPendingQueries() : app.GetApprovedQueries()).text; });
+                call([&] { text = *(pending ? store.pendingQueries() : store.approvedQueries()).text; });
                 ++listings;
                 auto records = nlohmann::json::parse(text.empty() ? "null" : text);
                 if (!records.is_array() || records.empty()) continue;
@@ -78,14 +78,19 @@ TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
     threads.emplace_back([&] {
         for (int i = 0; !stop; i = (i + 1) % kRows) {
             std::string id = std::string(i % 3 == 0 ? "a" : "b") + std::to_string(i);
-            call([&] { app.SetApproval(id, i % 5 == 0 ? 0 : 1); });
-            call([&] { app.ApproveListed({id, "a" + std::to_string(i + 1)}); });
-            call([&] { app.ApproveAll(); });
+            call([&] { store.setApproval(id, i % 5 == 0 ? 0 : 1); });
+            call([&] { store.approveListed({id, "a" + std::to_string(i + 1)}); });
+            call([&] { store.approveAll(); });
         }
     });
     threads.emplace_back([&] {
-        for (int round = 0; round < 200; ++round)
-            if (!app.connectDB(round % 2 == 0 ? b : a)) problem("a reconnection failed");
+        for (int round = 0; round < 200; ++round) {
+            try {
+                store.connect(round % 2 == 0 ? b : a);
+            } catch (const ConnectionFailed&) {
+                problem("a reconnection failed");
+            }
+        }
         stop = true;
     });
     for (auto& thread : threads) thread.join();
@@ -104,7 +109,7 @@ TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
 
     // Handles that left use were closed as their last call finished.
     EXPECT_EQ(openDescriptorsTo(b), 0);
-    app.shutdown(dialogs);
+    store.close();
     EXPECT_EQ(openDescriptorsTo(a), 0);
 }
 

@@ -20,6 +20,8 @@ class AppConnect : public AppFixture {
 protected:
     std::string defaultPath() const { return dir.file("queries.db"); }
 
+    bool connect(const std::string& path) { return testing::openAsRequested(app, path); }
+
     void expectConnectionErrorDialog(const std::string& message) {
         auto shown = dialogs.messageDialogs();
         ASSERT_EQ(shown.size(), 1u);
@@ -29,8 +31,13 @@ protected:
     }
 };
 
-TEST_F(AppConnect, StartupStoresTheContext) {
-    EXPECT_EQ(app.ctx.load(), &dialogs);
+TEST_F(AppConnect, DialogsGoThroughTheContextGivenAtStartup) {
+    App unstarted;
+    EXPECT_FALSE(unstarted.PickDatabase()) << "without a context no dialog can be shown";
+    EXPECT_TRUE(dialogs.openFileDialogs().empty());
+    unstarted.startup(dialogs);
+    EXPECT_FALSE(unstarted.PickDatabase());
+    EXPECT_EQ(dialogs.openFileDialogs().size(), 1u);
 }
 
 struct DefaultPathCase {
@@ -72,7 +79,6 @@ TEST_F(AppConnect, LoadDefaultDBCreatesAMissingFileWhoseListingsThenFail) {
     EXPECT_TRUE(app.LoadDefaultDB());
     EXPECT_TRUE(std::filesystem::exists(defaultPath()));
     EXPECT_EQ(std::filesystem::file_size(defaultPath()), 0u);
-    EXPECT_EQ(*app.path.load(), defaultPath());
     EXPECT_EQ(log.messages(), (Messages{"Attempting to connect to SQLite at: " + defaultPath(),
                                         "DB Connected successfully."}));
     EXPECT_TRUE(dialogs.messageDialogs().empty());
@@ -108,12 +114,11 @@ class ConnectFailure : public AppConnect, public ::testing::WithParamInterface<U
 
 TEST_P(ConnectFailure, LogsShowsTheDialogAndAnswersFalse) {
     std::string target = GetParam().prepare(dir);
-    EXPECT_FALSE(app.connectDB(target));
+    EXPECT_FALSE(connect(target));
     EXPECT_EQ(log.messages(), (Messages{"Attempting to connect to SQLite at: " + target,
                                         "db.Ping error: unable to open database file (14)"}));
     expectConnectionErrorDialog("Veritabanına erişilemedi: unable to open database file (14)");
-    EXPECT_EQ(app.db.load(), nullptr);
-    EXPECT_EQ(app.path.load(), nullptr);
+    EXPECT_EQ(pending(), "[]") << "nothing is connected";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +169,7 @@ TEST_P(PickDatabaseWithoutAFile, AnswersFalseQuietly) {
     EXPECT_FALSE(app.PickDatabase());
     EXPECT_TRUE(log.lines().empty());
     EXPECT_TRUE(dialogs.messageDialogs().empty());
-    EXPECT_EQ(app.db.load(), nullptr);
+    EXPECT_EQ(pending(), "[]") << "nothing is connected";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PickDatabaseWithoutAFile,
@@ -178,7 +183,6 @@ TEST_F(AppConnect, PickedTextFileConnectsButEveryListingFails) {
     std::ofstream(notes) << text;
     dialogs.answerOpenFile({notes, ""});
     EXPECT_TRUE(app.PickDatabase());
-    EXPECT_EQ(*app.path.load(), notes);
 
     log.clear();
     EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), "file is not a database (26)");
@@ -194,43 +198,38 @@ TEST_F(AppConnect, ReconnectingReadsTheNewFileAndClosesTheOldHandle) {
     dialogs.answerOpenFile({b, ""});
     EXPECT_TRUE(app.PickDatabase());
 
-    EXPECT_EQ(*app.path.load(), b);
-    EXPECT_EQ(app.db.load()->path(), b);
     EXPECT_EQ(pending(), R"([{"id":"b1","query":"qb","approved":0}])");
     EXPECT_EQ(openDescriptorsTo(a), 0) << "the replaced handle is closed";
 }
 
 TEST_F(AppConnect, FailedReconnectKeepsTheConnectedFile) {
     std::string a = connectTo("a.db", approvalTable("('a1', 'qa', 0)"));
-    auto handle = app.db.load();
     std::filesystem::create_directory(dir.file("b.db"));
 
-    EXPECT_FALSE(app.connectDB(dir.file("b.db")));
-    EXPECT_EQ(app.db.load(), handle);
-    EXPECT_EQ(*app.path.load(), a);
+    EXPECT_FALSE(connect(dir.file("b.db")));
+    EXPECT_EQ(openDescriptorsTo(a), 1);
     EXPECT_EQ(pending(), R"([{"id":"a1","query":"qa","approved":0}])");
 }
 
 TEST_F(AppConnect, ShutdownWithoutADatabaseDoesNothing) {
     app.shutdown(dialogs);
-    EXPECT_EQ(app.db.load(), nullptr);
+    EXPECT_EQ(pending(), "[]");
     EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(AppConnect, ShutdownClosesTheConnectedHandleOnce) {
     std::string a = connectTo("a.db", approvalTable("('a1', 'qa', 0)"));
-    auto handle = app.db.load();
     ASSERT_EQ(openDescriptorsTo(a), 1);
 
     app.shutdown(dialogs);
-    EXPECT_EQ(app.db.load(), handle) << "db keeps its value";
-    EXPECT_TRUE(handle->isClosed());
-    EXPECT_EQ(handle->openConnections(), 0u);
     EXPECT_EQ(openDescriptorsTo(a), 0);
+    EXPECT_TRUE(log.lines().empty());
+    // The closed file stays the connected one: calls still running, or made
+    // after, fail rather than reopen it.
+    EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), "sql: database is closed");
 
     app.shutdown(dialogs);  // a second close finds nothing left to close
-    EXPECT_EQ(handle->openConnections(), 0u);
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(openDescriptorsTo(a), 0);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace velmarin {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::AppFixture;
+using testing::StoreFixture;
 using testing::approvalTable;
 using testing::Cell;
 using testing::RawConnection;
@@ -48,28 +48,28 @@ const Lock kLocks[] = {
 // One operation as the page makes it, with the rows 1 and 2 it leaves.
 struct Operation {
     std::string name;
-    std::function<void(App&)> run;
+    std::function<void(ApprovalStore&)> run;
     Rows after;
     std::string logPrefix;  // of its failure line
 };
 
 const Operation kDecisions[] = {
-    {"Approve", [](App& a) { a.SetApproval("1", 1); }, {{"1", "1"}, {"2", "0"}}, "Update Error: "},
-    {"Reject", [](App& a) { a.SetApproval("1", 0); }, {{"2", "0"}}, "Delete Error: "},
-    {"ApproveAll", [](App& a) { a.ApproveAll(); }, {{"1", "1"}, {"2", "1"}}, "ApproveAll Error: "},
-    {"ApproveListed", [](App& a) { a.ApproveListed({"2"}); }, {{"1", "0"}, {"2", "1"}}, "ApproveListed Error: "},
+    {"Approve", [](ApprovalStore& a) { a.setApproval("1", 1); }, {{"1", "1"}, {"2", "0"}}, "Update Error: "},
+    {"Reject", [](ApprovalStore& a) { a.setApproval("1", 0); }, {{"2", "0"}}, "Delete Error: "},
+    {"ApproveAll", [](ApprovalStore& a) { a.approveAll(); }, {{"1", "1"}, {"2", "1"}}, "ApproveAll Error: "},
+    {"ApproveListed", [](ApprovalStore& a) { a.approveListed({"2"}); }, {{"1", "0"}, {"2", "1"}}, "ApproveListed Error: "},
 };
 
 const Operation kListing = {
     "PendingListing",
-    [](App& a) {
-        EXPECT_EQ(*a.GetPendingQueries().text,
+    [](ApprovalStore& a) {
+        EXPECT_EQ(*a.pendingQueries().text,
                   R"([{"id":"1","query":"a","approved":0},{"id":"2","query":"b","approved":0}])");
     },
     {{"1", "0"}, {"2", "0"}},
     "Query Error: "};
 
-class AppLocking : public AppFixture {
+class AppLocking : public StoreFixture {
 protected:
     std::string makeFile(const Lock& lock) {
         return makeDatabase("q.db", "PRAGMA journal_mode = " + lock.journalMode + ";" +
@@ -102,7 +102,7 @@ class UnderABriefLock : public AppLocking, public ::testing::WithParamInterface<
 TEST_P(UnderABriefLock, WaitsAndSucceeds) {
     const auto& [lock, operation] = GetParam();
     std::string file = makeFile(lock);
-    ASSERT_TRUE(app.connectDB(file));
+    ASSERT_NO_THROW(store.connect(file));
     log.clear();
 
     auto other = holdLock(file, lock);
@@ -110,7 +110,7 @@ TEST_P(UnderABriefLock, WaitsAndSucceeds) {
         std::this_thread::sleep_for(200ms);
         other->run("COMMIT");
     });
-    operation.run(app);
+    operation.run(store);
     release.join();
 
     EXPECT_EQ(rowsOneAndTwo(file), operation.after);
@@ -132,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnderABriefLock, ::testing::ValuesIn(briefLockCa
 class UnderALongLock : public AppLocking, public ::testing::WithParamInterface<Lock> {
 protected:
     // A wait short enough to keep the test quick.
-    App shortWait{100ms};
+    ApprovalStore shortWait{100ms};
 };
 
 TEST_P(UnderALongLock, DecisionsFailWithTheBusyTextAndChangeNothing) {
     std::string file = makeFile(GetParam());
-    ASSERT_TRUE(shortWait.connectDB(file));
+    ASSERT_NO_THROW(shortWait.connect(file));
     log.clear();
     auto other = holdLock(file, GetParam());
 
@@ -156,12 +156,12 @@ TEST_P(UnderALongLock, DecisionsFailWithTheBusyTextAndChangeNothing) {
 
 TEST_P(UnderALongLock, ListingsFailOnlyWhileReadersAreKeptOut) {
     std::string file = makeFile(GetParam());
-    ASSERT_TRUE(shortWait.connectDB(file));
+    ASSERT_NO_THROW(shortWait.connect(file));
     log.clear();
     auto other = holdLock(file, GetParam());
 
     if (GetParam().keepsReadersOut) {
-        EXPECT_EQ(failureOf([&] { shortWait.GetPendingQueries(); }), kBusy);
+        EXPECT_EQ(failureOf([&] { shortWait.pendingQueries(); }), kBusy);
         EXPECT_EQ(log.messages(), Messages{"Query Error: " + kBusy});
     } else {
         kListing.run(shortWait);
@@ -177,15 +177,14 @@ TEST_P(UnderALongLock, ListingsFailOnlyWhileReadersAreKeptOut) {
 // have read the rows.
 TEST_F(AppLocking, AListingWaitsForALockOnceAndThenFails) {
     const std::chrono::milliseconds wait = 1000ms;
-    App waiting{wait};
-    waiting.startup(dialogs);
+    ApprovalStore waiting{wait};
     std::string file = makeFile(kLocks[1]);
-    ASSERT_TRUE(waiting.connectDB(file));
+    ASSERT_NO_THROW(waiting.connect(file));
     log.clear();
 
     for (const auto& [name, list] : std::vector<std::pair<std::string, std::function<void()>>>{
-             {"PendingListing", [&] { waiting.PendingListing(); }},
-             {"GetPendingQueries", [&] { waiting.GetPendingQueries(); }}}) {
+             {"PendingListing", [&] { waiting.pendingListing(); }},
+             {"GetPendingQueries", [&] { waiting.pendingQueries(); }}}) {
         auto other = holdLock(file, kLocks[1]);
         std::thread release([&] {
             std::this_thread::sleep_for(wait * 3 / 2);
@@ -210,7 +209,7 @@ TEST_P(BesideABusyWriter, EveryDecisionIsSaved) {
     std::string file = makeDatabase("q.db", "PRAGMA journal_mode = " + GetParam() + ";" +
                                                 approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0), "
                                                               "('4', 'd', 0), ('5', 'e', 0), ('6', 'f', 0)"));
-    ASSERT_TRUE(app.connectDB(file));
+    ASSERT_NO_THROW(store.connect(file));
     log.clear();
 
     // A process of its own, as the other party is: one that inserts until
@@ -238,9 +237,9 @@ TEST_P(BesideABusyWriter, EveryDecisionIsSaved) {
     ::close(started[0]);
     ::close(started[1]);
 
-    for (const char* id : {"1", "2", "3"}) app.SetApproval(id, 1);
-    app.SetApproval("4", 0);
-    app.ApproveListed({"5", "6"});
+    for (const char* id : {"1", "2", "3"}) store.setApproval(id, 1);
+    store.setApproval("4", 0);
+    store.approveListed({"5", "6"});
 
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval WHERE id <> 'w' ORDER BY rowid"),
@@ -252,30 +251,30 @@ INSTANTIATE_TEST_SUITE_P(JournalModes, BesideABusyWriter, ::testing::Values("del
 
 TEST_F(AppLocking, ReaderHoldingTheFileFailsTheCommitOfApproveAll) {
     std::string file = makeFile(kLocks[0]);
-    App shortWait{100ms};
-    ASSERT_TRUE(shortWait.connectDB(file));
+    ApprovalStore shortWait{100ms};
+    ASSERT_NO_THROW(shortWait.connect(file));
     log.clear();
     RawConnection reader(file);
     reader.run("BEGIN; SELECT count(*) FROM Approval;");
 
-    EXPECT_EQ(failureOf([&] { shortWait.ApproveAll(); }), kBusy);
+    EXPECT_EQ(failureOf([&] { shortWait.approveAll(); }), kBusy);
     EXPECT_EQ(log.messages(), Messages{"ApproveAll Commit Error: " + kBusy});
     reader.run("COMMIT");
     EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "0"}, {"2", "0"}}));
 
     // The pooled connection carries no open transaction: the next change is
     // committed and seen by everyone else.
-    shortWait.SetApproval("2", 1);
+    shortWait.setApproval("2", 1);
     EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "0"}, {"2", "1"}}));
-    shortWait.ApproveAll();
+    shortWait.approveAll();
     EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "1"}, {"2", "1"}}));
     EXPECT_EQ(log.messages().size(), 1u);
 }
 
 TEST_F(AppLocking, ListingHoldsItsReadLockOnlyWhileReading) {
     std::string file = makeFile(kLocks[0]);
-    ASSERT_TRUE(app.connectDB(file));
-    kListing.run(app);
+    ASSERT_NO_THROW(store.connect(file));
+    kListing.run(store);
     RawConnection writer(file);
     EXPECT_EQ(writer.tryRun("BEGIN EXCLUSIVE; DELETE FROM Approval WHERE id = '1'; COMMIT;"), 0)
         << "a finished listing leaves no lock behind";

@@ -8,10 +8,9 @@
 
 #include <iostream>
 
-#include "app/app.hpp"
+#include "app/approval_store.hpp"
 #include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
-#include "support/stand_in_dialogs.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velmarin {
@@ -38,9 +37,7 @@ int checkAsUnprivilegedUser(const PermissionCase& c, const std::string& file) {
         return 2;
     }
     testing::LogCapture log;
-    testing::StandInDialogs dialogs;
-    App app;
-    app.startup(dialogs);
+    ApprovalStore store;
 
     // Every call is made; those that fail say so in the log.
     auto attempt = [](auto operation) {
@@ -50,13 +47,18 @@ int checkAsUnprivilegedUser(const PermissionCase& c, const std::string& file) {
             return decltype(operation())();
         }
     };
-    bool connected = app.connectDB(file);
-    auto listing = [&] { return attempt([&] { return *app.GetPendingQueries().text; }); };
+    bool connected = true;
+    try {
+        store.connect(file);
+    } catch (const ConnectionFailed&) {
+        connected = false;
+    }
+    auto listing = [&] { return attempt([&] { return *store.pendingQueries().text; }); };
     std::string before = listing();
-    attempt([&] { app.SetApproval("1", 1); });
-    attempt([&] { app.SetApproval("1", 0); });
-    attempt([&] { app.ApproveAll(); });
-    attempt([&] { app.ApproveListed({"1"}); });
+    attempt([&] { store.setApproval("1", 1); });
+    attempt([&] { store.setApproval("1", 0); });
+    attempt([&] { store.approveAll(); });
+    attempt([&] { store.approveListed({"1"}); });
     std::string after = listing();
 
     std::vector<std::string> messages = log.messages();

@@ -1,9 +1,11 @@
 // The approval store: the two listings with their three outcomes and column
-// conversions, SetApproval, ApproveAll and ApproveListed, and the failures
-// each one reports, against real database files.
+// conversions, a file that cannot be connected, setApproval, approveAll and
+// approveListed, and the failures each one reports, against real database
+// files.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -15,22 +17,38 @@
 namespace velmarin {
 namespace {
 
-using testing::AppFixture;
+using testing::StoreFixture;
 using testing::approvalTable;
 using testing::Cell;
 using Messages = std::vector<std::string>;
 using Rows = std::vector<std::vector<Cell>>;
 
-class AppStore : public AppFixture {};
+class AppStore : public StoreFixture {};
 
 TEST_F(AppStore, WithoutADatabaseListingsAreEmptyAndChangesDoNothing) {
     EXPECT_EQ(pending(), "[]");
     EXPECT_EQ(approved(), "[]");
-    app.SetApproval("1", 1);
-    app.SetApproval("1", 0);
-    app.ApproveAll();
-    app.ApproveListed({"1"});
+    store.setApproval("1", 1);
+    store.setApproval("1", 0);
+    store.approveAll();
+    store.approveListed({"1"});
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(AppStore, AFileThatCannotBeReadFailsToConnectAndTheConnectedOneStays) {
+    connectTo("a.db", approvalTable("('a1', 'qa', 0)"));
+    const std::string folder = dir.file("folder.db");
+    std::filesystem::create_directory(folder);
+    try {
+        store.connect(folder);
+        ADD_FAILURE() << "a folder was connected";
+    } catch (const ConnectionFailed& failure) {
+        EXPECT_EQ(failure.stage(), ConnectionFailed::Stage::Reading);
+        EXPECT_STREQ(failure.what(), "unable to open database file (14)");
+    }
+    EXPECT_EQ(log.messages(), (Messages{"Attempting to connect to SQLite at: " + folder,
+                                        "db.Ping error: unable to open database file (14)"}));
+    EXPECT_EQ(pending(), R"([{"id":"a1","query":"qa","approved":0}])");
 }
 
 TEST_F(AppStore, ListingThatFindsNoRowIsNull) {
@@ -64,8 +82,8 @@ class BrokenTable : public AppStore, public ::testing::WithParamInterface<Broken
 
 TEST_P(BrokenTable, ListingsLogTheErrorAndFail) {
     connectTo("q.db", GetParam().schema);
-    EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), GetParam().listingError);
-    EXPECT_EQ(failureOf([&] { app.GetApprovedQueries(); }), GetParam().listingError);
+    EXPECT_EQ(failureOf([&] { store.pendingQueries(); }), GetParam().listingError);
+    EXPECT_EQ(failureOf([&] { store.approvedQueries(); }), GetParam().listingError);
     EXPECT_EQ(log.messages(), (Messages{"Query Error: " + GetParam().listingError,
                                         "Query Error: " + GetParam().listingError}));
 }
@@ -83,10 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AppStore, ChangesWithoutTheTableLogTheirOwnLinesAndFail) {
     connectTo("q.db", "CREATE TABLE Other (x)");
     const std::string missing = "SQL logic error: no such table: Approval (1)";
-    EXPECT_EQ(failureOf([&] { app.SetApproval("1", 1); }), missing);
-    EXPECT_EQ(failureOf([&] { app.SetApproval("1", 0); }), missing);
-    EXPECT_EQ(failureOf([&] { app.ApproveAll(); }), missing);
-    EXPECT_EQ(failureOf([&] { app.ApproveListed({"1"}); }), missing);
+    EXPECT_EQ(failureOf([&] { store.setApproval("1", 1); }), missing);
+    EXPECT_EQ(failureOf([&] { store.setApproval("1", 0); }), missing);
+    EXPECT_EQ(failureOf([&] { store.approveAll(); }), missing);
+    EXPECT_EQ(failureOf([&] { store.approveListed({"1"}); }), missing);
     EXPECT_EQ(log.messages(), (Messages{"Update Error: " + missing, "Delete Error: " + missing,
                                         "ApproveAll Error: " + missing, "ApproveListed Error: " + missing}));
 }
@@ -183,21 +201,21 @@ TEST_F(AppStore, RowsThatFailAreLeftOutOfEveryListingThatReadsThem) {
 // a new one.
 TEST_F(AppStore, UnchangedListingsAnswerTheTextTheyMadeBefore) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1)"));
-    json::JsonText first = app.GetPendingQueries();
-    json::JsonText again = app.GetPendingQueries();
+    json::JsonText first = store.pendingQueries();
+    json::JsonText again = store.pendingQueries();
     EXPECT_EQ(again.text, first.text);
     EXPECT_EQ(again.tag, first.tag);
     EXPECT_EQ(again.tag.size(), 16u);
-    EXPECT_NE(app.GetApprovedQueries().text, first.text) << "each listing keeps its own text";
+    EXPECT_NE(store.approvedQueries().text, first.text) << "each listing keeps its own text";
 
     testing::RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0)");
-    json::JsonText afterOther = app.GetPendingQueries();
+    json::JsonText afterOther = store.pendingQueries();
     EXPECT_NE(afterOther.text, first.text);
     EXPECT_NE(afterOther.tag, first.tag);
-    EXPECT_EQ(app.GetPendingQueries().text, afterOther.text);
+    EXPECT_EQ(store.pendingQueries().text, afterOther.text);
 
-    app.SetApproval("4", 1);
-    json::JsonText afterOwn = app.GetPendingQueries();
+    store.setApproval("4", 1);
+    json::JsonText afterOwn = store.pendingQueries();
     EXPECT_EQ(*afterOwn.text, *first.text);
     EXPECT_NE(afterOwn.text, afterOther.text);
     EXPECT_EQ(afterOwn.tag, first.tag) << "equal texts have equal tags";
@@ -205,7 +223,7 @@ TEST_F(AppStore, UnchangedListingsAnswerTheTextTheyMadeBefore) {
 
 TEST_F(AppStore, AnotherFileIsListedAfresh) {
     connectTo("a.db", approvalTable("('1', 'a', 0)"));
-    json::JsonText onA = app.GetPendingQueries();
+    json::JsonText onA = store.pendingQueries();
     // The same data version on another file must not answer A's text.
     connectTo("b.db", approvalTable("('1', 'b', 0)"));
     EXPECT_EQ(pending(), R"([{"id":"1","query":"b","approved":0}])");
@@ -224,11 +242,11 @@ TEST_F(AppStore, FailingLaterStepFailsTheWholeListing) {
         damage.seekp(-4096 * 3, std::ios::end);
         damage << std::string(4096, '\xff');
     }
-    ASSERT_TRUE(app.connectDB(file));
+    ASSERT_NO_THROW(store.connect(file));
     log.clear();
 
     const std::string malformed = "database disk image is malformed (11)";
-    EXPECT_EQ(failureOf([&] { app.GetPendingQueries(); }), malformed);
+    EXPECT_EQ(failureOf([&] { store.pendingQueries(); }), malformed);
     EXPECT_EQ(log.messages(), Messages{"Query Error: " + malformed});
 }
 
@@ -253,7 +271,7 @@ class SetApproval : public AppStore, public ::testing::WithParamInterface<Approv
 TEST_P(SetApproval, ApprovesOnNonZeroAndDeletesOnZero) {
     const ApprovalCase& c = GetParam();
     std::string file = connectTo("q.db", approvalTable("('k', 'keep', 0), ('t', 'target', " + c.stored + ")"));
-    app.SetApproval("t", c.argument);
+    store.setApproval("t", c.argument);
     Rows expected = {{"k", "0"}};
     if (!c.expected.empty()) expected.push_back(c.expected);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), expected);
@@ -274,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetApproval, ::testing::ValuesIn(approvalCases()
 
 TEST_F(AppStore, SetApprovalOnAnUnknownIdChangesNothingAndSaysSo) {
     std::string file = connectTo("q.db", approvalTable("('1', 'q', 0)"));
-    app.SetApproval("2", 1);
-    app.SetApproval("2", 0);
-    app.SetApproval("1' OR '1'='1", 0);
-    app.SetApproval("a\nb\"", 1);
+    store.setApproval("2", 1);
+    store.setApproval("2", 0);
+    store.setApproval("1' OR '1'='1", 0);
+    store.setApproval("a\nb\"", 1);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"1", "0"}}));
     EXPECT_EQ(log.messages(), (Messages{R"(SetApproval: no row with id "2")", R"(SetApproval: no row with id "2")",
                                         R"(SetApproval: no row with id "1' OR '1'='1")",
@@ -286,9 +304,9 @@ TEST_F(AppStore, SetApprovalOnAnUnknownIdChangesNothingAndSaysSo) {
 
 TEST_F(AppStore, SetApprovalActsOnEveryRowSharingTheId) {
     std::string file = connectTo("q.db", approvalTable("('d', 'a', 0), ('d', 'b', 0), ('e', 'c', 0)"));
-    app.SetApproval("d", 1);
+    store.setApproval("d", 1);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), (Rows{{"d", "1"}, {"d", "1"}, {"e", "0"}}));
-    app.SetApproval("d", 0);
+    store.setApproval("d", 0);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"e", "0"}}));
 }
 
@@ -335,7 +353,7 @@ TEST_P(IdStorage, ApprovingAListedIdChangesExactlyTheRowsListedUnderIt) {
     ASSERT_EQ(listedIds(), listed);
     std::vector<std::string> expected(listed.size(), "0");
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        app.SetApproval(listed[i], 1);
+        store.setApproval(listed[i], 1);
         for (std::size_t j = 0; j < listed.size(); ++j)
             if (listed[j] == listed[i]) expected[j] = "1";
         EXPECT_EQ(states(file), expected) << "after approving " << listed[i];
@@ -349,7 +367,7 @@ TEST_P(IdStorage, RejectingAListedIdDeletesExactlyTheRowsListedUnderIt) {
     std::vector<std::string> expected(listed.size(), "0");
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (expected[i] == "gone") continue;
-        app.SetApproval(listed[i], 0);
+        store.setApproval(listed[i], 0);
         for (std::size_t j = 0; j < listed.size(); ++j)
             if (listed[j] == listed[i]) expected[j] = "gone";
         EXPECT_EQ(states(file), expected) << "after rejecting " << listed[i];
@@ -360,7 +378,7 @@ TEST_P(IdStorage, RejectingAListedIdDeletesExactlyTheRowsListedUnderIt) {
 TEST_P(IdStorage, ApprovingTheListedIdsApprovesExactlyThoseRows) {
     const std::string file = makeTable();
     const std::vector<std::string>& listed = GetParam().listedIds;
-    app.ApproveListed({listed.back()});
+    store.approveListed({listed.back()});
     std::vector<std::string> expected(listed.size(), "0");
     for (std::size_t j = 0; j < listed.size(); ++j)
         if (listed[j] == listed.back()) expected[j] = "1";
@@ -421,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdLookup,
 TEST_F(AppStore, ApproveAllApprovesEveryPendingRowAndNothingElse) {
     std::string file = connectTo("q.db", approvalTable("('a', 'x', 0), ('b', NULL, 0), ('c', 'y', 2),"
                                                        "('d', 'z', -1), ('e', 'w', NULL)"));
-    app.ApproveAll();
+    store.approveAll();
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"),
               (Rows{{"a", "1"}, {"b", "1"}, {"c", "2"}, {"d", "-1"}, {"e", std::nullopt}}));
@@ -435,16 +453,16 @@ TEST_F(AppStore, ApproveAllAlsoApprovesRowsAddedSinceTheLastListing) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0)"));
     ASSERT_EQ(nlohmann::json::parse(pending()).size(), 3u);
     testing::RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0)");
-    app.ApproveAll();
+    store.approveAll();
     EXPECT_EQ(read(file, "SELECT count(*) FROM Approval WHERE approved = 1"), (Rows{{"4"}}));
 }
 
 TEST_F(AppStore, ApproveAllWithNothingPendingChangesNothing) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 2)"));
-    app.ApproveAll();
+    store.approveAll();
     EXPECT_EQ(read(file, "SELECT approved FROM Approval"), (Rows{{"2"}}));
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_FALSE(app.db.load()->acquire()->inTransaction());
+    EXPECT_TRUE(writeLockIsFree(file)) << "no transaction is left open";
 }
 
 TEST_F(AppStore, ApproveListedApprovesOnlyTheListedRowsThatAreStillPending) {
@@ -459,17 +477,17 @@ TEST_F(AppStore, ApproveListedApprovesOnlyTheListedRowsThatAreStillPending) {
     testing::RawConnection(file).run("INSERT INTO Approval VALUES ('6', 'f', 0);"
                                      "DELETE FROM Approval WHERE id = '3';"
                                      "UPDATE Approval SET approved = 5 WHERE id = '4';");
-    app.ApproveListed(ids);
+    store.approveListed(ids);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"),
               (Rows{{"1", "1"}, {"2", "0"}, {"4", "5"}, {"5", "2"}, {"6", "0"}}));
     EXPECT_EQ(log.messages(), (Messages{R"(Scan Error: column index 1, name "query": NULL cannot be read as text)",
                                         "ApproveListed: no pending row for 2 of 3 ids"}));
-    EXPECT_FALSE(app.db.load()->acquire()->inTransaction());
+    EXPECT_TRUE(writeLockIsFree(file)) << "no transaction is left open";
 }
 
 TEST_F(AppStore, ApproveListedOfNoIdsChangesNothing) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 0)"));
-    app.ApproveListed({});
+    store.approveListed({});
     EXPECT_EQ(read(file, "SELECT approved FROM Approval"), (Rows{{"0"}}));
     EXPECT_TRUE(log.lines().empty());
 }

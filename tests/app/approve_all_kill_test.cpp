@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/app.hpp"
+#include "app/approval_store.hpp"
 #include "log/log.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/temp_dir.hpp"
@@ -53,19 +53,23 @@ void copyFresh(const std::string& from, const std::string& to) {
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
 }
 
-// Starts a process that connects App to path and runs the operation; it
+// Starts a process that connects an approval store to path and runs the operation; it
 // exits with 0 once the operation has returned.
 pid_t startApproving(const std::string& path, Operation operation, const std::vector<std::string>& listedIds) {
     pid_t pid = fork();
     if (pid != 0) return pid;
     log::setSink([](std::string_view) {});
-    App app;
-    if (!app.connectDB(path)) _exit(2);
+    ApprovalStore store;
+    try {
+        store.connect(path);
+    } catch (const ConnectionFailed&) {
+        _exit(2);
+    }
     try {
         if (operation == Operation::ApproveAll)
-            app.ApproveAll();
+            store.approveAll();
         else
-            app.ApproveListed(listedIds);
+            store.approveListed(listedIds);
     } catch (const OperationFailed&) {
         _exit(3);
     }

@@ -122,14 +122,16 @@ protected:
 
     nlohmann::json recentOnPage() { return nlohmann::json::parse(*remembering.GetRecentFiles().text); }
 
+    bool open(const std::string& path) { return testing::openAsRequested(remembering, path); }
+
     App remembering;
 };
 
 TEST_F(AppRecentFiles, RemembersEachConnectionAndTellsThePageWhichFilesAreGone) {
     const std::string kept = makeDatabase("kept.db", approvalTable("('1', 'q', 0)"));
     const std::string removed = makeDatabase("removed.db", approvalTable(""));
-    ASSERT_TRUE(remembering.connectDB(removed));
-    ASSERT_TRUE(remembering.connectDB(kept));
+    ASSERT_TRUE(open(removed));
+    ASSERT_TRUE(open(kept));
     std::filesystem::remove(removed);
 
     const auto entry = [&](const std::string& path, const char* name, bool exists) {
@@ -144,19 +146,19 @@ TEST_F(AppRecentFiles, RemembersEachConnectionAndTellsThePageWhichFilesAreGone) 
 }
 
 TEST_F(AppRecentFiles, AFailedConnectionIsNotRemembered) {
-    ASSERT_FALSE(remembering.connectDB(dir.path().string()));  // a folder cannot be opened
+    ASSERT_FALSE(open(dir.path().string()));  // a folder cannot be opened
     EXPECT_EQ(recentOnPage(), nlohmann::json::array());
 }
 
 TEST_F(AppRecentFiles, ConnectsOnlyFilesItRemembers) {
     const std::string known = makeDatabase("known.db", approvalTable("('1', 'q', 0)"));
-    const std::string stranger = makeDatabase("stranger.db", approvalTable("('1', 'q', 0)"));
-    ASSERT_TRUE(remembering.connectDB(known));
+    const std::string stranger = makeDatabase("stranger.db", approvalTable("('2', 's', 0)"));
+    ASSERT_TRUE(open(known));
     log.clear();
 
     EXPECT_FALSE(remembering.ConnectRecentFile(stranger));
     EXPECT_EQ(log.messages(), std::vector<std::string>{"ConnectRecentFile: not a recent file: " + stranger});
-    EXPECT_EQ(*remembering.path.load(), known);
+    EXPECT_EQ(*remembering.GetPendingQueries().text, R"([{"id":"1","query":"q","approved":0}])") << "still on known.db";
 
     EXPECT_TRUE(remembering.ConnectRecentFile(known));
 }
@@ -168,7 +170,6 @@ TEST_F(AppRecentFiles, TakeOpenRequestConnectsTheRequestedFileOnceAndTellsOfARes
     EXPECT_EQ(take(), (nlohmann::json{{"connected", false}, {"restored", false}}));
     remembering.requestOpen(requested);
     EXPECT_EQ(take(), (nlohmann::json{{"connected", true}, {"restored", false}}));
-    EXPECT_EQ(*remembering.path.load(), requested);
     EXPECT_EQ(nlohmann::json::parse(*remembering.GetRecentFiles().text)[0]["path"], requested);
     EXPECT_EQ(take(), (nlohmann::json{{"connected", false}, {"restored", false}})) << "taken once";
 

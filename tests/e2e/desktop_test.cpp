@@ -116,7 +116,8 @@ TEST_F(DesktopTest, ASecondStartHandsItsFileToTheRunningWindowAndExitsZero) {
         EXPECT_TRUE(eventually([&] { return page.controller().geometry().active; })) << "the window was not presented";
         EXPECT_TRUE(page.waitForLists({"SELECT second"}, {}));
     });
-    EXPECT_EQ(*desktopApp.path.load(), second);
+    // The second file was connected last: it is remembered first.
+    EXPECT_EQ(readFile(recentList()), "[\n  \"" + second + "\",\n  \"" + first + "\"\n]\n");
 }
 
 TEST_F(DesktopTest, RecentFilesSurviveARestartConnectWithOneClickAndADamagedListIsIgnored) {

@@ -1,23 +1,23 @@
 #pragma once
-// The one application object: holds the shell's context, the connected
-// database and its path, and answers the page's operations.
+// The page's side of the process: answers the page's operations from the
+// approval store, and carries out what the store leaves to the user's
+// session: choosing and connecting a file, telling the user why a file
+// could not be connected, the recently connected files, and what the shell
+// tells the process (its context, a file it was asked to open, a page
+// loaded again).
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "app/app_error.hpp"
-#include "app/listing_cache.hpp"
+#include "app/approval_store.hpp"
 #include "app/recent_files.hpp"
-#include "shell/context.hpp"
 #include "json/json_text.hpp"
-#include "sqlite/database.hpp"
+#include "shell/context.hpp"
 
 namespace velmarin {
 
@@ -25,44 +25,44 @@ class App {
 public:
     // lockWait: how long a statement waits for a lock that another
     // connection or process holds before it fails.
-    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : lockWait_(lockWait) {}
+    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : store_(lockWait) {}
     // Remembers the files it connects in recentFilesFolder (see RecentFiles).
     explicit App(std::filesystem::path recentFilesFolder, std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
-        : lockWait_(lockWait), recentFiles_(std::move(recentFilesFolder)) {}
+        : store_(lockWait), recentFiles_(std::move(recentFilesFolder)) {}
 
-    // The shell's context handle; set once by startup, before the first page
-    // call is served.
-    std::atomic<shell::Context*> ctx{nullptr};
-    // The connected database, replaced whole by a successful connectDB while
-    // other calls may still be using the previous one.
-    std::atomic<std::shared_ptr<sqlite::Database>> db;
-    // Path of the database file last connected; replaced together with db.
-    std::atomic<std::shared_ptr<const std::string>> path;
-
+    // Hooks of the shell. startup: on a thread of its own, before the first
+    // page call is served; shutdown: on the main thread once the window has
+    // closed, ending the calls still running on the connected file.
     void startup(shell::Context& context);
     void shutdown(shell::Context& context);
+    // Main thread. The process was asked to open path (its command line, or
+    // a later start of the program): the page's next load connects it as if
+    // it had been picked.
+    void requestOpen(const std::string& path);
+    // Main thread. The page is being loaded again because its renderer
+    // died; the connection stays.
+    void pageRestored();
 
-    // Operations the page may call. Each one that fails writes its log line
-    // and then throws OperationFailed with the error text. Without a database
-    // the listings answer "[]" and the changes do nothing.
+    // The operations the page calls, under the names the page knows them
+    // by. Each one that fails writes its log line and then throws
+    // OperationFailed with the error text. Without a database the listings
+    // answer "[]" and the changes do nothing.
+
+    // Whether anything is at the default file, queries.db in the working
+    // directory.
     bool HasDefaultDB();
+    // Connects the default file; false when it could not be connected.
     bool LoadDefaultDB();
+    // Connects the file the user picks; false when none was picked or it
+    // could not be connected.
     bool PickDatabase();
-    // The listing as JSON text: an array of {"id","query","approved"}
-    // objects, or "null" when no row could be listed. An unchanged table
-    // answers the very text object of the previous call.
+    // The whole listings (see ApprovalStore::pendingQueries).
     json::JsonText GetPendingQueries();
     json::JsonText GetApprovedQueries();
-    // The same listings as the two above, kept for a while so that the page
-    // can read them a range of rows at a time: each answers only
-    // {"tag": "<tag>", "count": <rows>}, tagged with the tag, which names
-    // the listing in ListingRows and ApproveListing. A row whose id the "id"
-    // string cannot carry whole also has its bytes under "idhex".
+    // The listings' summaries (see ApprovalStore::pendingListing); the
+    // pending count is also told to the shell.
     json::JsonText PendingListing();
     json::JsonText ApprovedListing();
-    // Rows first to first + count - 1 of the kept listing tagged tag, as a
-    // JSON array; cut short at the listing's end. Fails when that listing is
-    // no longer kept (two newer ones of its kind have replaced it).
     json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Approves (approved != 0) or deletes (approved == 0) the rows listed
     // under id.
@@ -70,21 +70,14 @@ public:
     // SetApproval for the id whose bytes are idHex in hex digits: a listed
     // row's "idhex".
     void SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved);
-    // Approves every pending row.
     void ApproveAll();
-    // Approves, in one transaction, the rows of the kept pending listing
-    // tagged tag that are still pending; fails, approving nothing, when that
-    // listing is no longer kept.
     void ApproveListing(const std::string& tag);
-    // Approves, in one transaction, the rows listed under each of ids that
-    // are still pending; every other row stays as it is.
-    void ApproveListed(const std::vector<std::string>& ids);
 
     // The remembered files, newest first, as JSON text: an array of
     // {"path","name","folder","exists"} objects.
     json::JsonText GetRecentFiles();
-    // connectDB on one of the remembered files; false, with a log line, for
-    // a path that is not among them.
+    // Connects one of the remembered files; false, with a log line, for a
+    // path that is not among them.
     bool ConnectRecentFile(const std::string& path);
     // What the page shows first when it loads, as JSON text
     // {"connected","restored"}: connects the file the process was asked to
@@ -92,36 +85,21 @@ public:
     // after its renderer died (pageRestored); then forgets both.
     json::JsonText TakeOpenRequest();
 
-    // Internal: opens and checks a handle on path; on success stores it,
-    // remembers the file and tells the shell.
-    bool connectDB(const std::string& path);
-
-    // Hooks of the shell, on its main thread. The process was asked to open
-    // path (its command line, or a later start of the program): the page's
-    // next load connects it as if it had been picked.
-    void requestOpen(const std::string& path);
-    // The page is being loaded again because its renderer died; the
-    // connection stays.
-    void pageRestored();
-
 private:
-    // The "connection failed" error dialog, through ctx.
+    // Connects path; on success remembers the file and tells the shell, on
+    // failure shows the user why. Answers whether it connected.
+    bool connect(const std::string& path);
+    // The "connection failed" error dialog, through the shell's context.
     void showConnectionError(const std::string& message);
 
-    const std::chrono::milliseconds lockWait_;
+    // The shell's context; set once by startup.
+    std::atomic<shell::Context*> context_{nullptr};
+    ApprovalStore store_;
     RecentFiles recentFiles_;
     // What requestOpen and pageRestored left for TakeOpenRequest.
     std::mutex openRequestMutex_;
     std::optional<std::string> requestedPath_;
     bool restored_ = false;
-    // The whole listings, answered again while the file is unchanged.
-    ListingCache pendingListing_;
-    ListingCache approvedListing_;
-    // The listings read a range at a time: the newest and the one before, so
-    // that a range or approve-all asked for just as a newer listing is made
-    // still finds the listing the page shows.
-    ListingCache pendingRanges_{2};
-    ListingCache approvedRanges_{2};
 };
 
 }  // namespace velmarin

@@ -1,6 +1,6 @@
 #pragma once
 // The operations of App that the page may call, under their full names
-// "main.App.<Name>". The hooks and connectDB are not among them.
+// "main.App.<Name>". The shell's hooks are not among them.
 
 #include "app/app.hpp"
 #include "shell/bindings.hpp"

@@ -1,7 +1,8 @@
 #pragma once
-// The failure of an App operation, thrown after its log line is written. Its
-// text is the error text that follows the log line's prefix, so the caller
-// (the page, through the bridge) learns the same reason as the log.
+// The failure of an operation of the approval store, thrown after its log
+// line is written. Its text is the error text that follows the log line's
+// prefix, so the caller (the page, through the bridge) learns the same
+// reason as the log.
 
 #include <stdexcept>
 #include <string>

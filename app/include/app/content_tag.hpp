@@ -1,13 +1,18 @@
 #pragma once
 // A tag that names a text by its content: 16 hex digits of a 64-bit hash
-// (XXH64, seed 0). Equal texts always get equal tags; different texts get
-// different tags but for chance collisions, one in 2^64 for a given pair.
-// A listing of a hundred megabytes is tagged in a few milliseconds.
+// (xxHash's XXH3, seed 0). Equal texts always get equal tags; different
+// texts get different tags but for chance collisions, one in 2^64 for a
+// given pair. A tag names a text within one run of the program only: the
+// hash may change with the library. A listing of a hundred megabytes is
+// tagged in a few milliseconds.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct XXH3_state_s;
 
 namespace velmarin {
 
@@ -27,8 +32,10 @@ public:
     std::uint64_t finish(std::string_view rest);
 
 private:
-    std::uint64_t lanes_[4];
-    std::uint64_t length_ = 0;  // bytes taken so far
+    struct FreeState {
+        void operator()(XXH3_state_s* state) const noexcept;
+    };
+    std::unique_ptr<XXH3_state_s, FreeState> state_;
 };
 
 std::uint64_t contentHash(std::string_view text);

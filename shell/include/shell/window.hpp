@@ -3,6 +3,7 @@
 // page, served from the shell's own origin, with the bound operations
 // callable from it. A platform backend (shell/gtk/ on Linux) implements run().
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,6 +45,10 @@ struct WindowOptions {
     std::function<void(const std::string& path)> onOpenFile;
     // Main thread: the page's renderer died and the page is loaded again.
     std::function<void()> onPageRestored;
+    // The title of the desktop notification that count new queries wait
+    // while the window is not focused; empty: no notification is sent, the
+    // window's urgency hint alone tells of them.
+    std::function<std::string(std::size_t count)> newQueriesTitle;
 };
 
 struct RunResult {

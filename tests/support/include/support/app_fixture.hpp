@@ -1,6 +1,7 @@
 #pragma once
-// A fresh App in a fresh working directory, with the stand-in dialogs
-// and the log captured, plus helpers to make database files for it.
+// A fresh approval store, or a fresh App with the stand-in dialogs, in a
+// fresh working directory with the log captured, plus helpers to make
+// database files for them.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "app/approval_store.hpp"
 #include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/stand_in_dialogs.hpp"
@@ -15,10 +17,17 @@
 
 namespace velmarin::testing {
 
-class AppFixture : public ::testing::Test {
-protected:
-    AppFixture() { app.startup(dialogs); }
+// Has app connect path as the page does when the process was asked to open
+// it; answers whether it connected.
+inline bool openAsRequested(App& app, const std::string& path) {
+    app.requestOpen(path);
+    return *app.TakeOpenRequest().text == R"({"connected":true,"restored":false})";
+}
 
+// A fresh working directory with the log captured, and helpers to make
+// database files in it and read them back.
+class DatabaseFixture : public ::testing::Test {
+protected:
     // Makes a database file in the test's folder by running sql on it, and
     // answers its path.
     std::string makeDatabase(const std::string& name, const std::string& sql) {
@@ -27,21 +36,15 @@ protected:
         return file;
     }
 
-    // Makes a database file and connects App to it, expecting success.
-    std::string connectTo(const std::string& name, const std::string& sql) {
-        std::string file = makeDatabase(name, sql);
-        EXPECT_TRUE(app.connectDB(file));
-        log.clear();
-        return file;
-    }
-
     std::vector<std::vector<Cell>> read(const std::string& file, const std::string& sql) {
         return RawConnection(file).rows(sql);
     }
 
-    // The JSON text of each listing.
-    std::string pending() { return *app.GetPendingQueries().text; }
-    std::string approved() { return *app.GetApprovedQueries().text; }
+    // Whether another connection can take the write lock of file at once:
+    // nothing holds a write transaction open on it.
+    static bool writeLockIsFree(const std::string& file) {
+        return RawConnection(file).tryRun("BEGIN IMMEDIATE; ROLLBACK;") == 0;
+    }
 
     // Runs operation, which should fail, and answers the failure's text; a
     // failure that is not an OperationFailed, or none, fails the test.
@@ -60,8 +63,46 @@ protected:
 
     TempDir dir;
     WorkingDirectory workingDirectory{dir.path()};
-    StandInDialogs dialogs;
     LogCapture log;
+};
+
+// A fresh approval store.
+class StoreFixture : public DatabaseFixture {
+protected:
+    // Makes a database file and connects the store to it, expecting success.
+    std::string connectTo(const std::string& name, const std::string& sql) {
+        std::string file = makeDatabase(name, sql);
+        EXPECT_NO_THROW(store.connect(file));
+        log.clear();
+        return file;
+    }
+
+    // The JSON text of each listing.
+    std::string pending() { return *store.pendingQueries().text; }
+    std::string approved() { return *store.approvedQueries().text; }
+
+    ApprovalStore store;
+};
+
+// A fresh App, started with the stand-in dialogs.
+class AppFixture : public DatabaseFixture {
+protected:
+    AppFixture() { app.startup(dialogs); }
+
+    // Makes a database file and has App connect it as the page does when
+    // the process was asked to open it, expecting success.
+    std::string connectTo(const std::string& name, const std::string& sql) {
+        std::string file = makeDatabase(name, sql);
+        EXPECT_TRUE(openAsRequested(app, file));
+        log.clear();
+        return file;
+    }
+
+    // The JSON text of each listing.
+    std::string pending() { return *app.GetPendingQueries().text; }
+    std::string approved() { return *app.GetApprovedQueries().text; }
+
+    StandInDialogs dialogs;
     App app;
 };
 

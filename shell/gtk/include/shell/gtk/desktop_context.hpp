@@ -3,9 +3,11 @@
 // or a test's stand-ins) and what the desktop around the window is told. A
 // connected file goes to GTK's recent-files manager, so the desktop's own
 // "recent" lists show it. New pending queries seen while the window is not
-// focused bring a desktop notification, "N yeni sorgu onay bekliyor", and the
+// focused bring a desktop notification, titled by the application, and the
 // window's urgency hint until the window is focused.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,8 +22,10 @@ namespace velmarin::shell::gtk {
 class DesktopContext final : public Context {
 public:
     // `dialogs` lives at least as long as `keepDialogs`, which this context
-    // holds.
-    DesktopContext(Context& dialogs, std::shared_ptr<const void> keepDialogs);
+    // holds. newQueriesTitle titles the notification of count new queries;
+    // empty: none is sent.
+    DesktopContext(Context& dialogs, std::shared_ptr<const void> keepDialogs,
+                   std::function<std::string(std::size_t count)> newQueriesTitle);
     ~DesktopContext() override;
     DesktopContext(const DesktopContext&) = delete;
     DesktopContext& operator=(const DesktopContext&) = delete;

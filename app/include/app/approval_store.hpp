@@ -1,0 +1,111 @@
+#pragma once
+// The approval store: one connected database file's Approval table, its
+// listings (whole, or kept and read a range of rows at a time) and the
+// decisions taken on its rows. It knows nothing of the page, the window or
+// the user's language. A call that fails writes its log line and throws:
+// ConnectionFailed for a file that cannot be connected, OperationFailed for
+// everything else. Safe for use from many threads at once.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/app_error.hpp"
+#include "app/listing_cache.hpp"
+#include "json/json_text.hpp"
+#include "sqlite/database.hpp"
+
+namespace velmarin {
+
+// A file that could not be connected; what() is the database's error text.
+class ConnectionFailed : public std::runtime_error {
+public:
+    // Opening: no handle could be made on the file. Reading: the handle was
+    // made but the file could not be read through it.
+    enum class Stage { Opening, Reading };
+
+    ConnectionFailed(Stage stage, const std::string& reason) : std::runtime_error(reason), stage_(stage) {}
+    Stage stage() const noexcept { return stage_; }
+
+private:
+    Stage stage_;
+};
+
+// A listing kept to be read a range of rows at a time, as its caller is
+// answered: the summary {"tag": "<tag>", "count": <rows>}, tagged with the
+// listing's tag, and how many rows it holds.
+struct RangedListing {
+    json::JsonText summary;
+    std::size_t rowCount = 0;
+};
+
+class ApprovalStore {
+public:
+    // lockWait: how long a statement waits for a lock that another
+    // connection or process holds before it fails.
+    explicit ApprovalStore(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : lockWait_(lockWait) {}
+
+    // Opens path and checks that it can be read; on success it replaces the
+    // connected file whole, while calls still running keep the previous one
+    // until they end. Logs each step; a failure keeps the connected file and
+    // throws ConnectionFailed.
+    void connect(const std::string& path);
+    bool isConnected() const;
+    // Ends every statement running on the connected file at once, a wait for
+    // another process's lock included, and closes it; later calls fail.
+    void close();
+
+    // Without a connected file the listings answer "[]" and the decisions
+    // do nothing.
+
+    // The whole listings as JSON text: an array of {"id","query","approved"}
+    // objects, or "null" when no row could be listed. An unchanged table
+    // answers the very text object of the previous call.
+    json::JsonText pendingQueries();
+    json::JsonText approvedQueries();
+    // The same listings, kept for a while under their tag so that they can
+    // be read a range of rows at a time (listingRows) and approved exactly
+    // (approveListing). A row whose id the "id" string cannot carry whole
+    // also has its bytes under "idhex".
+    RangedListing pendingListing();
+    RangedListing approvedListing();
+    // Rows first to first + count - 1 of the kept listing tagged tag, as a
+    // JSON array; cut short at the listing's end. Fails when that listing is
+    // no longer kept (two newer ones of its kind have replaced it).
+    json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+
+    // Approves (approve) or deletes (!approve) the rows listed under id.
+    void setApproval(const std::string& id, bool approve);
+    // setApproval for the id whose bytes are idHex in hex digits: a listed
+    // row's "idhex".
+    void setApprovalOfIdBytes(const std::string& idHex, bool approve);
+    // Approves every pending row.
+    void approveAll();
+    // Approves, in one transaction, the rows of the kept pending listing
+    // tagged tag that are still pending; fails, approving nothing, when that
+    // listing is no longer kept.
+    void approveListing(const std::string& tag);
+    // Approves, in one transaction, the rows listed under each of ids that
+    // are still pending; every other row stays as it is.
+    void approveListed(const std::vector<std::string>& ids);
+
+private:
+    const std::chrono::milliseconds lockWait_;
+    // The connected file, replaced whole by a successful connect.
+    std::atomic<std::shared_ptr<sqlite::Database>> database_;
+    // The whole listings, answered again while the file is unchanged.
+    ListingCache pendingListing_;
+    ListingCache approvedListing_;
+    // The listings read a range at a time: the newest and the one before, so
+    // that a range or approve-all asked for just as a newer listing is made
+    // still finds the listing the page shows.
+    ListingCache pendingRanges_{2};
+    ListingCache approvedRanges_{2};
+};
+
+}  // namespace velmarin
