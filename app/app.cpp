@@ -133,9 +133,15 @@ bool App::PickDatabase() {
     shell::OpenFileDialogOptions options;
     options.title = "SQLite Veritabanı Seç";
     options.filters = {{"SQLite Veritabanları", "*.db;*.sqlite;*.sqlite3"}};
-    shell::OpenFileResult chosen = context->openFileDialog(options);
-    if (chosen.failed() || chosen.path.empty()) return false;
-    return connectDB(chosen.path);
+    std::optional<std::string> chosen;
+    try {
+        chosen = context->openFileDialog(options);
+    } catch (const shell::DialogFailure&) {
+        // A dialog that failed answers like a cancelled one, without a word.
+        return false;
+    }
+    if (!chosen) return false;
+    return connectDB(*chosen);
 }
 
 bool App::connectDB(const std::string& filePath) {
