@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/file_presence.hpp"
@@ -66,9 +67,15 @@ bool App::PickDatabase() {
     shell::OpenFileDialogOptions options;
     options.title = texts::kPickDatabaseTitle;
     options.filters = {{std::string(texts::kDatabaseFilesFilter), "*.db;*.sqlite;*.sqlite3"}};
-    shell::OpenFileResult chosen = context->openFileDialog(options);
-    if (chosen.failed() || chosen.path.empty()) return false;
-    return connect(chosen.path);
+    std::optional<std::string> chosen;
+    try {
+        chosen = context->openFileDialog(options);
+    } catch (const shell::DialogFailure&) {
+        // A dialog that failed answers like a cancelled one, without a word.
+        return false;
+    }
+    if (!chosen) return false;
+    return connect(*chosen);
 }
 
 json::JsonText App::GetPendingQueries() {

@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <optional>
 
 #include "app/app_error.hpp"
 #include "app/content_tag.hpp"
@@ -51,15 +50,14 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, std::vector
     return true;
 }
 
-// Any other row, read by the general column readers; answers the failure
-// that keeps it out of the listing, if any. With rowStarts (a ranged
-// listing) an id that the string cannot carry whole gets its "idhex".
-std::optional<std::string> appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
-                                            std::vector<std::size_t>* rowStarts) {
+// Any other row, read by the general column readers. A row that cannot be
+// read throws sqlite::ScanError having written nothing. With rowStarts (a
+// ranged listing) an id that the string cannot carry whole gets its "idhex".
+void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement, std::vector<std::size_t>* rowStarts) {
     sqlite::ColumnText id;
     sqlite::ColumnText query;
     std::int64_t approved = 0;
-    if (auto failure = statement.scan(id, query, approved)) return failure;
+    statement.scan(id, query, approved);
     openRow(out, rowStarts);
     out.appendString(id.view());
     if (rowStarts != nullptr && !json::isWellFormedUtf8(id.view())) {
@@ -72,7 +70,6 @@ std::optional<std::string> appendScannedRow(json::JsonBuffer& out, const sqlite:
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(approved);
     out.appendRaw('}');
-    return std::nullopt;
 }
 
 }  // namespace
@@ -93,8 +90,13 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, sql);
         while (statement.step()) {
-            if (!appendCommonRow(out, statement.handle(), starts))
-                if (auto failure = appendScannedRow(out, statement, starts)) log::print("Scan Error: " + *failure);
+            if (!appendCommonRow(out, statement.handle(), starts)) {
+                try {
+                    appendScannedRow(out, statement, starts);
+                } catch (const sqlite::ScanError& failure) {
+                    log::print(std::string("Scan Error: ") + failure.what());
+                }
+            }
             if (out.size() - hashed >= kHashSlice) hashed += hasher.consumeStripes(out.written().substr(hashed));
         }
     } catch (const sqlite::Error& error) {

@@ -10,6 +10,7 @@
 #include "app/allocator_tuning.hpp"
 #include "app/app.hpp"
 #include "app/window_options.hpp"
+#include "shell/start_failure.hpp"
 #include "shell/window.hpp"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
     // ended.
     App app(std::filesystem::path(shell::userStateFolder()) / "velmarin");
 
-    const shell::RunResult result = shell::run(windowOptions(app), std::vector<std::string>(argv, argv + argc));
-    if (!result.ok) shell::reportStartFailure(STDERR_FILENO, result.error);
-    return result.exitStatus;
+    // The one place the process ends: with run's status, or with a start
+    // that failed, reported here.
+    try {
+        return shell::run(windowOptions(app), std::vector<std::string>(argv, argv + argc));
+    } catch (const shell::StartFailure& failure) {
+        shell::reportStartFailure(STDERR_FILENO, failure);
+        return failure.status();
+    }
 }

@@ -22,7 +22,7 @@ std::string descriptionOf(const nlohmann::json::exception& e) {
 [[noreturn]] void mismatch(std::string_view expected, const nlohmann::json& value) {
     std::string actual = value.type_name();
     if (value.is_number()) actual += " " + value.dump();
-    throw ArgumentMismatch("type must be " + std::string(expected) + ", but is " + actual);
+    throw ArgumentMismatch(argumentMismatch("type must be " + std::string(expected) + ", but is " + actual));
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ std::string decodeString(const nlohmann::json& value) {
     try {
         return value.get<std::string>();
     } catch (const nlohmann::json::type_error& e) {
-        throw ArgumentMismatch(descriptionOf(e));
+        throw ArgumentMismatch(argumentMismatch(descriptionOf(e)));
     }
 }
 
@@ -42,7 +42,7 @@ std::int64_t decodeInteger(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {
         auto unsignedValue = value.get<std::uint64_t>();
         if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw ArgumentMismatch("number " + value.dump() + " does not fit a 64-bit signed integer");
+            throw ArgumentMismatch(argumentMismatch("number " + value.dump() + " does not fit a 64-bit signed integer"));
         return static_cast<std::int64_t>(unsignedValue);
     }
     if (value.is_number_integer()) return value.get<std::int64_t>();
@@ -103,7 +103,13 @@ std::vector<std::string> Bindings::names() const {
 CallResult Bindings::call(std::string_view fullName, const nlohmann::json& args) const {
     auto found = operations_.find(fullName);
     if (found == operations_.end()) return CallResult::failure("no operation named '" + std::string(fullName) + "' is bound");
-    return found->second(args);
+    try {
+        return found->second(args);
+    } catch (const std::exception& e) {
+        return CallResult::failure(e.what());
+    } catch (...) {
+        return CallResult::failure("the operation failed");
+    }
 }
 
 }  // namespace velmarin::shell

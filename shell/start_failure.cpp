@@ -1,8 +1,13 @@
+#include "shell/start_failure.hpp"
+
 #include <unistd.h>
 
-#include "shell/window.hpp"
-
 namespace velmarin::shell {
+
+StartFailure::StartFailure(const std::string& text) : StartFailure(text, 0, startFailureLine(text)) {}
+
+StartFailure::StartFailure(const std::string& text, int status, std::string line)
+    : std::runtime_error(text), status_(status), line_(std::move(line)) {}
 
 std::string startFailureLine(std::string_view error) {
     std::string line = "Error: ";
@@ -11,8 +16,8 @@ std::string startFailureLine(std::string_view error) {
     return line;
 }
 
-void reportStartFailure(int fd, std::string_view error) {
-    const std::string line = startFailureLine(error);
+void reportStartFailure(int fd, const StartFailure& failure) {
+    const std::string& line = failure.line();
     [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
 }
 

@@ -102,7 +102,7 @@ std::int64_t Database::dataVersion() {
     Statement statement(*watcher_, "PRAGMA data_version");
     std::int64_t version = 0;
     if (!statement.step()) throw Error(errorText(SQLITE_ERROR, "data_version gave no row"));
-    if (auto failure = statement.scanColumn(0, version)) throw Error(*failure);
+    statement.scanColumn(0, version);
     return version;
 }
 

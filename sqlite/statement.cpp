@@ -74,37 +74,37 @@ bool Statement::step() {
     throw Error::fromConnection(sqlite3_db_handle(handle_), rc);
 }
 
-std::optional<std::string> Statement::scanColumn(int index, ColumnText& out) const {
+void Statement::scanColumn(int index, ColumnText& out) const {
     int storageClass = sqlite3_column_type(handle_, index);
     switch (storageClass) {
         case SQLITE_NULL:
-            return scanFailure(index, "NULL cannot be read as text");
+            failScan(index, "NULL cannot be read as text");
         case SQLITE_INTEGER: {
             auto [end, ec] = std::to_chars(out.digits_, out.digits_ + sizeof out.digits_,
                                            sqlite3_column_int64(handle_, index));
             out.view_ = std::string_view(out.digits_, static_cast<std::size_t>(end - out.digits_));
-            return std::nullopt;
+            return;
         }
         case SQLITE_FLOAT:
             out.real_ = formatReal(sqlite3_column_double(handle_, index));
             out.view_ = out.real_;
-            return std::nullopt;
+            return;
         default:
             out.view_ = bytesOf(handle_, index, storageClass);
-            return std::nullopt;
+            return;
     }
 }
 
-std::optional<std::string> Statement::scanColumn(int index, std::int64_t& out) const {
+void Statement::scanColumn(int index, std::int64_t& out) const {
     int storageClass = sqlite3_column_type(handle_, index);
     std::string realText;
     std::string_view text;
     switch (storageClass) {
         case SQLITE_NULL:
-            return scanFailure(index, "NULL cannot be read as an integer");
+            failScan(index, "NULL cannot be read as an integer");
         case SQLITE_INTEGER:
             out = sqlite3_column_int64(handle_, index);
-            return std::nullopt;
+            return;
         case SQLITE_FLOAT:
             // A REAL counts only when its text is a plain whole number: 2.0
             // reads as 2, while 1.5 and 1e+06 do not read.
@@ -117,18 +117,17 @@ std::optional<std::string> Statement::scanColumn(int index, std::int64_t& out) c
     }
     std::errc result = parseWholeNumber(text, out);
     if (result == std::errc::result_out_of_range)
-        return scanFailure(index, quoteValue(text) + " is outside the signed 64-bit integer range");
-    if (result != std::errc{}) return scanFailure(index, quoteValue(text) + " is not a whole number");
-    return std::nullopt;
+        failScan(index, quoteValue(text) + " is outside the signed 64-bit integer range");
+    if (result != std::errc{}) failScan(index, quoteValue(text) + " is not a whole number");
 }
 
-std::string Statement::scanFailure(int index, std::string_view reason) const {
+void Statement::failScan(int index, std::string_view reason) const {
     const char* name = sqlite3_column_name(handle_, index);
     std::string text = "column index " + std::to_string(index) + ", name \"";
     text += name != nullptr ? name : "";
     text += "\": ";
     text += reason;
-    return text;
+    throw ScanError(text);
 }
 
 }  // namespace velmarin::sqlite

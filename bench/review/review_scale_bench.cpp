@@ -438,10 +438,15 @@ int main(int argc, char** argv) {
                 controller.close();
             }).detach();
         };
-        const shell::RunResult result = shell::gtk::testing::runWithController(std::move(window), nullptr, onWindowCreated);
-        if (!result.ok || !ok) {
-            std::fprintf(stderr, "%ld rows: the measurement failed%s%s\n", size, result.ok ? "" : ": ",
-                         result.error.c_str());
+        std::string failure;
+        try {
+            shell::gtk::testing::runWithController(std::move(window), nullptr, onWindowCreated);
+        } catch (const shell::StartFailure& error) {
+            failure = error.what();
+        }
+        if (!failure.empty() || !ok) {
+            std::fprintf(stderr, "%ld rows: the measurement failed%s%s\n", size, failure.empty() ? "" : ": ",
+                         failure.c_str());
             status = 1;
         }
     }

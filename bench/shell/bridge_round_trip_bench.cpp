@@ -178,9 +178,14 @@ int main(int argc, char** argv) {
             window.close();
         }).detach();
     };
-    const shell::RunResult result = shell::gtk::testing::runWithController(std::move(options), nullptr, onWindowCreated);
+    try {
+        shell::gtk::testing::runWithController(std::move(options), nullptr, onWindowCreated);
+    } catch (const shell::StartFailure& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        status = 1;
+    }
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
     std::fflush(nullptr);
-    std::_Exit(result.ok ? status : 1);
+    std::_Exit(status);
 }

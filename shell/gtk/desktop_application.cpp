@@ -1,6 +1,7 @@
 #include "shell/gtk/desktop_application.hpp"
 
 #include <cstdio>
+#include <exception>
 
 #include <gtk/gtk.h>
 
@@ -20,8 +21,13 @@ struct Starts {
     const std::function<void(const std::shared_ptr<Window>&)>& onWindowCreated;
     std::function<void(const std::string&)> onOpenFile;
     GApplication* application = nullptr;
-    std::shared_ptr<Window> window;
-    RunResult result{true, {}, 0};
+    std::shared_ptr<Window> window{};
+    // What the window's run ended with: its status, or the exception that
+    // stopped it, carried out of the application's signal handlers (C frames
+    // an exception must not unwind) and thrown once the application's run
+    // has returned.
+    int status = 0;
+    std::exception_ptr failure{};
 
     void activate() {
         if (window) {
@@ -46,11 +52,15 @@ struct Starts {
     // Inside the application's own run: later starts reach the window while
     // its loop runs.
     void runWindow() {
-        window = Window::start(std::move(options), dialogs, result);
-        if (!window) return;
-        window->joinApplication(application);
-        if (onWindowCreated) onWindowCreated(window);
-        window->runUntilClosed();
+        try {
+            window = Window::start(std::move(options), dialogs);
+            window->joinApplication(application);
+            if (onWindowCreated) onWindowCreated(window);
+            status = window->runUntilClosed();
+        } catch (...) {
+            failure = std::current_exception();
+            g_application_quit(application);
+        }
     }
 };
 
@@ -61,19 +71,18 @@ void write(std::FILE* stream, const std::string& text) {
 
 }  // namespace
 
-RunResult runDesktop(WindowOptions options, const std::vector<std::string>& arguments, Context* dialogs,
-                     const std::function<void(const std::shared_ptr<Window>&)>& onWindowCreated) {
+int runDesktop(WindowOptions options, const std::vector<std::string>& arguments, Context* dialogs,
+               const std::function<void(const std::shared_ptr<Window>&)>& onWindowCreated) {
     const std::string programName = options.programName.empty() ? "velmarin" : options.programName;
     const CommandLine line = readCommandLine(arguments.empty() ? std::vector<std::string>{programName} : arguments,
                                              programName, options.version);
     if (!line.run) {
         write(stdout, line.out);
         write(stderr, line.err);
-        return {true, {}, line.exitStatus};
+        return line.exitStatus;
     }
 
-    RunResult failure;
-    if (!Window::openDisplay(failure)) return failure;
+    Window::openDisplay();
 
     // Without an id, or without a session bus, the application runs on its
     // own; with one, a start while another runs hands its FILE over there.
@@ -98,8 +107,8 @@ RunResult runDesktop(WindowOptions options, const std::vector<std::string>& argu
     const int status =
         g_application_run(G_APPLICATION(application.get()), static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
     g_signal_handlers_disconnect_by_data(application.get(), &starts);
-    if (!starts.result.ok) return starts.result;
-    return {true, {}, status};
+    if (starts.failure) std::rethrow_exception(starts.failure);
+    return starts.status != 0 ? starts.status : status;
 }
 
 }  // namespace velmarin::shell::gtk

@@ -113,7 +113,7 @@ DesktopContext::DesktopContext(Context& dialogs, std::shared_ptr<const void> kee
 
 DesktopContext::~DesktopContext() = default;
 
-OpenFileResult DesktopContext::openFileDialog(const OpenFileDialogOptions& options) {
+std::optional<std::string> DesktopContext::openFileDialog(const OpenFileDialogOptions& options) {
     return dialogs_.openFileDialog(options);
 }
 

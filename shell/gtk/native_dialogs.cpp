@@ -1,6 +1,7 @@
 #include "shell/gtk/native_dialogs.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -88,7 +89,14 @@ void NativeDialogs::close() {
 
 template <class Result>
 Result NativeDialogs::ask(std::function<Result()> show, Result cancelled) {
-    auto answer = std::make_shared<std::optional<Result>>();
+    // What the dialog gave, or the exception it threw: that must not unwind
+    // through the main loop's C frames, so it is carried to the asker.
+    struct Answer {
+        bool given = false;
+        Result value{};
+        std::exception_ptr failure{};
+    };
+    auto answer = std::make_shared<Answer>();
     // Runs at once when asked on the main thread.
     postToMain([this, gate = gate_, answer, show = std::move(show)] {
         {
@@ -96,7 +104,12 @@ Result NativeDialogs::ask(std::function<Result()> show, Result cancelled) {
             std::lock_guard lock(gate->mutex);
             if (gate->closed) return;
         }
-        Result result = show();
+        Answer result{true};
+        try {
+            result.value = show();
+        } catch (...) {
+            result.failure = std::current_exception();
+        }
         {
             std::lock_guard lock(gate->mutex);
             *answer = std::move(result);
@@ -104,8 +117,10 @@ Result NativeDialogs::ask(std::function<Result()> show, Result cancelled) {
         gate->changed.notify_all();
     });
     std::unique_lock lock(gate_->mutex);
-    gate_->changed.wait(lock, [&] { return answer->has_value() || gate_->closed; });
-    return answer->has_value() ? std::move(**answer) : std::move(cancelled);
+    gate_->changed.wait(lock, [&] { return answer->given || gate_->closed; });
+    if (!answer->given) return cancelled;
+    if (answer->failure) std::rethrow_exception(answer->failure);
+    return std::move(answer->value);
 }
 
 int NativeDialogs::runModal(GtkDialog* dialog) {
@@ -122,26 +137,21 @@ void NativeDialogs::dismissAll() {
     }
 }
 
-OpenFileResult NativeDialogs::openFileDialog(const OpenFileDialogOptions& options) {
-    return ask<OpenFileResult>([this, options] {
+std::optional<std::string> NativeDialogs::openFileDialog(const OpenFileDialogOptions& options) {
+    return ask<std::optional<std::string>>([this, options]() -> std::optional<std::string> {
         GtkWidget* dialog = gtk_file_chooser_dialog_new(
             options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_OPEN,
             gtkLabel("_Cancel"), GTK_RESPONSE_CANCEL, gtkLabel("_Open"), GTK_RESPONSE_ACCEPT, nullptr);
         gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
         applyOptions(GTK_FILE_CHOOSER(dialog), options);
 
-        OpenFileResult result;
-        if (runModal(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-            const GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-            if (path) {
-                result.path = path.get();
-            } else {
-                result.error = "the chosen file is not on a local file system";
-            }
-        }
+        const bool accepted = runModal(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+        const GCharPtr path(accepted ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr);
         gtk_widget_destroy(dialog);
-        return result;
-    }, OpenFileResult{});
+        if (!accepted) return std::nullopt;
+        if (!path) throw DialogFailure("the chosen file is not on a local file system");
+        return std::string(path.get());
+    }, std::nullopt);
 }
 
 void NativeDialogs::messageDialog(const MessageDialogOptions& options) {

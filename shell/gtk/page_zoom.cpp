@@ -1,5 +1,6 @@
 #include "shell/gtk/page_zoom.hpp"
 
+#include <stdexcept>
 #include <string>
 
 #include <gtk/gtk.h>
@@ -75,9 +76,12 @@ private:
     bool zoomTo(double level) {
         if (level == webkit_web_view_get_zoom_level(view_)) return true;
         webkit_web_view_set_zoom_level(view_, level);
-        std::string error;
-        if (!writeZoomLevel(levelFile_, level, error)) {
-            log::print("Cannot keep the zoom level in " + levelFile_.string() + ": " + error);
+        // Inside a key or scroll signal: the failure is logged here, never
+        // left to unwind GTK's frames.
+        try {
+            writeZoomLevel(levelFile_, level);
+        } catch (const std::runtime_error& failure) {
+            log::print("Cannot keep the zoom level in " + levelFile_.string() + ": " + failure.what());
         }
         return true;
     }

@@ -5,7 +5,7 @@
 
 namespace velmarin::shell {
 
-RunResult run(WindowOptions options, const std::vector<std::string>& arguments) {
+int run(WindowOptions options, const std::vector<std::string>& arguments) {
     return gtk::runDesktop(std::move(options), arguments, nullptr, {});
 }
 

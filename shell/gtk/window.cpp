@@ -1,9 +1,8 @@
 #include "shell/gtk/window.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <optional>
 #include <thread>
@@ -37,32 +36,28 @@ constexpr const char* kCrashMessage = "The web view process crashed and the appl
 // and a lock wait hold theirs.
 constexpr std::size_t kPageCallThreads = 4;
 
-// Ends the process at once, on the paths that end it without a close. Threads
-// still serving calls are neither waited for nor left to run into objects
-// torn down under them.
-[[noreturn]] void endProcess(int status) {
-    std::fflush(nullptr);
-    std::_Exit(status);
-}
+// What the process ends with when the window cannot be set up.
+constexpr int kSetupFailureStatus = 1;
 
 }  // namespace
 
-std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs, RunResult& failure) {
+std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs) {
     // The page server and the operations are ready before any window exists.
     std::optional<PageServer> server;
     if (options.pageFiles) server = PageServer::create(options.pageFiles, shellScripts(options.bindings.names()));
     if (!server) {
-        log::print("No index.html found in the page files");
-        endProcess(1);
+        // Reported as a line of the log.
+        const std::string text = "No index.html found in the page files";
+        throw StartFailure(text, kSetupFailureStatus, log::formatLine(std::chrono::system_clock::now(), text));
     }
 
-    if (!openDisplay(failure)) return nullptr;
+    openDisplay();
 
     const std::string dataFolder = webViewDataFolder(g_get_user_data_dir(), executablePath());
     if (g_mkdir_with_parents(dataFolder.c_str(), 0700) != 0) {
-        std::fprintf(stderr, "Cannot create the web view's data folder %s: %s\n", dataFolder.c_str(),
-                     g_strerror(errno));
-        endProcess(1);
+        const int reason = errno;
+        const std::string text = "Cannot create the web view's data folder " + dataFolder + ": " + g_strerror(reason);
+        throw StartFailure(text, kSetupFailureStatus, text + "\n");
     }
 
     // The native dialogs and the desktop context stay while threads that may
@@ -82,14 +77,10 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs, R
     return window;
 }
 
-bool Window::openDisplay(RunResult& failure) {
-    if (!gtk_init_check(nullptr, nullptr)) {
-        failure = {false, "cannot open the display"};
-        return false;
-    }
+void Window::openDisplay() {
+    if (!gtk_init_check(nullptr, nullptr)) throw StartFailure("cannot open the display");
     // GTK takes the user's locale; number formatting stays the same everywhere.
     std::setlocale(LC_NUMERIC, "C");
-    return true;
 }
 
 Window::Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std::shared_ptr<NativeDialogs> native,
@@ -168,7 +159,7 @@ void Window::reloadIfLoaded() {
     if (completedLoads() > 0) loadPage();
 }
 
-void Window::runUntilClosed() {
+int Window::runUntilClosed() {
     // Held until the calls have ended. GLib runs work handed to a main
     // context that no thread holds on the handing thread itself; a call's
     // reply or dialog would then run on its worker. Held, such work waits in
@@ -179,12 +170,15 @@ void Window::runUntilClosed() {
     g_main_loop_run(loop_.get());
     loop_.reset();
     destroy();
-    // Calls wait for start-up; shut-down comes after it.
+    // Calls wait for start-up; shut-down comes after it. Only a close shuts
+    // the application down: after the renderer was lost its database stays
+    // open, and the running calls end by themselves, within a lock wait.
     startup_.join();
-    if (onShutdown_) onShutdown_(context_);
+    if (endStatus_ == 0 && onShutdown_) onShutdown_(context_);
     calls_.join();
     interrupts_.reset();
     g_main_context_release(nullptr);
+    return endStatus_;
 }
 
 // Destroys the window; replies and answers still to come find no view.
@@ -203,6 +197,11 @@ void Window::destroy() {
 
 GtkWindow* Window::window() const {
     return window_ ? GTK_WINDOW(window_) : nullptr;
+}
+
+void Window::end(int status) {
+    endStatus_ = status;
+    requestClose();
 }
 
 void Window::requestClose() {
@@ -255,7 +254,9 @@ void Window::webProcessGone(int reason) {
         return;
     }
     context_.messageDialog({MessageDialogType::Error, "Error", kCrashMessage});
-    endProcess(-1);
+    // Inside the view's signal: the failure leaves through the loop, never
+    // by unwinding GTK's frames.
+    end(kRendererLostStatus);
 }
 
 }  // namespace velmarin::shell::gtk

@@ -67,14 +67,8 @@ std::optional<double> readZoomLevel(const std::filesystem::path& file) {
     return parseZoomLevel(text);
 }
 
-bool writeZoomLevel(const std::filesystem::path& file, double level, std::string& error) {
-    try {
-        replaceFileWhole(file, formatZoomLevel(level));
-        return true;
-    } catch (const std::runtime_error& failure) {
-        error = failure.what();
-        return false;
-    }
+void writeZoomLevel(const std::filesystem::path& file, double level) {
+    replaceFileWhole(file, formatZoomLevel(level));
 }
 
 }  // namespace velmarin::shell::gtk

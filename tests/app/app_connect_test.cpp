@@ -157,7 +157,7 @@ TEST_F(AppConnect, PickDatabaseAsksWithTheTitleAndOneFilter) {
 
 struct DialogOutcome {
     std::string name;
-    shell::OpenFileResult answer;
+    testing::OpenFileAnswer answer;
     // Test names show the case, not its bytes.
     friend void PrintTo(const DialogOutcome& c, std::ostream* out) { *out << c.name; }
 };

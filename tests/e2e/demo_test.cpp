@@ -53,7 +53,7 @@ TEST_F(DemoTest, TheProgramsWindowShowsTheSampleAtOnce) {
                                         [](const std::string& q) { return q.find('\n') != std::string::npos; });
     ASSERT_NE(multiLine, pending.end());
 
-    const shell::RunResult result = runProgram([&](Page& page) {
+    const int status = runProgram([&](Page& page) {
         // The document changes before the screen does: wait for two frames.
         const auto waitForPaint = [&] {
             page.run("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
@@ -69,7 +69,7 @@ TEST_F(DemoTest, TheProgramsWindowShowsTheSampleAtOnce) {
         waitForPaint();
         Screenshot::take("demo-detail-dialog");
     });
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(log.messages().size(), 2u) << "the sample gave errors";
 }
 

@@ -45,7 +45,7 @@ class DesktopTest : public ReviewWindowTest {
 protected:
     // The program's window with an App that keeps its recent files in the
     // session's state folder, as the entry makes it.
-    shell::RunResult runDesktop(const std::vector<std::string>& commandLine, const std::function<void(Page&)>& drive) {
+    int runDesktop(const std::vector<std::string>& commandLine, const std::function<void(Page&)>& drive) {
         arguments = commandLine;
         return runWindow(windowOptions(desktopApp), [&](shell::gtk::testing::Controller& controller) {
             Page page(controller);

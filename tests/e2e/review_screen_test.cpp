@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ReviewScreenTest, AReviewersSessionChangesTheFileStepByStep) {
-    const shell::RunResult result = runProgram([&](Page& page) {
+    const int status = runProgram([&](Page& page) {
         connect(page);
         // Both lists come at once, without waiting for the first tick.
         ASSERT_TRUE(page.waitForLists({"SELECT 1", "SELECT 2", "SELECT 3"}, {{"SELECT 4", "4"}}, 2500ms));
@@ -80,7 +80,7 @@ TEST_F(ReviewScreenTest, AReviewersSessionChangesTheFileStepByStep) {
         EXPECT_EQ(page.emptyText(0), "Bekleyen sorgu yok");
         EXPECT_EQ(page.run("return oneButton('Tümünü Onayla').disabled;"), true);
     });
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(loggedSinceConnecting(), std::vector<std::string>{});
     EXPECT_EQ(errorDialogs(), std::vector<std::string>{});
 }

@@ -5,7 +5,7 @@
 
 namespace velmarin::testing {
 
-shell::RunResult ReviewWindowTest::runProgram(const std::function<void(Page&)>& drive) {
+int ReviewWindowTest::runProgram(const std::function<void(Page&)>& drive) {
     shell::WindowOptions options = windowOptions(app);
     return runWindow(std::move(options), [&](shell::gtk::testing::Controller& controller) {
         Page page(controller);
@@ -17,20 +17,19 @@ shell::RunResult ReviewWindowTest::runProgram(const std::function<void(Page&)>& 
     });
 }
 
-shell::RunResult ReviewWindowTest::runWindow(shell::WindowOptions options,
-                                             const std::function<void(shell::gtk::testing::Controller&)>& drive) {
+int ReviewWindowTest::runWindow(shell::WindowOptions options,
+                                const std::function<void(shell::gtk::testing::Controller&)>& drive) {
     const DisplayHold display(10s);
     RecordProperty("display_wait_ms", std::to_string(display.waited().count()));
     if (!display.held()) ADD_FAILURE() << "the display takes no connections";
 
     bool driven = false;
-    shell::RunResult result = runShell(std::move(options), [&](shell::gtk::testing::Controller& controller) {
+    const int status = runShell(std::move(options), [&](shell::gtk::testing::Controller& controller) {
         driven = true;
         drive(controller);
     });
-    if (!result.ok) ADD_FAILURE() << "the window could not start: " << result.error;
-    if (result.ok && !driven) ADD_FAILURE() << "the window closed before the test could act";
-    return result;
+    if (!driven) ADD_FAILURE() << "the window closed before the test could act";
+    return status;
 }
 
 std::string ReviewWindowTest::makeDatabase(const std::string& name, const std::string& sql) {

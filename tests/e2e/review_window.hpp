@@ -19,13 +19,14 @@ class ReviewWindowTest : public ShellFixture {
 protected:
     // Runs the program's window until `drive` returns, then closes it. The
     // driver starts once the window is shown with the connection screen; a
-    // window that cannot start fails the test.
-    shell::RunResult runProgram(const std::function<void(Page&)>& drive);
+    // window that cannot start throws its StartFailure. Answers run()'s status.
+    int runProgram(const std::function<void(Page&)>& drive);
 
     // Runs the shell with `options` (the program's, changed by the test)
     // until `drive` returns; the driver starts once the page has loaded. A
-    // window that cannot start, or a driver that never ran, fails the test.
-    shell::RunResult runWindow(shell::WindowOptions options, const std::function<void(shell::gtk::testing::Controller&)>& drive);
+    // window that cannot start throws its StartFailure; a driver that never
+    // ran fails the test. Answers run()'s status.
+    int runWindow(shell::WindowOptions options, const std::function<void(shell::gtk::testing::Controller&)>& drive);
 
     // Makes a database file in the working directory by running `sql` on it
     // and answers its path.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -120,7 +121,7 @@ protected:
 TEST_F(NativeDialogsTest, OpenFileDialogShowsTitleAndTheOneFilterAndCancelGivesNoPath) {
     dialogs.setOwner(owner);
     const OpenFileDialogOptions options = pickOptions();
-    OpenFileResult result = exchange<OpenFileResult>(
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
         [&] { return dialogs.openFileDialog(options); }, isFileChooser, [&](GtkWindow* dialog) {
             EXPECT_STREQ(gtk_window_get_title(dialog), "SQLite Veritabanı Seç");
             EXPECT_TRUE(gtk_window_get_modal(dialog));
@@ -137,8 +138,7 @@ TEST_F(NativeDialogsTest, OpenFileDialogShowsTitleAndTheOneFilterAndCancelGivesN
             g_slist_free(filters);
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
         });
-    EXPECT_EQ(result.path, "");
-    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result, std::nullopt);
 }
 
 TEST_F(NativeDialogsTest, OpenFileDialogGivesTheChosenFile) {
@@ -149,13 +149,13 @@ TEST_F(NativeDialogsTest, OpenFileDialogGivesTheChosenFile) {
     options.defaultDirectory = dir.path().string();
     options.defaultFilename = "queries.db";
 
-    OpenFileResult result = exchange<OpenFileResult>(
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
         [&] { return dialogs.openFileDialog(options); }, isFileChooser, [&](GtkWindow* dialog) {
             gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), chosen.c_str());
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
         });
-    EXPECT_FALSE(result.failed()) << result.error;
-    EXPECT_EQ(std::filesystem::path(result.path), std::filesystem::path(chosen));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(std::filesystem::path(*result), std::filesystem::path(chosen));
 }
 
 struct MessageCase {
@@ -216,19 +216,17 @@ TEST_F(NativeDialogsTest, MessageDialogHasNoOwnerWhileNoWindowIsShown) {
 TEST_F(NativeDialogsTest, DismissAllEndsAnOpenDialogAsCancelled) {
     dialogs.setOwner(owner);
     const OpenFileDialogOptions options = pickOptions();
-    OpenFileResult result = exchange<OpenFileResult>(
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
         [&] { return dialogs.openFileDialog(options); }, isFileChooser, [&](GtkWindow*) { dialogs.dismissAll(); });
-    EXPECT_EQ(result.path, "");
-    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result, std::nullopt);
 }
 
 TEST_F(NativeDialogsTest, CloseEndsAnOpenDialogAsCancelledAndLaterOnesAreNotShown) {
     dialogs.setOwner(owner);
     const OpenFileDialogOptions options = pickOptions();
-    OpenFileResult result = exchange<OpenFileResult>(
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
         [&] { return dialogs.openFileDialog(options); }, isFileChooser, [&](GtkWindow*) { dialogs.close(); });
-    EXPECT_EQ(result.path, "");
-    EXPECT_FALSE(result.failed());
+    EXPECT_EQ(result, std::nullopt);
 
     // Asked for after the close, from the main thread and from a worker
     // while nothing runs the main loop: answered without a dialog.
@@ -244,12 +242,12 @@ TEST_F(NativeDialogsTest, CloseAnswersACallerWhoseDialogTheEndedLoopNeverShowed)
     // loop's end until the calls have ended, and runs nothing.
     ASSERT_TRUE(g_main_context_acquire(nullptr));
     const OpenFileDialogOptions options = pickOptions();
-    std::future<OpenFileResult> result =
+    std::future<std::optional<std::string>> result =
         std::async(std::launch::async, [&] { return dialogs.openFileDialog(options); });
     EXPECT_EQ(result.wait_for(200ms), std::future_status::timeout) << "answered before it was shown";
     dialogs.close();
     ASSERT_EQ(result.wait_for(20s), std::future_status::ready);
-    EXPECT_EQ(result.get().path, "");
+    EXPECT_EQ(result.get(), std::nullopt);
     g_main_context_release(nullptr);
 
     // The request still queued shows nothing when it runs after all.

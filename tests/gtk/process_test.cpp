@@ -61,7 +61,7 @@ TEST_F(ProcessTest, AnInterruptClosesTheWindowShutsDownOnceAndExitsZero) {
     EXPECT_NE(harness.out().find("shutdown 1: descriptors to queries.db before 1, after 0\n"), std::string::npos)
         << harness.out();
     EXPECT_EQ(harness.out().find("shutdown 2"), std::string::npos) << harness.out();
-    EXPECT_NE(harness.out().find("run returned ok\n"), std::string::npos) << harness.out();
+    EXPECT_NE(harness.out().find("run returned 0\n"), std::string::npos) << harness.out();
 }
 
 TEST_F(ProcessTest, ClosingWhileListingsWaitOnAnotherProcessLockEndsThemAndExitsZero) {
@@ -78,7 +78,7 @@ TEST_F(ProcessTest, ClosingWhileListingsWaitOnAnotherProcessLockEndsThemAndExits
     ::kill(harness.pid(), SIGINT);
     EXPECT_EQ(harness.wait(60s), 0) << harness.out() << harness.err();
     EXPECT_NE(harness.out().find("shutdown 1:"), std::string::npos) << harness.out();
-    EXPECT_NE(harness.out().find("run returned ok\ndescriptors to queries.db after run: 0\n"), std::string::npos)
+    EXPECT_NE(harness.out().find("run returned 0\ndescriptors to queries.db after run: 0\n"), std::string::npos)
         << harness.out();
     other.run("ROLLBACK");
     EXPECT_EQ(RawConnection(file).rows("SELECT id FROM Approval"), (std::vector<std::vector<Cell>>{{"1"}}));
@@ -161,6 +161,8 @@ TEST_F(ProcessTest, ACrashedWebProcessReloadsThePageTwiceAMinuteThenBringsTheErr
               std::string::npos)
         << harness.out();
     EXPECT_EQ(harness.out().find("shutdown"), std::string::npos) << "shut-down ran after a crash";
+    // The status came back from run, after the window and its calls ended.
+    EXPECT_NE(harness.out().find("run returned 255\n"), std::string::npos) << harness.out();
 }
 
 TEST_F(ProcessTest, AWebProcessGoneBeforeTheFirstLoadShowsTheWindow) {

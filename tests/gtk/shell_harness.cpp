@@ -25,6 +25,7 @@
 #include "app/app.hpp"
 #include "app/app_bindings.hpp"
 #include "shell/file_tree.hpp"
+#include "shell/start_failure.hpp"
 #include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
 #include "support/raw_sqlite.hpp"
@@ -128,12 +129,19 @@ int main(int argc, char** argv) {
         });
     };
 
-    const shell::RunResult result = shell::gtk::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
+    // Ends as the program's entry does.
+    int status = 0;
+    try {
+        status = shell::gtk::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
+    } catch (const shell::StartFailure& failure) {
+        shell::reportStartFailure(STDERR_FILENO, failure);
+        return failure.status();
+    }
     window = nullptr;
     // The driver gives up on a window that has gone.
     if (driver.joinable()) driver.join();
-    say(result.ok ? "run returned ok" : "run failed: " + result.error);
+    say("run returned " + std::to_string(status));
     // The calls have ended, and handed their connections back to be closed.
     say("descriptors to queries.db after run: " + std::to_string(testing::openDescriptorsTo("queries.db")));
-    return 0;
+    return status;
 }

@@ -1,6 +1,7 @@
 // The window as the user meets it: hidden until the page has loaded, then
 // shown centred with its title and outer size; reloads leave it where it is;
-// browser shortcuts do nothing; closing runs shut-down once.
+// browser shortcuts do nothing; closing runs shut-down once; a page tree
+// without index.html fails the start.
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -24,10 +25,10 @@ bool placedAsAsked(const shell::gtk::testing::WindowGeometry& g) {
 
 TEST_F(WindowTest, IsShownAfterTheFirstLoadCentredWithItsTitleAndOuterSize) {
     shell::gtk::testing::WindowGeometry shown;
-    const shell::RunResult result = runShell([&](shell::gtk::testing::Controller& controller) {
+    const int status = runShell([&](shell::gtk::testing::Controller& controller) {
         EXPECT_TRUE(eventually([&] { return placedAsAsked(shown = controller.geometry()); }));
     });
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(status, 0);
 
     EXPECT_FALSE(atCreation.visible) << "visible before the page had loaded";
     EXPECT_EQ(shown.title, "Kelvora Sorgu Onaylayıcı");
@@ -56,10 +57,27 @@ TEST_F(WindowTest, AReloadNeitherShowsNorMovesTheWindowAgain) {
 }
 
 TEST_F(WindowTest, ClosingRunsShutdownOnceAfterStartup) {
-    const shell::RunResult result = runShell([](shell::gtk::testing::Controller&) {});
-    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(runShell([](shell::gtk::testing::Controller&) {}), 0);
     EXPECT_EQ(startups, 1);
     EXPECT_EQ(shutdowns, 1);
+}
+
+TEST_F(WindowTest, APageTreeWithoutIndexThrowsItsStartFailureBeforeAnyWindowOrHook) {
+    shell::WindowOptions withoutIndex = options();
+    auto tree = std::make_shared<shell::MemoryFileTree>();
+    tree->add("page/app.js", "");
+    withoutIndex.pageFiles = tree;
+    try {
+        runShell(std::move(withoutIndex), [](shell::gtk::testing::Controller&) { ADD_FAILURE() << "the window was made"; });
+        ADD_FAILURE() << "run returned";
+    } catch (const shell::StartFailure& failure) {
+        EXPECT_STREQ(failure.what(), "No index.html found in the page files");
+        EXPECT_EQ(failure.status(), 1);
+        // Reported by the entry as a line of the log.
+        EXPECT_TRUE(failure.line().ends_with(" No index.html found in the page files\n")) << failure.line();
+    }
+    EXPECT_EQ(startups, 0);
+    EXPECT_EQ(shutdowns, 0);
 }
 
 TEST_F(WindowTest, KeepsItsDataInAFolderNamedLikeTheExecutable) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "shell/gtk/zoom_level.hpp"
@@ -87,8 +88,7 @@ TEST(ZoomLevelStorageTest, EveryStepWrittenIsReadBackTheSame) {
     TempDir dir;
     const fs::path file = zoomLevelFile(dir.path() / "config");
     for (double step : kZoomSteps) {
-        std::string error;
-        ASSERT_TRUE(writeZoomLevel(file, step, error)) << error;
+        writeZoomLevel(file, step);
         EXPECT_EQ(readZoomLevel(file), step);
     }
     EXPECT_EQ(readFile(file), "3\n");
@@ -118,9 +118,7 @@ TEST(ZoomLevelStorageTest, AWriteThatCannotReplaceTheFileSaysWhyAndLeavesNothing
     // A folder with something in it where the file should be: not even the
     // superuser can move a file over it.
     writeFile(file / "kept", "");
-    std::string error;
-    EXPECT_FALSE(writeZoomLevel(file, 2.0, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_THROW(writeZoomLevel(file, 2.0), std::runtime_error);
     EXPECT_TRUE(fs::exists(file / "kept"));
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
@@ -128,9 +126,12 @@ TEST(ZoomLevelStorageTest, AWriteThatCannotReplaceTheFileSaysWhyAndLeavesNothing
 TEST(ZoomLevelStorageTest, AFolderThatCannotBeMadeSaysWhy) {
     TempDir dir;
     writeFile(dir.path() / "velmarin", "a file where the folder should be");
-    std::string error;
-    EXPECT_FALSE(writeZoomLevel(zoomLevelFile(dir.path()), 2.0, error));
-    EXPECT_FALSE(error.empty());
+    try {
+        writeZoomLevel(zoomLevelFile(dir.path()), 2.0);
+        ADD_FAILURE() << "the level was kept";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_NE(std::string(failure.what()), "");
+    }
 }
 
 }  // namespace

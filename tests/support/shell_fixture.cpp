@@ -50,8 +50,8 @@ shell::WindowOptions ShellFixture::options() {
     return options;
 }
 
-shell::RunResult ShellFixture::runShell(shell::WindowOptions options,
-                                        const std::function<void(shell::gtk::testing::Controller&)>& drive) {
+int ShellFixture::runShell(shell::WindowOptions options,
+                           const std::function<void(shell::gtk::testing::Controller&)>& drive) {
     std::thread driver;
     const auto onWindowCreated = [&](shell::gtk::testing::Controller& controller) {
         atCreation = controller.geometry();
@@ -67,9 +67,9 @@ shell::RunResult ShellFixture::runShell(shell::WindowOptions options,
             controller.close();
         });
     };
-    shell::RunResult result = shell::gtk::testing::runWithController(std::move(options), &dialogs, onWindowCreated, arguments);
+    const int status = shell::gtk::testing::runWithController(std::move(options), &dialogs, onWindowCreated, arguments);
     if (driver.joinable()) driver.join();
-    return result;
+    return status;
 }
 
 }  // namespace velmarin::testing

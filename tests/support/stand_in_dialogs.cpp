@@ -2,9 +2,9 @@
 
 namespace velmarin::testing {
 
-void StandInDialogs::answerOpenFile(shell::OpenFileResult result) {
+void StandInDialogs::answerOpenFile(OpenFileAnswer answer) {
     std::lock_guard lock(mutex_);
-    answer_ = std::move(result);
+    answer_ = std::move(answer);
 }
 
 void StandInDialogs::reportOpenFile(OpenFileReport report) {
@@ -58,10 +58,12 @@ void StandInDialogs::show(const Options& options, std::vector<Options>& asked,
     changed_.notify_all();
 }
 
-shell::OpenFileResult StandInDialogs::openFileDialog(const shell::OpenFileDialogOptions& options) {
+std::optional<std::string> StandInDialogs::openFileDialog(const shell::OpenFileDialogOptions& options) {
     show(options, openFileDialogs_, reportOpenFile_);
     std::lock_guard lock(mutex_);
-    return answer_;
+    if (!answer_.failure.empty()) throw shell::DialogFailure(answer_.failure);
+    if (answer_.path.empty()) return std::nullopt;
+    return answer_.path;
 }
 
 void StandInDialogs::messageDialog(const shell::MessageDialogOptions& options) {

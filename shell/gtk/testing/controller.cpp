@@ -161,9 +161,9 @@ void Controller::close() {
     });
 }
 
-RunResult runWithController(WindowOptions options, Context* dialogs,
-                            const std::function<void(Controller&)>& onWindowCreated,
-                            const std::vector<std::string>& arguments) {
+int runWithController(WindowOptions options, Context* dialogs,
+                      const std::function<void(Controller&)>& onWindowCreated,
+                      const std::vector<std::string>& arguments) {
     // Lives until the run has returned, like the window it drives.
     std::optional<Controller> controller;
     return runDesktop(std::move(options), arguments, dialogs, [&](const std::shared_ptr<Window>& window) {

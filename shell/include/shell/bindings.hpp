@@ -2,12 +2,31 @@
 // The operations the page may call, registered once by full name
 // ("main.App.SetApproval") with typed parameters. Argument decoding and its
 // rejection texts are written here once for every operation.
+//
+// How failures travel, in the whole program: a function that fails throws
+// an exception derived from std::runtime_error whose what() is the
+// failure's text (sqlite::Error, StartFailure, the application's own), and
+// callers in between let it pass unless they have something to add: a log
+// line, or a different answer (a listing that skips a row it cannot read).
+// No function answers its failure in a {ok, error} record, an optional text
+// or a bool with a dialog; std::optional stays for "nothing there" (a
+// cancelled dialog, a missing file), which is not a failure. The exceptions
+// stop at two places only:
+//  - here, at the bridge: Bindings::call turns anything a page call throws
+//    into the page's rejection, with what() as its text. CallResult is not a
+//    way of failing but the reply the bridge sends (shell/bridge.hpp), a
+//    result or a rejection, so it keeps both;
+//  - in main: a StartFailure (shell/start_failure.hpp) becomes its line on
+//    standard error and the process's exit status. Nothing else ends the
+//    process: the shell returns its status to main.
+// Where a failure arises inside a GTK signal handler or main-loop callback,
+// it must not unwind through the toolkit's C frames: it is logged there, or
+// kept and thrown again once the loop has returned (shell/gtk).
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,8 +62,8 @@ struct CallResult {
 
 namespace detail {
 
-// Thrown while decoding an argument; carries the decoder's description of
-// the mismatch.
+// Thrown when the arguments do not fit the operation; what() is the
+// rejection's whole text ("error parsing arguments: ...").
 class ArgumentMismatch : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -98,37 +117,25 @@ std::string argumentMismatch(std::string_view description);
 std::string notAnArray(const nlohmann::json& args);
 
 // Decodes `args` into Parameters (left to right, the first mismatch wins),
-// runs `fn` and encodes its result. An exception escaping the operation or
-// its encoding becomes a failure with its text.
+// runs `fn` and encodes its result. Throws ArgumentMismatch, and whatever
+// the operation throws.
 template <class F>
 CallResult invoke(const F& fn, std::string_view fullName, const nlohmann::json& args) {
     using Parameters = typename Signature<std::remove_cvref_t<F>>::Parameters;
     using Result = typename Signature<std::remove_cvref_t<F>>::Result;
     constexpr std::size_t expected = std::tuple_size_v<Parameters>;
-    if (!args.is_array()) return CallResult::failure(notAnArray(args));
-    if (args.size() != expected) return CallResult::failure(countMismatch(args.size(), fullName, expected));
+    if (!args.is_array()) throw ArgumentMismatch(notAnArray(args));
+    if (args.size() != expected) throw ArgumentMismatch(countMismatch(args.size(), fullName, expected));
 
-    std::optional<Parameters> decoded;
-    try {
-        decoded.emplace([&]<std::size_t... I>(std::index_sequence<I...>) {
-            // Braced initialisation evaluates the decoders in order.
-            return Parameters{decodeArgument<std::tuple_element_t<I, Parameters>>(args[I])...};
-        }(std::make_index_sequence<expected>{}));
-    } catch (const ArgumentMismatch& e) {
-        return CallResult::failure(argumentMismatch(e.what()));
-    }
-
-    try {
-        if constexpr (std::is_void_v<Result>) {
-            std::apply(fn, std::move(*decoded));
-            return nullResult();
-        } else {
-            return encodeResult(std::apply(fn, std::move(*decoded)));
-        }
-    } catch (const std::exception& e) {
-        return CallResult::failure(e.what());
-    } catch (...) {
-        return CallResult::failure("the operation failed");
+    Parameters decoded = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        // Braced initialisation evaluates the decoders in order.
+        return Parameters{decodeArgument<std::tuple_element_t<I, Parameters>>(args[I])...};
+    }(std::make_index_sequence<expected>{});
+    if constexpr (std::is_void_v<Result>) {
+        std::apply(fn, std::move(decoded));
+        return nullResult();
+    } else {
+        return encodeResult(std::apply(fn, std::move(decoded)));
     }
 }
 
@@ -158,8 +165,9 @@ public:
     std::vector<std::string> names() const;
 
     // Runs the operation with the JSON array `args`. Unknown names, argument
-    // errors and operation failures come back as failures with their texts.
-    // Safe to call from several threads at once once registration is done.
+    // errors and operation failures come back as failures with their texts:
+    // the one place where a page call's exception stops. Safe to call from
+    // several threads at once once registration is done.
     CallResult call(std::string_view fullName, const nlohmann::json& args) const;
 
 private:

@@ -4,6 +4,8 @@
 // so it never depends on GTK and tests can hand it a stand-in.
 
 #include <cstddef>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,10 @@ struct OpenFileDialogOptions {
     bool treatPackagesAsDirectories = false;
 };
 
-// What the open-file dialog gave: a chosen path, an empty path when the user
-// cancelled, or a failure with its text.
-struct OpenFileResult {
-    std::string path;
-    std::string error;  // non-empty when the dialog itself failed
-    bool failed() const { return !error.empty(); }
+// The open-file dialog itself failed (not the user's cancel); what() says why.
+class DialogFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 enum class MessageDialogType { Info, Warning, Error, Question };
@@ -46,8 +46,9 @@ public:
     virtual ~Context() = default;
     // Both block the calling thread until the user has closed the dialog.
     // They may be called from any thread; the shell runs the dialog on its
-    // main thread.
-    virtual OpenFileResult openFileDialog(const OpenFileDialogOptions& options) = 0;
+    // main thread. The open-file dialog answers the chosen path, or nothing
+    // when the user cancelled; it throws DialogFailure when it failed.
+    virtual std::optional<std::string> openFileDialog(const OpenFileDialogOptions& options) = 0;
     virtual void messageDialog(const MessageDialogOptions& options) = 0;
 
     // What the desktop around the window is told; any thread, never blocks.

@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "shell/bindings.hpp"
 #include "shell/context.hpp"
 #include "shell/file_tree.hpp"
+#include "shell/start_failure.hpp"
 
 namespace velmarin::shell {
 
@@ -51,35 +51,26 @@ struct WindowOptions {
     std::function<std::string(std::size_t count)> newQueriesTitle;
 };
 
-struct RunResult {
-    bool ok = false;
-    std::string error;
-    // What the process ends with when ok: 0, or 2 for a command line that
-    // could not be read (the reason is on standard error).
-    int exitStatus = 0;
-};
-
 // Reads the command line `arguments` (the program's own name first): the
 // options --help and --version, and one FILE to open. Then blocks on the
-// main thread for the life of the window. Returns success once the window
-// has closed and onShutdown has returned, once --help or --version has been
-// answered, or once a running instance of the application was handed the
-// start; a failure when the shell could not start at all. A page tree
-// without index.html, or a web view that cannot be created, ends the
-// process with status 1. When the page's renderer dies after the window was
-// shown, the page is loaded again; the third such death within a minute
-// ends the process with status 255 after an error box.
-RunResult run(WindowOptions options, const std::vector<std::string>& arguments);
+// main thread for the life of the window. Returns the status the process
+// ends with:
+//  0   once the window has closed and onShutdown has returned, once --help
+//      or --version has been answered, or once a running instance of the
+//      application was handed the start;
+//  2   for a command line that could not be read (the reason is on
+//      standard error);
+//  255 when the page's renderer could not be kept: after a death once the
+//      window was shown the page is loaded again, but a death before that,
+//      or the third within a minute, shows an error box; the window then
+//      ends and its running calls are waited for, without onShutdown.
+// Throws StartFailure when the shell could not start: status 0 without a
+// display, 1 for a page tree without index.html or a web view whose data
+// folder cannot be made.
+int run(WindowOptions options, const std::vector<std::string>& arguments);
 
 // The user's folder for state that outlives a run ($XDG_STATE_HOME, by
 // default ~/.local/state).
 std::string userStateFolder();
-
-// How the entry reports a start that failed: "Error: " and the failure's text
-// on one line of standard error, written in one piece.
-std::string startFailureLine(std::string_view error);
-
-// Writes startFailureLine(error) to the file descriptor in a single write.
-void reportStartFailure(int fd, std::string_view error);
 
 }  // namespace velmarin::shell

@@ -1,7 +1,8 @@
 #pragma once
-// A failure reported by SQLite, carrying the one error text used everywhere:
-// the generic text of the result code, the connection's own message when it
-// says more, the code in parentheses, and a busy marker for plain SQLITE_BUSY.
+// A failure of a database call, carrying the one error text used everywhere
+// for what SQLite reports: the generic text of the result code, the
+// connection's own message when it says more, the code in parentheses, and a
+// busy marker for plain SQLITE_BUSY.
 
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,14 @@ public:
 
     // The error of a failing call on connection, from its current message.
     static Error fromConnection(sqlite3* connection, int code);
+};
+
+// A column of the current row that cannot be read into its field: a NULL, or
+// a value that is not a whole number where one is read. The rest of the
+// statement is unaffected, so a caller may skip the row and step on.
+class ScanError : public Error {
+public:
+    using Error::Error;
 };
 
 // Builds the error text: sqlite3_errstr(code); then ": " and message when the

@@ -3,9 +3,10 @@
 // with the reading of the current row's columns into record fields.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "sqlite/error.hpp"
 
 struct sqlite3_stmt;
 
@@ -58,25 +59,23 @@ public:
     //             TEXT and BLOB as their bytes, seen where they are;
     //  into an integer: INTEGER as is; REAL, TEXT and BLOB when their text is
     //             a whole number in the 64-bit range.
-    // NULL reads into neither. Answers nothing on success, or the failure's
-    // text naming the column by position and name and giving the reason.
-    std::optional<std::string> scanColumn(int index, ColumnText& out) const;
-    std::optional<std::string> scanColumn(int index, std::int64_t& out) const;
+    // NULL reads into neither. Throws ScanError, whose text names the column
+    // by position and name and gives the reason.
+    void scanColumn(int index, ColumnText& out) const;
+    void scanColumn(int index, std::int64_t& out) const;
 
-    // Reads the current row's first columns into fields, in order, stopping
-    // at the first column that fails and answering its failure.
+    // Reads the current row's first columns into fields, in order. The first
+    // column that fails throws its ScanError; the fields before it are read.
     template <typename... Fields>
-    std::optional<std::string> scan(Fields&... fields) const {
+    void scan(Fields&... fields) const {
         int index = 0;
-        std::optional<std::string> failure;
-        ((failure = scanColumn(index++, fields)) || ...);
-        return failure;
+        (scanColumn(index++, fields), ...);
     }
 
     sqlite3_stmt* handle() const noexcept { return handle_; }
 
 private:
-    std::string scanFailure(int index, std::string_view reason) const;
+    [[noreturn]] void failScan(int index, std::string_view reason) const;
     void checkBind(int rc) const;
 
     sqlite3_stmt* handle_ = nullptr;

@@ -44,9 +44,10 @@ protected:
 
     // Runs the shell with `options` until `drive` has returned; expects the
     // first page load to complete before `drive` starts. Dialogs still held
-    // are released when `drive` returns.
-    shell::RunResult runShell(shell::WindowOptions options, const std::function<void(shell::gtk::testing::Controller&)>& drive);
-    shell::RunResult runShell(const std::function<void(shell::gtk::testing::Controller&)>& drive) {
+    // are released when `drive` returns. Answers run()'s status; a start
+    // that failed throws its StartFailure.
+    int runShell(shell::WindowOptions options, const std::function<void(shell::gtk::testing::Controller&)>& drive);
+    int runShell(const std::function<void(shell::gtk::testing::Controller&)>& drive) {
         return runShell(options(), drive);
     }
 

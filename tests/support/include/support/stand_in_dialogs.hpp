@@ -8,11 +8,20 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "shell/context.hpp"
 
 namespace velmarin::testing {
+
+// What the stand-in's open-file dialog answers: the chosen path (empty: the
+// user cancelled), or, when failure is set, it fails with that text.
+struct OpenFileAnswer {
+    std::string path;
+    std::string failure;
+};
 
 class StandInDialogs : public shell::Context {
 public:
@@ -20,7 +29,7 @@ public:
     using MessageReport = std::function<void(const shell::MessageDialogOptions&)>;
 
     // What the next open-file dialogs answer (the default: cancelled).
-    void answerOpenFile(shell::OpenFileResult result);
+    void answerOpenFile(OpenFileAnswer answer);
 
     // Called on the asking thread as each dialog opens, before it answers.
     // Set them before the dialogs can be asked for.
@@ -37,7 +46,7 @@ public:
     bool waitUntilOpened(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     bool waitUntilClosed(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-    shell::OpenFileResult openFileDialog(const shell::OpenFileDialogOptions& options) override;
+    std::optional<std::string> openFileDialog(const shell::OpenFileDialogOptions& options) override;
     void messageDialog(const shell::MessageDialogOptions& options) override;
     void pendingQueriesListed(std::size_t count) override;
 
@@ -54,7 +63,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    shell::OpenFileResult answer_;
+    OpenFileAnswer answer_;
     OpenFileReport reportOpenFile_;
     MessageReport reportMessage_;
     bool held_ = false;

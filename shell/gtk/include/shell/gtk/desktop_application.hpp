@@ -19,7 +19,7 @@ class Window;
 // run() with `dialogs` (when not null) in place of the native dialogs and
 // `onWindowCreated` (when set) called on the main thread once the window
 // exists. `arguments` holds the program's name first; empty: no arguments.
-RunResult runDesktop(WindowOptions options, const std::vector<std::string>& arguments, Context* dialogs,
-                     const std::function<void(const std::shared_ptr<Window>&)>& onWindowCreated);
+int runDesktop(WindowOptions options, const std::vector<std::string>& arguments, Context* dialogs,
+               const std::function<void(const std::shared_ptr<Window>&)>& onWindowCreated);
 
 }  // namespace velmarin::shell::gtk

@@ -30,7 +30,7 @@ public:
     DesktopContext(const DesktopContext&) = delete;
     DesktopContext& operator=(const DesktopContext&) = delete;
 
-    OpenFileResult openFileDialog(const OpenFileDialogOptions& options) override;
+    std::optional<std::string> openFileDialog(const OpenFileDialogOptions& options) override;
     void messageDialog(const MessageDialogOptions& options) override;
     void fileConnected(const std::string& path) override;
     void pendingQueriesListed(std::size_t count) override;

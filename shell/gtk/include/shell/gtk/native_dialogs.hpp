@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     // shown.
     void setOwner(GtkWindow* owner) { owner_ = owner; }
 
-    OpenFileResult openFileDialog(const OpenFileDialogOptions& options) override;
+    std::optional<std::string> openFileDialog(const OpenFileDialogOptions& options) override;
     void messageDialog(const MessageDialogOptions& options) override;
 
     // Main thread: ends every dialog still open as if it had been cancelled,
@@ -51,8 +52,8 @@ private:
         bool closed = false;  // guarded by mutex
     };
 
-    // Runs `show` on the main thread and answers its result, or `cancelled`
-    // once closed.
+    // Runs `show` on the main thread and answers its result, or throws what
+    // it threw; answers `cancelled` once closed.
     template <class Result>
     Result ask(std::function<Result()> show, Result cancelled);
     int runModal(GtkDialog* dialog);

@@ -35,14 +35,17 @@ class NativeDialogs;
 
 class Window {
 public:
+    // What the process ends with when the page's renderer could not be kept.
+    static constexpr int kRendererLostStatus = 255;
+
     // Everything before the main loop: serves the page files, opens the
     // display, creates the window and the web view, starts loading the page
     // and runs onStartup on a thread of its own. `dialogs` takes the place of
-    // the native dialogs when not null. Null, with `failure` set, when the
-    // shell could not start at all.
-    static std::shared_ptr<Window> start(WindowOptions options, Context* dialogs, RunResult& failure);
-    // Opens the display for GTK; false, with `failure` set, when it cannot.
-    static bool openDisplay(RunResult& failure);
+    // the native dialogs when not null. Throws StartFailure when the shell
+    // could not start (see run()).
+    static std::shared_ptr<Window> start(WindowOptions options, Context* dialogs);
+    // Opens the display for GTK; throws StartFailure when it cannot.
+    static void openDisplay();
 
     Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std::shared_ptr<NativeDialogs> native,
            std::shared_ptr<DesktopContext> desktop);
@@ -54,8 +57,10 @@ public:
     // the window, drops the page calls still queued, calls onShutdown (which
     // ends the running ones: the application interrupts its statements) and
     // waits for the calls and start-up to end. Nothing of the window's runs
-    // on another thread afterwards.
-    void runUntilClosed();
+    // on another thread afterwards. Answers the status the process ends
+    // with: 0, or kRendererLostStatus when the loop ended because the page's
+    // renderer could not be kept; onShutdown is then not called.
+    int runUntilClosed();
 
     // Main thread; null once the window has gone.
     WebKitWebView* view() const { return view_; }
@@ -86,6 +91,8 @@ private:
     void show();
     void loadFinished();
     void webProcessGone(int reason);
+    // Ends the loop as a close does, with `status` for runUntilClosed.
+    void end(int status);
     void loadPage();
 
     const std::string title_;
@@ -107,6 +114,7 @@ private:
     WebKitWebView* view_ = nullptr;
     GlibPtr<GMainLoop, g_main_loop_unref> loop_;
     bool shown_ = false;
+    int endStatus_ = 0;
     std::atomic<bool> ended_ = false;
 
     std::mutex loadsMutex_;

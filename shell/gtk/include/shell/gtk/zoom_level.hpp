@@ -35,7 +35,7 @@ std::optional<double> readZoomLevel(const std::filesystem::path& file);
 
 // Keeps `level` in `file`, creating its folder. The file is replaced whole,
 // so a reader finds the old level or the new one, never a part. On failure
-// answers false with the reason in `error`, and the file is as it was.
-bool writeZoomLevel(const std::filesystem::path& file, double level, std::string& error);
+// throws std::runtime_error with the reason, and the file is as it was.
+void writeZoomLevel(const std::filesystem::path& file, double level);
 
 }  // namespace velmarin::shell::gtk

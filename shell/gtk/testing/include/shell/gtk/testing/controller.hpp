@@ -69,8 +69,8 @@ private:
 // not null) in place of the native dialogs and `onWindowCreated` given the
 // controller once the window exists. The hook is called on the main thread
 // and must not block it.
-RunResult runWithController(WindowOptions options, Context* dialogs,
-                            const std::function<void(Controller&)>& onWindowCreated,
-                            const std::vector<std::string>& arguments = {});
+int runWithController(WindowOptions options, Context* dialogs,
+                      const std::function<void(Controller&)>& onWindowCreated,
+                      const std::vector<std::string>& arguments = {});
 
 }  // namespace velmarin::shell::gtk::testing
