@@ -11,7 +11,7 @@
 #include "shell/testing/controller.hpp"
 #include "shell/window.hpp"
 
-typedef struct _GdkPixbuf GdkPixbuf;
+using GdkPixbuf = struct _GdkPixbuf;
 
 namespace velmarin::testing {
 
