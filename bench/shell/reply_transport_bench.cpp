@@ -56,8 +56,8 @@ std::string listingOf(int rows, const std::string& status) {
     for (int i = 1; i <= rows; ++i) {
         if (i > 1) json += ',';
         const std::string n = std::to_string(i);
-        json += R"({"id":")" + n + R"(","query":"SELECT * FROM orders WHERE customer_id = )" + n + " AND status = '" +
-                (i == 1 ? status : "open") + R"('","approved":0})";
+        json.append(R"({"id":")").append(n).append(R"(","query":"SELECT * FROM orders WHERE customer_id = )");
+        json.append(n).append(" AND status = '").append(i == 1 ? status : "open").append(R"('","approved":0})");
     }
     return json + "]";
 }
@@ -73,7 +73,7 @@ std::string quoted(const std::string& json) {
     return text + "'";
 }
 
-void answer(WebKitURISchemeRequest* request, std::shared_ptr<const std::string> body, const char* type) {
+void answer(WebKitURISchemeRequest* request, const std::shared_ptr<const std::string>& body, const char* type) {
     auto* keep = new std::shared_ptr<const std::string>(body);
     GBytes* bytes = g_bytes_new_with_free_func(
         body->data(), body->size(), [](gpointer data) { delete static_cast<std::shared_ptr<const std::string>*>(data); },

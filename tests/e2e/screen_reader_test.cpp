@@ -294,7 +294,7 @@ protected:
         for (gint i = 0; i < atspi_action_get_n_actions(action.get(), nullptr); ++i) {
             std::unique_ptr<char, decltype(&g_free)> actionName(
                 atspi_action_get_action_name(action.get(), i, nullptr), g_free);
-            names.push_back(actionName ? actionName.get() : "");
+            names.emplace_back(actionName ? actionName.get() : "");
         }
         const auto found = std::find(names.begin(), names.end(), "press");
         ASSERT_NE(found, names.end()) << "no \"press\" action among " << ::testing::PrintToString(names);

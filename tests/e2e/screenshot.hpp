@@ -11,7 +11,7 @@
 #include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
 
-typedef struct _GdkPixbuf GdkPixbuf;
+using GdkPixbuf = struct _GdkPixbuf;
 
 namespace velmarin::testing {
 

@@ -36,7 +36,7 @@ class ScriptedBackend : public RuntimeBackend {
   explicit ScriptedBackend(Script script) : script_(std::move(script)) {}
 
   RuntimeLookup installedVersion() override {
-    calls.push_back("installedVersion");
+    calls.emplace_back("installedVersion");
     return script_.lookup;
   }
   bool askOkCancel(std::string_view caption, std::string_view text) override {
