@@ -36,7 +36,7 @@ std::vector<std::string> parseRecentFiles(const std::string& text) {
     return paths;
 }
 
-RecentFiles::RecentFiles(fs::path folder) : file_(std::move(folder) / kFileName) {}
+RecentFiles::RecentFiles(const fs::path& folder) : file_(folder / kFileName) {}
 
 std::vector<std::string> RecentFiles::load() const {
     if (file_.empty()) return {};

@@ -78,7 +78,7 @@ TEST_F(AppConcurrency, ListingsFinishOnTheHandleTheyStartedWith) {
     threads.emplace_back([&] {
         for (int i = 0; !stop; i = (i + 1) % kRows) {
             std::string id = std::string(i % 3 == 0 ? "a" : "b") + std::to_string(i);
-            call([&] { store.setApproval(id, i % 5 == 0 ? 0 : 1); });
+            call([&] { store.setApproval(id, i % 5 == 0 ? false : true); });
             call([&] { store.approveListed({id, "a" + std::to_string(i + 1)}); });
             call([&] { store.approveAll(); });
         }

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AppConnect, HasDefaultDBLooksAgainOnEveryCall) {
     EXPECT_FALSE(app.HasDefaultDB());
-    std::ofstream{defaultPath()};
+    std::ofstream created(defaultPath());
     EXPECT_TRUE(app.HasDefaultDB());
 }
 

@@ -54,8 +54,8 @@ struct Operation {
 };
 
 const Operation kDecisions[] = {
-    {"Approve", [](ApprovalStore& a) { a.setApproval("1", 1); }, {{"1", "1"}, {"2", "0"}}, "Update Error: "},
-    {"Reject", [](ApprovalStore& a) { a.setApproval("1", 0); }, {{"2", "0"}}, "Delete Error: "},
+    {"Approve", [](ApprovalStore& a) { a.setApproval("1", true); }, {{"1", "1"}, {"2", "0"}}, "Update Error: "},
+    {"Reject", [](ApprovalStore& a) { a.setApproval("1", false); }, {{"2", "0"}}, "Delete Error: "},
     {"ApproveAll", [](ApprovalStore& a) { a.approveAll(); }, {{"1", "1"}, {"2", "1"}}, "ApproveAll Error: "},
     {"ApproveListed", [](ApprovalStore& a) { a.approveListed({"2"}); }, {{"1", "0"}, {"2", "1"}}, "ApproveListed Error: "},
 };
@@ -237,8 +237,8 @@ TEST_P(BesideABusyWriter, EveryDecisionIsSaved) {
     ::close(started[0]);
     ::close(started[1]);
 
-    for (const char* id : {"1", "2", "3"}) store.setApproval(id, 1);
-    store.setApproval("4", 0);
+    for (const char* id : {"1", "2", "3"}) store.setApproval(id, true);
+    store.setApproval("4", false);
     store.approveListed({"5", "6"});
 
     EXPECT_TRUE(log.lines().empty());
@@ -264,7 +264,7 @@ TEST_F(AppLocking, ReaderHoldingTheFileFailsTheCommitOfApproveAll) {
 
     // The pooled connection carries no open transaction: the next change is
     // committed and seen by everyone else.
-    shortWait.setApproval("2", 1);
+    shortWait.setApproval("2", true);
     EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "0"}, {"2", "1"}}));
     shortWait.approveAll();
     EXPECT_EQ(rowsOneAndTwo(file), (Rows{{"1", "1"}, {"2", "1"}}));

@@ -55,8 +55,8 @@ int checkAsUnprivilegedUser(const PermissionCase& c, const std::string& file) {
     }
     auto listing = [&] { return attempt([&] { return *store.pendingQueries().text; }); };
     std::string before = listing();
-    attempt([&] { store.setApproval("1", 1); });
-    attempt([&] { store.setApproval("1", 0); });
+    attempt([&] { store.setApproval("1", true); });
+    attempt([&] { store.setApproval("1", false); });
     attempt([&] { store.approveAll(); });
     attempt([&] { store.approveListed({"1"}); });
     std::string after = listing();

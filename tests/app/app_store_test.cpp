@@ -28,8 +28,8 @@ class AppStore : public StoreFixture {};
 TEST_F(AppStore, WithoutADatabaseListingsAreEmptyAndChangesDoNothing) {
     EXPECT_EQ(pending(), "[]");
     EXPECT_EQ(approved(), "[]");
-    store.setApproval("1", 1);
-    store.setApproval("1", 0);
+    store.setApproval("1", true);
+    store.setApproval("1", false);
     store.approveAll();
     store.approveListed({"1"});
     EXPECT_TRUE(log.lines().empty());
@@ -214,7 +214,7 @@ TEST_F(AppStore, UnchangedListingsAnswerTheTextTheyMadeBefore) {
     EXPECT_NE(afterOther.tag, first.tag);
     EXPECT_EQ(store.pendingQueries().text, afterOther.text);
 
-    store.setApproval("4", 1);
+    store.setApproval("4", true);
     json::JsonText afterOwn = store.pendingQueries();
     EXPECT_EQ(*afterOwn.text, *first.text);
     EXPECT_NE(afterOwn.text, afterOther.text);
@@ -292,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetApproval, ::testing::ValuesIn(approvalCases()
 
 TEST_F(AppStore, SetApprovalOnAnUnknownIdChangesNothingAndSaysSo) {
     std::string file = connectTo("q.db", approvalTable("('1', 'q', 0)"));
-    store.setApproval("2", 1);
-    store.setApproval("2", 0);
-    store.setApproval("1' OR '1'='1", 0);
-    store.setApproval("a\nb\"", 1);
+    store.setApproval("2", true);
+    store.setApproval("2", false);
+    store.setApproval("1' OR '1'='1", false);
+    store.setApproval("a\nb\"", true);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"1", "0"}}));
     EXPECT_EQ(log.messages(), (Messages{R"(SetApproval: no row with id "2")", R"(SetApproval: no row with id "2")",
                                         R"(SetApproval: no row with id "1' OR '1'='1")",
@@ -304,9 +304,9 @@ TEST_F(AppStore, SetApprovalOnAnUnknownIdChangesNothingAndSaysSo) {
 
 TEST_F(AppStore, SetApprovalActsOnEveryRowSharingTheId) {
     std::string file = connectTo("q.db", approvalTable("('d', 'a', 0), ('d', 'b', 0), ('e', 'c', 0)"));
-    store.setApproval("d", 1);
+    store.setApproval("d", true);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), (Rows{{"d", "1"}, {"d", "1"}, {"e", "0"}}));
-    store.setApproval("d", 0);
+    store.setApproval("d", false);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"e", "0"}}));
 }
 
@@ -353,7 +353,7 @@ TEST_P(IdStorage, ApprovingAListedIdChangesExactlyTheRowsListedUnderIt) {
     ASSERT_EQ(listedIds(), listed);
     std::vector<std::string> expected(listed.size(), "0");
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        store.setApproval(listed[i], 1);
+        store.setApproval(listed[i], true);
         for (std::size_t j = 0; j < listed.size(); ++j)
             if (listed[j] == listed[i]) expected[j] = "1";
         EXPECT_EQ(states(file), expected) << "after approving " << listed[i];
@@ -367,7 +367,7 @@ TEST_P(IdStorage, RejectingAListedIdDeletesExactlyTheRowsListedUnderIt) {
     std::vector<std::string> expected(listed.size(), "0");
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (expected[i] == "gone") continue;
-        store.setApproval(listed[i], 0);
+        store.setApproval(listed[i], false);
         for (std::size_t j = 0; j < listed.size(); ++j)
             if (listed[j] == listed[i]) expected[j] = "gone";
         EXPECT_EQ(states(file), expected) << "after rejecting " << listed[i];

@@ -117,7 +117,7 @@ TEST_F(WindowTest, BrowserShortcutsReachThePageButDoNothing) {
         for (const Shortcut& key : kBrowserShortcuts) controller.pressKey(key.keyval, key.modifiers);
 
         std::vector<std::string> expected;
-        for (const Shortcut& key : kBrowserShortcuts) expected.push_back(key.pageKey);
+        for (const Shortcut& key : kBrowserShortcuts) expected.emplace_back(key.pageKey);
         // Every key arrived, so none was lost on the way to WebKit.
         EXPECT_TRUE(eventually([&] {
             return nlohmann::json::parse(controller.evaluate("return window.keys").value) == nlohmann::json(expected);

@@ -103,7 +103,8 @@ TEST(JsonStringText, BufferWritesRawTextAndStringsInOrder) {
     auto parsed = nlohmann::json::parse(text);
     ASSERT_EQ(parsed.size(), 3000u);
     EXPECT_EQ(parsed[2999].get<std::string>(), "2999\"");
-    EXPECT_EQ(buffer.size(), 0u) << "take leaves the buffer empty";
+    // Reading the buffer after take is the point: it is left empty.
+    EXPECT_EQ(buffer.size(), 0u) << "take leaves the buffer empty";  // NOLINT(bugprone-use-after-move)
 }
 
 // Integers are written in place, right after what precedes them, whatever

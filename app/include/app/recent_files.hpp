@@ -21,7 +21,7 @@ public:
     RecentFiles() = default;
     // The list lives in `folder`/recent-files.json; the folder is made when
     // the list is first written.
-    explicit RecentFiles(std::filesystem::path folder);
+    explicit RecentFiles(const std::filesystem::path& folder);
 
     // The remembered paths, newest first. A missing list is empty; a list
     // that cannot be read or is damaged is ignored with a log line.
