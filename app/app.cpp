@@ -48,8 +48,7 @@ bool App::connect(const std::string& path) {
 void App::showConnectionError(const std::string& message) {
     shell::Context* context = context_.load();
     if (context == nullptr) return;
-    context->messageDialog(
-        {shell::MessageDialogType::Error, std::string(texts::kConnectionErrorTitle), message});
+    context->messageDialog({shell::MessageDialogType::Error, std::string(texts::kConnectionErrorTitle), message});
 }
 
 bool App::HasDefaultDB() {

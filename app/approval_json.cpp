@@ -7,8 +7,8 @@
 #include "app/app_error.hpp"
 #include "app/content_tag.hpp"
 #include "app/listed_id.hpp"
-#include "log/log.hpp"
 #include "json/json_string.hpp"
+#include "log/log.hpp"
 
 namespace velmarin {
 namespace {
@@ -35,7 +35,8 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, std::vector
         return false;
     const unsigned char* text = sqlite3_value_text(query);
     if (text == nullptr) return false;
-    std::string_view queryText(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(query)));
+    std::string_view queryText(reinterpret_cast<const char*>(text),
+                               static_cast<std::size_t>(sqlite3_value_bytes(query)));
 
     openRow(out, rowStarts);
     // The id is listed as a string; its digits need no escaping.
@@ -74,8 +75,7 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
 
 }  // namespace
 
-ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize,
-                        ListingForm form) {
+ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form) {
     std::vector<std::size_t> rowStarts;
     std::vector<std::size_t>* starts = form == ListingForm::Ranged ? &rowStarts : nullptr;
     // The text is hashed a slice at a time behind the writing.

@@ -184,7 +184,9 @@ void ApprovalStore::setApproval(const std::string& id, bool approve) {
 
 void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve) {
     std::optional<std::string> id = bytesOfHex(idHex);
-    if (!id) failOperation(approve ? "Update Error: " : "Delete Error: ", "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
+    if (!id)
+        failOperation(approve ? "Update Error: " : "Delete Error: ",
+                      "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
     setApproval(*id, approve);
 }
 

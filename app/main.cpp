@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 #include "app/allocator_tuning.hpp"
 #include "app/app.hpp"

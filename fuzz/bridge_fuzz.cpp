@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz_check.hpp"
-#include "shell/bridge.hpp"
 #include "json/json_string.hpp"
 #include "json/json_text.hpp"
+#include "shell/bridge.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ velmarin::shell::Bindings makeBindings() {
         velmarin::json::appendJsonString(json, text);
         json += R"(,"approved":)" + std::to_string(approved) + "}]";
         return velmarin::json::JsonText{std::make_shared<const std::string>(std::move(json)),
-                                         "t" + std::to_string(text.size())};
+                                        "t" + std::to_string(text.size())};
     });
     bindings.add("main.App.Fails", [](const std::string& reason) -> bool { throw std::runtime_error(reason); });
     return bindings;
@@ -61,7 +61,8 @@ void checkReply(const velmarin::shell::Call& call, const std::string& script) {
     if (reply.contains("error")) require(reply["error"].is_string(), "an error is a text");
     if (reply.contains("unchanged"))
         require(reply["unchanged"] == true && !call.known.empty(), "only a call that names a known tag is unchanged");
-    if (reply.contains("tag")) require(reply["tag"].is_string() && reply.contains("result"), "a tag goes with a result");
+    if (reply.contains("tag"))
+        require(reply["tag"].is_string() && reply.contains("result"), "a tag goes with a result");
 }
 
 }  // namespace

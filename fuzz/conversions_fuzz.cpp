@@ -43,7 +43,8 @@ void checkWholeNumber(std::string_view text) {
     if (result == std::errc{}) {
         require(std::to_string(out) == canonical(text), "a whole number reads as its own value");
     } else {
-        require(result == std::errc::result_out_of_range && out == 12345, "a whole number only fails when out of range");
+        require(result == std::errc::result_out_of_range && out == 12345,
+                "a whole number only fails when out of range");
         // Out of range: more digits than any 64-bit value, or beyond its
         // bounds at nineteen digits.
         std::string digits = canonical(text);

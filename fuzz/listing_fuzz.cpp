@@ -63,11 +63,21 @@ void bindField(sqlite3_stmt* insert, int index, std::string_view field) {
     char kind = field.empty() ? 'n' : field.front();
     std::string value(field.empty() ? field : field.substr(1));
     switch (kind) {
-        case 'n': sqlite3_bind_null(insert, index); break;
-        case 'i': sqlite3_bind_int64(insert, index, std::strtoll(value.c_str(), nullptr, 10)); break;
-        case 'r': sqlite3_bind_double(insert, index, std::strtod(value.c_str(), nullptr)); break;
-        case 't': sqlite3_bind_text(insert, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT); break;
-        case 'b': sqlite3_bind_blob(insert, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT); break;
+        case 'n':
+            sqlite3_bind_null(insert, index);
+            break;
+        case 'i':
+            sqlite3_bind_int64(insert, index, std::strtoll(value.c_str(), nullptr, 10));
+            break;
+        case 'r':
+            sqlite3_bind_double(insert, index, std::strtod(value.c_str(), nullptr));
+            break;
+        case 't':
+            sqlite3_bind_text(insert, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            break;
+        case 'b':
+            sqlite3_bind_blob(insert, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            break;
         case 'x': {
             std::string bytes = fromHex(value);
             sqlite3_bind_blob(insert, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
@@ -92,7 +102,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 // refuses (a repeated key, a text for an integer key) are left out.
 void buildTable(sqlite3* db, std::string_view input) {
     std::vector<std::string_view> lines = split(input, '\n');
-    std::size_t shape = lines.front().empty() ? 0 : static_cast<unsigned char>(lines.front().front()) % std::size(kShapes);
+    std::size_t shape =
+        lines.front().empty() ? 0 : static_cast<unsigned char>(lines.front().front()) % std::size(kShapes);
     run(db, "BEGIN; DROP TABLE IF EXISTS Approval;");
     run(db, kShapes[shape]);
 
@@ -190,7 +201,8 @@ void checkRangedListing(velmarin::ApprovalStore& store, const nlohmann::json& wh
     const nlohmann::json summary = nlohmann::json::parse(*store.pendingListing().summary.text);
     const std::string tag = summary["tag"];
     const std::size_t count = summary["count"];
-    const nlohmann::json rows = nlohmann::json::parse(*store.listingRows(tag, 0, static_cast<std::int64_t>(count) + 1).text);
+    const nlohmann::json rows =
+        nlohmann::json::parse(*store.listingRows(tag, 0, static_cast<std::int64_t>(count) + 1).text);
     require(rows.size() == count && count == (whole.is_array() ? whole.size() : 0u),
             "a range of all rows holds every listed row");
     for (std::size_t i = 0; i < count; ++i) {
@@ -201,8 +213,9 @@ void checkRangedListing(velmarin::ApprovalStore& store, const nlohmann::json& wh
         }
         require(row == whole[i], "a row read in a range is the listed row");
         require(nlohmann::json::parse(*store.listingRows(tag, static_cast<std::int64_t>(i), 2).text) ==
-                    nlohmann::json(std::vector<nlohmann::json>(rows.begin() + static_cast<std::ptrdiff_t>(i),
-                                                               rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, i + 2)))),
+                    nlohmann::json(std::vector<nlohmann::json>(
+                        rows.begin() + static_cast<std::ptrdiff_t>(i),
+                        rows.begin() + static_cast<std::ptrdiff_t>(std::min(count, i + 2)))),
                 "a range is the slice of the listing");
     }
     try {

@@ -70,8 +70,7 @@ void checkResponse(const velmarin::shell::MemoryFileTree& tree, std::string_view
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto tree = makeTree();
-    static const auto server =
-        velmarin::shell::PageServer::create(tree, {std::string(kIpc), std::string(kRuntime)});
+    static const auto server = velmarin::shell::PageServer::create(tree, {std::string(kIpc), std::string(kRuntime)});
     require(server.has_value() && server->servedRoot() == "dist", "the page below dist/ is served");
 
     std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -45,9 +45,8 @@ std::string formatLine(std::chrono::system_clock::time_point when, std::string_v
     localtime_r(&seconds, &local);
 
     char stamp[32];
-    int stampLength = std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ",
-                                    local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                    local.tm_hour, local.tm_min, local.tm_sec);
+    int stampLength = std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", local.tm_year + 1900,
+                                    local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 
     std::string line;
     line.reserve(static_cast<std::size_t>(stampLength) + message.size() + 1);

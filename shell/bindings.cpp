@@ -42,7 +42,8 @@ std::int64_t decodeInteger(const nlohmann::json& value) {
     if (value.is_number_unsigned()) {
         auto unsignedValue = value.get<std::uint64_t>();
         if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            throw ArgumentMismatch(argumentMismatch("number " + value.dump() + " does not fit a 64-bit signed integer"));
+            throw ArgumentMismatch(
+                argumentMismatch("number " + value.dump() + " does not fit a 64-bit signed integer"));
         return static_cast<std::int64_t>(unsignedValue);
     }
     if (value.is_number_integer()) return value.get<std::int64_t>();
@@ -91,7 +92,9 @@ CallResult CallResult::success(json::JsonText json) {
     return {true, std::move(json.text), std::move(json.tag), {}};
 }
 
-CallResult CallResult::failure(std::string error) { return {false, nullptr, {}, std::move(error)}; }
+CallResult CallResult::failure(std::string error) {
+    return {false, nullptr, {}, std::move(error)};
+}
 
 std::vector<std::string> Bindings::names() const {
     std::vector<std::string> result;
@@ -102,7 +105,8 @@ std::vector<std::string> Bindings::names() const {
 
 CallResult Bindings::call(std::string_view fullName, const nlohmann::json& args) const {
     auto found = operations_.find(fullName);
-    if (found == operations_.end()) return CallResult::failure("no operation named '" + std::string(fullName) + "' is bound");
+    if (found == operations_.end())
+        return CallResult::failure("no operation named '" + std::string(fullName) + "' is bound");
     try {
         return found->second(args);
     } catch (const std::exception& e) {

@@ -8,7 +8,8 @@ namespace velmarin::shell {
 
 bool isAppOrigin(std::string_view uri) {
     constexpr std::string_view separator = "://";
-    if (uri.size() < kScheme.size() + separator.size() || !equalsIgnoringAsciiCase(uri.substr(0, kScheme.size()), kScheme) ||
+    if (uri.size() < kScheme.size() + separator.size() ||
+        !equalsIgnoringAsciiCase(uri.substr(0, kScheme.size()), kScheme) ||
         uri.substr(kScheme.size(), separator.size()) != separator)
         return false;
     std::string_view rest = uri.substr(kScheme.size() + separator.size());

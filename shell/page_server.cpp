@@ -25,11 +25,15 @@ Response ok(std::string_view contentType, std::string body) {
     return response;
 }
 
-Response notFound() { return Response{404, {}, {}}; }
+Response notFound() {
+    return Response{404, {}, {}};
+}
 
 // Only GET is served: the page makes no other request, and a 405 tells a
 // developer plainly what happened where a 404 would mislead.
-Response methodNotAllowed() { return Response{405, {{"Allow", "GET"}}, {}}; }
+Response methodNotAllowed() {
+    return Response{405, {{"Allow", "GET"}}, {}};
+}
 
 std::string_view folderOf(std::string_view path) {
     std::size_t slash = path.rfind('/');

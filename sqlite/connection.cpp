@@ -24,8 +24,7 @@ constexpr int kInstructionsBetweenLooks = 1000;
 
 }  // namespace
 
-Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout)
-    : busyTimeout_(busyTimeout) {
+Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout) : busyTimeout_(busyTimeout) {
     constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);

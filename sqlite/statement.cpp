@@ -80,8 +80,8 @@ void Statement::scanColumn(int index, ColumnText& out) const {
         case SQLITE_NULL:
             failScan(index, "NULL cannot be read as text");
         case SQLITE_INTEGER: {
-            auto [end, ec] = std::to_chars(out.digits_, out.digits_ + sizeof out.digits_,
-                                           sqlite3_column_int64(handle_, index));
+            auto [end, ec] =
+                std::to_chars(out.digits_, out.digits_ + sizeof out.digits_, sqlite3_column_int64(handle_, index));
             out.view_ = std::string_view(out.digits_, static_cast<std::size_t>(end - out.digits_));
             return;
         }

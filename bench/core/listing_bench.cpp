@@ -17,8 +17,8 @@
 #include <string>
 
 #include "app/allocator_tuning.hpp"
-#include "app/approval_store.hpp"
 #include "app/approval_json.hpp"
+#include "app/approval_store.hpp"
 #include "app/content_tag.hpp"
 #include "log/log.hpp"
 #include "sqlite/database.hpp"
@@ -51,7 +51,9 @@ public:
         std::string sql =
             "CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER);"
             "INSERT INTO Approval (id, query, approved) "
-            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " + std::to_string(rows) + ") "
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+            std::to_string(rows) +
+            ") "
             "SELECT x, 'SELECT * FROM orders WHERE customer_id = ' || x || ' AND status = \"open\"', 0 FROM n;";
         char* error = nullptr;
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
@@ -218,11 +220,21 @@ double fastest(const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
 }
 
-BENCHMARK(StepAndReadBaseline)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(StepAndReadBaseline)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
-BENCHMARK(StepAndReadValues)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)
+BENCHMARK(StepAndReadValues)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
-BENCHMARK(ListingToJson)->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})->Unit(benchmark::kMillisecond)
+BENCHMARK(ListingToJson)
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(ChangedListing)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnchangedListing)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);

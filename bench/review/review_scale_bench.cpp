@@ -99,8 +99,8 @@ void makeDatabase(long pending) {
     std::filesystem::remove("queries.db");
     sqlite3* db = nullptr;
     check(sqlite3_open("queries.db", &db), db, "open");
-    check(sqlite3_exec(db, "CREATE TABLE Approval (id TEXT PRIMARY KEY, query TEXT, approved INTEGER); BEGIN",
-                       nullptr, nullptr, nullptr),
+    check(sqlite3_exec(db, "CREATE TABLE Approval (id TEXT PRIMARY KEY, query TEXT, approved INTEGER); BEGIN", nullptr,
+                       nullptr, nullptr),
           db, "create");
     sqlite3_stmt* insert = nullptr;
     check(sqlite3_prepare_v2(db, "INSERT INTO Approval VALUES (?, ?, ?)", -1, &insert, nullptr), db, "prepare");
@@ -319,8 +319,8 @@ struct Figures {
 // Scrolls the pending table to `fraction` of its range and answers the time
 // until the rows there, down to row `last`, are painted; -1 on failure.
 double scrollTime(shell::gtk::testing::Controller& window, double fraction, long last) {
-    shell::gtk::testing::ScriptResult took = window.evaluate(kPageHelpers + "return await scrollTimed(" +
-                                                        std::to_string(fraction) + ", " + std::to_string(last) + ");");
+    shell::gtk::testing::ScriptResult took = window.evaluate(
+        kPageHelpers + "return await scrollTimed(" + std::to_string(fraction) + ", " + std::to_string(last) + ");");
     if (!took.ok) {
         std::fprintf(stderr, "scroll to %.2f: %s\n", fraction, took.value.c_str());
         return -1;
@@ -334,18 +334,19 @@ bool measure(shell::gtk::testing::Controller& window, const Options& options, lo
         return false;
     }
     // The connection screen has asked HasDefaultDB and shows the default button.
-    shell::gtk::testing::ScriptResult shown = window.evaluate(kPageHelpers +
-                                                "await painted(() => buttonWith('Varsayılanı Yükle'), 30000);"
-                                                "return true;");
+    shell::gtk::testing::ScriptResult shown =
+        window.evaluate(kPageHelpers +
+                        "await painted(() => buttonWith('Varsayılanı Yükle'), 30000);"
+                        "return true;");
     if (!shown.ok) {
         std::fprintf(stderr, "%ld rows: no connection screen: %s\n", size, shown.value.c_str());
         return false;
     }
 
     shell::gtk::testing::ScriptResult firstRows = window.evaluate(kPageHelpers +
-                                                    "const start = performance.now();"
-                                                    "buttonWith('Varsayılanı Yükle').click();"
-                                                    "return (await painted(rowsShown, 600000)) - start;");
+                                                                  "const start = performance.now();"
+                                                                  "buttonWith('Varsayılanı Yükle').click();"
+                                                                  "return (await painted(rowsShown, 600000)) - start;");
     if (!firstRows.ok) {
         std::fprintf(stderr, "%ld rows: %s\n", size, firstRows.value.c_str());
         return false;
@@ -374,8 +375,8 @@ bool measure(shell::gtk::testing::Controller& window, const Options& options, lo
     }
     figures.changeShownMs = std::chrono::duration<double, std::milli>(Clock::now() - changed).count();
     std::this_thread::sleep_until(changed + std::chrono::seconds(options.seconds));
-    figures.changedCpu = 100.0 * (treeCpuSeconds() - cpuBefore) /
-                         std::chrono::duration<double>(Clock::now() - changed).count();
+    figures.changedCpu =
+        100.0 * (treeCpuSeconds() - cpuBefore) / std::chrono::duration<double>(Clock::now() - changed).count();
     figures.memory = treeMemory();
 
     if (options.writerRowsPerSecond > 0) {
@@ -411,9 +412,9 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/velmarin-scale-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
 
-    std::printf("%10s %14s %10s %8s %10s %16s %14s %8s %8s %13s %15s %13s\n", "pending", "first_rows_ms",
-                "middle_ms", "end_ms", "idle_cpu_%", "change_shown_ms", "changed_cpu_%", "rss_mb", "pss_mb",
-                "writer_cpu_%", "writer_rss_from", "writer_rss_to");
+    std::printf("%10s %14s %10s %8s %10s %16s %14s %8s %8s %13s %15s %13s\n", "pending", "first_rows_ms", "middle_ms",
+                "end_ms", "idle_cpu_%", "change_shown_ms", "changed_cpu_%", "rss_mb", "pss_mb", "writer_cpu_%",
+                "writer_rss_from", "writer_rss_to");
     int status = 0;
     for (std::size_t i = 0; i < options.sizes.size(); ++i) {
         const long size = options.sizes[i];

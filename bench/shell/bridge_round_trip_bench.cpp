@@ -54,7 +54,9 @@ void fillTable(int count) {
     sqlite3_open("queries.db", &db);
     const std::string sql =
         "BEGIN; DELETE FROM Approval;"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) + ") "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(count) +
+        ") "
         "INSERT INTO Approval SELECT i, 'SELECT * FROM orders WHERE customer_id = ' || i || ' AND status = ''open''', 0 "
         "FROM n; COMMIT;";
     char* error = nullptr;
@@ -70,12 +72,19 @@ void fillTable(int count) {
 // the page; each iteration's time is the page's own measure of its calls.
 void roundTrips(benchmark::State& state, const std::string& expression, int batches, int batchSize) {
     const std::string size = std::to_string(batchSize);
-    const std::string script = "const times = [];"
-                               "for (let b = 0; b < " + std::to_string(batches) + "; ++b) {"
-                               "  const start = performance.now();"
-                               "  for (let i = 0; i < " + size + "; ++i) await " + expression + ";"
-                               "  times.push((performance.now() - start) / " + size + "); }"
-                               "return times";
+    const std::string script =
+        "const times = [];"
+        "for (let b = 0; b < " +
+        std::to_string(batches) +
+        "; ++b) {"
+        "  const start = performance.now();"
+        "  for (let i = 0; i < " +
+        size + "; ++i) await " + expression +
+        ";"
+        "  times.push((performance.now() - start) / " +
+        size +
+        "); }"
+        "return times";
     std::vector<double> latencies;
     for (auto _ : state) {
         const shell::gtk::testing::ScriptResult result = controller->evaluate(script);
@@ -116,9 +125,10 @@ void BM_Listing(benchmark::State& state) {
             state.SkipWithError("the page did not load again");
             break;
         }
-        const shell::gtk::testing::ScriptResult result = controller->evaluate(
-            "const start = performance.now(); const rows = await " + listing + ";"
-            "return {ms: performance.now() - start, rows: rows.length}");
+        const shell::gtk::testing::ScriptResult result =
+            controller->evaluate("const start = performance.now(); const rows = await " + listing +
+                                 ";"
+                                 "return {ms: performance.now() - start, rows: rows.length}");
         const nlohmann::json outcome = result.ok ? nlohmann::json::parse(result.value) : nlohmann::json();
         if (!result.ok || outcome["rows"] != rows) {
             state.SkipWithError(result.ok ? "the listing came back short" : result.value.c_str());
@@ -131,7 +141,13 @@ void BM_Listing(benchmark::State& state) {
     std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
     state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000.0;
 }
-BENCHMARK(BM_Listing)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Listing)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same listing again, nothing changed: answered "unchanged".
 void BM_ListingUnchanged(benchmark::State& state) {
@@ -139,7 +155,13 @@ void BM_ListingUnchanged(benchmark::State& state) {
     controller->evaluate("await velmarin.main.App.GetPendingQueries(); return null");
     roundTrips(state, "velmarin.main.App.GetPendingQueries()", 10, 10);
 }
-BENCHMARK(BM_ListingUnchanged)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListingUnchanged)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -76,8 +76,8 @@ std::string quoted(const std::string& json) {
 void answer(WebKitURISchemeRequest* request, const std::shared_ptr<const std::string>& body, const char* type) {
     auto* keep = new std::shared_ptr<const std::string>(body);
     GBytes* bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer data) { delete static_cast<std::shared_ptr<const std::string>*>(data); },
-        keep);
+        body->data(), body->size(),
+        [](gpointer data) { delete static_cast<std::shared_ptr<const std::string>*>(data); }, keep);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body->size()));
@@ -109,7 +109,8 @@ double timedDelivery(std::function<void()> send) {
         send();
     };
     g_main_context_invoke(
-        nullptr, +[](gpointer data) -> gboolean {
+        nullptr,
+        +[](gpointer data) -> gboolean {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
@@ -166,15 +167,16 @@ void BM_Transport(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     state.counters["MB"] = static_cast<double>(resultJson->size()) / 1e6;
-    state.SetLabel(way == ScriptLiteral      ? "script literal"
-                   : way == ScriptString     ? "script string + JSON.parse"
-                   : way == FunctionArgument ? "function argument + JSON.parse"
-                   : way == FetchJson        ? "fetch + response.json()"
+    state.SetLabel(way == ScriptLiteral           ? "script literal"
+                   : way == ScriptString          ? "script string + JSON.parse"
+                   : way == FunctionArgument      ? "function argument + JSON.parse"
+                   : way == FetchJson             ? "fetch + response.json()"
                    : way == ScriptLiteralNonAscii ? "script literal, letters outside ASCII"
                                                   : "script literal, those letters as \\u escapes");
 }
 BENCHMARK(BM_Transport)
-    ->ArgsProduct({{ScriptLiteral, ScriptString, FunctionArgument, FetchJson, ScriptLiteralNonAscii, ScriptLiteralEscaped},
+    ->ArgsProduct({{ScriptLiteral, ScriptString, FunctionArgument, FetchJson, ScriptLiteralNonAscii,
+                    ScriptLiteralEscaped},
                    {10000, 100000, 1000000}})
     ->ArgNames({"way", "rows"})
     ->Iterations(3)
@@ -200,8 +202,8 @@ int main(int argc, char** argv) {
                      }),
                      nullptr);
     webkit_user_content_manager_register_script_message_handler(messages, "received");
-    view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", messages,
-                                        nullptr));
+    view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", messages, nullptr));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 900, 700);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -211,10 +213,12 @@ int main(int argc, char** argv) {
                          if (event != WEBKIT_LOAD_FINISHED) return;
                          std::thread([] {
                              benchmark::RunSpecifiedBenchmarks();
-                             g_idle_add(+[](gpointer) -> gboolean {
-                                 gtk_main_quit();
-                                 return G_SOURCE_REMOVE;
-                             }, nullptr);
+                             g_idle_add(
+                                 +[](gpointer) -> gboolean {
+                                     gtk_main_quit();
+                                     return G_SOURCE_REMOVE;
+                                 },
+                                 nullptr);
                          }).detach();
                      }),
                      nullptr);

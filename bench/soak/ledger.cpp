@@ -6,9 +6,12 @@ namespace velmarin::soak {
 
 const char* nameOf(Decision decision) {
     switch (decision) {
-        case Decision::Approve: return "approve";
-        case Decision::Reject: return "reject";
-        case Decision::ApproveListed: return "approve listed";
+        case Decision::Approve:
+            return "approve";
+        case Decision::Reject:
+            return "reject";
+        case Decision::ApproveListed:
+            return "approve listed";
     }
     return "?";
 }

@@ -25,8 +25,8 @@ struct DecisionRecord {
 
 struct ListingRecord {
     std::int64_t calls = 0;
-    std::int64_t failed = 0;              // threw OperationFailed: the page keeps what it showed
-    std::int64_t shownEmptyWrongly = 0;   // answered no rows, or left out the sentinel row
+    std::int64_t failed = 0;             // threw OperationFailed: the page keeps what it showed
+    std::int64_t shownEmptyWrongly = 0;  // answered no rows, or left out the sentinel row
     std::size_t largestRows = 0;
 };
 

@@ -42,8 +42,8 @@ private:
     Ledger& ledger_;
     const DriverOptions options_;
     std::mutex mutex_;
-    std::vector<std::string> candidates_;      // guarded by mutex_
-    std::unordered_set<std::string> taken_;    // guarded by mutex_
+    std::vector<std::string> candidates_;    // guarded by mutex_
+    std::unordered_set<std::string> taken_;  // guarded by mutex_
 };
 
 }  // namespace velmarin::soak

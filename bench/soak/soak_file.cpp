@@ -50,9 +50,12 @@ void createSoakFile(const std::string& path, JournalMode mode) {
     run(db.get(),
         "BEGIN;"
         "CREATE TABLE Approval (id TEXT PRIMARY KEY, query TEXT NOT NULL, approved INTEGER NOT NULL DEFAULT 0);"
-        "INSERT INTO Approval VALUES ('" + std::string(kPendingSentinel) + "', 'SELECT 1', 0);"
-        "INSERT INTO Approval VALUES ('" + std::string(kApprovedSentinel) + "', 'SELECT 2', 1);" +
-        seedRows("s", kSeedPending, 0) + seedRows("a", kSeedApproved, 1) + "COMMIT;");
+        "INSERT INTO Approval VALUES ('" +
+            std::string(kPendingSentinel) +
+            "', 'SELECT 1', 0);"
+            "INSERT INTO Approval VALUES ('" +
+            std::string(kApprovedSentinel) + "', 'SELECT 2', 1);" + seedRows("s", kSeedPending, 0) +
+            seedRows("a", kSeedApproved, 1) + "COMMIT;");
 }
 
 std::unordered_map<std::string, std::int64_t> readRows(const std::string& path) {

@@ -40,8 +40,9 @@ struct Options {
 };
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::cerr << problem << "\nusage: velmarin_writer_soak [--seconds N] [--journal wal|rollback|both] "
-                            "[--folder DIR] [--deciders N] [--refresh-ms N]\n";
+    std::cerr << problem
+              << "\nusage: velmarin_writer_soak [--seconds N] [--journal wal|rollback|both] "
+                 "[--folder DIR] [--deciders N] [--refresh-ms N]\n";
     std::exit(2);
 }
 
@@ -69,10 +70,14 @@ Options parse(int argc, char** argv) {
             options.folder = value;
         } else if (flag == "--journal") {
             std::string_view mode = value;
-            if (mode == "wal") options.modes = {JournalMode::Wal};
-            else if (mode == "rollback") options.modes = {JournalMode::Rollback};
-            else if (mode == "both") options.modes = {JournalMode::Wal, JournalMode::Rollback};
-            else usage("--journal takes wal, rollback or both");
+            if (mode == "wal")
+                options.modes = {JournalMode::Wal};
+            else if (mode == "rollback")
+                options.modes = {JournalMode::Rollback};
+            else if (mode == "both")
+                options.modes = {JournalMode::Wal, JournalMode::Rollback};
+            else
+                usage("--journal takes wal, rollback or both");
         } else {
             usage("unknown option " + std::string(flag));
         }
@@ -81,11 +86,12 @@ Options parse(int argc, char** argv) {
 }
 
 void printListings(const char* name, const ListingRecord& listings) {
-    std::printf("  %-18s %8lld calls, %lld failed (%.3f %%), %lld shown empty or without a row that was there, "
-                "largest %zu rows\n",
-                name, static_cast<long long>(listings.calls), static_cast<long long>(listings.failed),
-                listings.calls == 0 ? 0.0 : 100.0 * listings.failed / listings.calls,
-                static_cast<long long>(listings.shownEmptyWrongly), listings.largestRows);
+    std::printf(
+        "  %-18s %8lld calls, %lld failed (%.3f %%), %lld shown empty or without a row that was there, "
+        "largest %zu rows\n",
+        name, static_cast<long long>(listings.calls), static_cast<long long>(listings.failed),
+        listings.calls == 0 ? 0.0 : 100.0 * listings.failed / listings.calls,
+        static_cast<long long>(listings.shownEmptyWrongly), listings.largestRows);
 }
 
 void printAim(const char* aim, bool met) {
@@ -97,20 +103,23 @@ bool report(JournalMode mode, const Figures& f, const Ledger& ledger, std::int64
     std::printf("\n== %s\n", nameOf(mode));
     std::printf("  writer             %lld rows inserted, %lld inserts failed and tried again\n",
                 static_cast<long long>(f.writer.committed), static_cast<long long>(f.writer.failures));
-    std::printf("  decisions          %lld made: %lld saved (%.3f %%), %lld failed and said so, "
-                "%lld claimed saved but not in the file\n",
-                static_cast<long long>(f.decisions), static_cast<long long>(f.saved), f.savedPercent(),
-                static_cast<long long>(f.failed), static_cast<long long>(f.claimedNotSaved));
-    std::printf("                     %lld failed yet changed a row; %lld rows approved as listed; "
-                "answered in %lld ms (median), %lld ms (slowest)\n",
-                static_cast<long long>(f.failedButChanged), static_cast<long long>(f.rowsApprovedAsListed),
-                static_cast<long long>(f.medianDecision.count()), static_cast<long long>(f.slowestDecision.count()));
+    std::printf(
+        "  decisions          %lld made: %lld saved (%.3f %%), %lld failed and said so, "
+        "%lld claimed saved but not in the file\n",
+        static_cast<long long>(f.decisions), static_cast<long long>(f.saved), f.savedPercent(),
+        static_cast<long long>(f.failed), static_cast<long long>(f.claimedNotSaved));
+    std::printf(
+        "                     %lld failed yet changed a row; %lld rows approved as listed; "
+        "answered in %lld ms (median), %lld ms (slowest)\n",
+        static_cast<long long>(f.failedButChanged), static_cast<long long>(f.rowsApprovedAsListed),
+        static_cast<long long>(f.medianDecision.count()), static_cast<long long>(f.slowestDecision.count()));
     printListings("pending listings", f.pendingListings);
     printListings("approved listings", f.approvedListings);
-    std::printf("  file               %lld rows at the end, %lld lost, %lld changed without a call; "
-                "integrity_check: %s\n",
-                static_cast<long long>(f.rowsAtEnd), static_cast<long long>(f.rowsLost),
-                static_cast<long long>(f.rowsChangedUnasked), f.integrity.c_str());
+    std::printf(
+        "  file               %lld rows at the end, %lld lost, %lld changed without a call; "
+        "integrity_check: %s\n",
+        static_cast<long long>(f.rowsAtEnd), static_cast<long long>(f.rowsLost),
+        static_cast<long long>(f.rowsChangedUnasked), f.integrity.c_str());
     std::printf("  log lines          %lld\n", static_cast<long long>(logLines));
     for (const auto& [text, count] : ledger.failureTexts())
         std::printf("  failure            %lld x %s\n", static_cast<long long>(count), text.c_str());
@@ -157,9 +166,10 @@ bool soak(JournalMode mode, const Options& options) {
 
 int main(int argc, char** argv) {
     Options options = parse(argc, argv);
-    std::printf("writer soak: %lld s per journal mode, %d deciders, both listings every %lld ms\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(options.driver.duration).count()),
-                options.driver.deciders, static_cast<long long>(options.driver.refreshInterval.count()));
+    std::printf(
+        "writer soak: %lld s per journal mode, %d deciders, both listings every %lld ms\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(options.driver.duration).count()),
+        options.driver.deciders, static_cast<long long>(options.driver.refreshInterval.count()));
     bool allMet = true;
     try {
         for (JournalMode mode : options.modes) allMet = soak(mode, options) && allMet;

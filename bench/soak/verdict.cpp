@@ -10,8 +10,7 @@ namespace velmarin::soak {
 namespace {
 
 // The state a decision leaves its rows in when saved: approved, or gone.
-bool rowShowsDecision(const std::unordered_map<std::string, std::int64_t>& rows, Decision kind,
-                      const std::string& id) {
+bool rowShowsDecision(const std::unordered_map<std::string, std::int64_t>& rows, Decision kind, const std::string& id) {
     auto row = rows.find(id);
     if (kind == Decision::Reject) return row == rows.end();
     return row != rows.end() && row->second == 1;

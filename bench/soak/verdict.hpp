@@ -21,8 +21,8 @@ struct Figures {
     std::int64_t rowsApprovedAsListed = 0;
     std::chrono::milliseconds medianDecision{0};  // how long the reviewer waited for an answer
     std::chrono::milliseconds slowestDecision{0};
-    std::int64_t rowsLost = 0;          // rows that should be there and are not
-    std::int64_t rowsChangedUnasked = 0;// rows approved, or present, that no call explains
+    std::int64_t rowsLost = 0;            // rows that should be there and are not
+    std::int64_t rowsChangedUnasked = 0;  // rows approved, or present, that no call explains
     ListingRecord pendingListings;
     ListingRecord approvedListings;
     WriterResult writer;

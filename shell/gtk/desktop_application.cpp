@@ -104,8 +104,8 @@ int runDesktop(WindowOptions options, const std::vector<std::string>& arguments,
     // whatever folder this start was made in.
     std::vector<const char*> argv{programName.c_str()};
     if (!line.file.empty()) argv.push_back(line.file.c_str());
-    const int status =
-        g_application_run(G_APPLICATION(application.get()), static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+    const int status = g_application_run(G_APPLICATION(application.get()), static_cast<int>(argv.size()),
+                                         const_cast<char**>(argv.data()));
     g_signal_handlers_disconnect_by_data(application.get(), &starts);
     if (starts.failure) std::rethrow_exception(starts.failure);
     return starts.status != 0 ? starts.status : status;

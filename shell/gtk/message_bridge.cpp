@@ -60,8 +60,7 @@ void MessageBridge::attach(WebKitUserContentManager* messages, WebKitWebView* vi
                      this);
     // Frames and pages of other origins get no port to post through, and the
     // handler itself lives in the shell's own world.
-    webkit_user_content_manager_register_script_message_handler_in_world(messages, handlerName().c_str(),
-                                                                        kBridgeWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(messages, handlerName().c_str(), kBridgeWorld);
     addAppPageScript(messages, "gtk/message_relay.js", kBridgeWorld);
     addAppPageScript(messages, "gtk/message_port.js", nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -73,7 +72,7 @@ void MessageBridge::attach(WebKitUserContentManager* messages, WebKitWebView* vi
 void MessageBridge::detach() {
     if (messages_ != nullptr) {
         webkit_user_content_manager_unregister_script_message_handler_in_world(messages_, handlerName().c_str(),
-                                                                              kBridgeWorld);
+                                                                               kBridgeWorld);
         webkit_user_content_manager_remove_all_scripts(messages_);
         g_signal_handlers_disconnect_by_data(messages_, this);
     }
@@ -106,8 +105,8 @@ void MessageBridge::receive(std::string message) {
 
 void MessageBridge::deliver(std::uint64_t generation, const std::string& script) {
     if (view_ == nullptr || generation != generation_) return;
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
 }  // namespace velmarin::shell::gtk

@@ -15,10 +15,14 @@ namespace {
 
 GtkMessageType messageTypeOf(MessageDialogType type) {
     switch (type) {
-        case MessageDialogType::Info: return GTK_MESSAGE_INFO;
-        case MessageDialogType::Warning: return GTK_MESSAGE_WARNING;
-        case MessageDialogType::Error: return GTK_MESSAGE_ERROR;
-        case MessageDialogType::Question: return GTK_MESSAGE_QUESTION;
+        case MessageDialogType::Info:
+            return GTK_MESSAGE_INFO;
+        case MessageDialogType::Warning:
+            return GTK_MESSAGE_WARNING;
+        case MessageDialogType::Error:
+            return GTK_MESSAGE_ERROR;
+        case MessageDialogType::Question:
+            return GTK_MESSAGE_QUESTION;
     }
     return GTK_MESSAGE_OTHER;
 }
@@ -138,36 +142,40 @@ void NativeDialogs::dismissAll() {
 }
 
 std::optional<std::string> NativeDialogs::openFileDialog(const OpenFileDialogOptions& options) {
-    return ask<std::optional<std::string>>([this, options]() -> std::optional<std::string> {
-        GtkWidget* dialog = gtk_file_chooser_dialog_new(
-            options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_OPEN,
-            gtkLabel("_Cancel"), GTK_RESPONSE_CANCEL, gtkLabel("_Open"), GTK_RESPONSE_ACCEPT, nullptr);
-        gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-        applyOptions(GTK_FILE_CHOOSER(dialog), options);
+    return ask<std::optional<std::string>>(
+        [this, options]() -> std::optional<std::string> {
+            GtkWidget* dialog = gtk_file_chooser_dialog_new(options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                            gtkLabel("_Cancel"), GTK_RESPONSE_CANCEL, gtkLabel("_Open"),
+                                                            GTK_RESPONSE_ACCEPT, nullptr);
+            gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+            applyOptions(GTK_FILE_CHOOSER(dialog), options);
 
-        const bool accepted = runModal(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
-        const GCharPtr path(accepted ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr);
-        gtk_widget_destroy(dialog);
-        if (!accepted) return std::nullopt;
-        if (!path) throw DialogFailure("the chosen file is not on a local file system");
-        return std::string(path.get());
-    }, std::nullopt);
+            const bool accepted = runModal(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT;
+            const GCharPtr path(accepted ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)) : nullptr);
+            gtk_widget_destroy(dialog);
+            if (!accepted) return std::nullopt;
+            if (!path) throw DialogFailure("the chosen file is not on a local file system");
+            return std::string(path.get());
+        },
+        std::nullopt);
 }
 
 void NativeDialogs::messageDialog(const MessageDialogOptions& options) {
-    ask<bool>([this, options] {
-        GtkWindow* owner = owner_;
-        GtkWidget* dialog = gtk_message_dialog_new(
-            owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-            messageTypeOf(options.type), GTK_BUTTONS_OK, "%s", options.message.c_str());
-        gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
-        // Stays above other windows like a system-modal box.
-        gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-        if (owner == nullptr) gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-        runModal(GTK_DIALOG(dialog));
-        gtk_widget_destroy(dialog);
-        return true;
-    }, false);
+    ask<bool>(
+        [this, options] {
+            GtkWindow* owner = owner_;
+            GtkWidget* dialog = gtk_message_dialog_new(
+                owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                messageTypeOf(options.type), GTK_BUTTONS_OK, "%s", options.message.c_str());
+            gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
+            // Stays above other windows like a system-modal box.
+            gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+            if (owner == nullptr) gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+            runModal(GTK_DIALOG(dialog));
+            gtk_widget_destroy(dialog);
+            return true;
+        },
+        false);
 }
 
 }  // namespace velmarin::shell::gtk

@@ -50,8 +50,7 @@ void requestFrameExtents(GtkWidget* window) {
     event.xclient.window = GDK_WINDOW_XID(native);
     event.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(display, "_NET_REQUEST_FRAME_EXTENTS");
     event.xclient.format = 32;
-    XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(xdisplay, DefaultRootWindow(xdisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 #else
     (void)window;
 #endif
@@ -104,8 +103,8 @@ FrameExtents announcedFrameExtents(GtkWindow* window) {
     gint length = 0;
     guchar* data = nullptr;
     if (gdk_property_get(native, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
-                         gdk_atom_intern_static_string("CARDINAL"), 0, 4 * sizeof(long), FALSE, &type, &format,
-                         &length, &data)) {
+                         gdk_atom_intern_static_string("CARDINAL"), 0, 4 * sizeof(long), FALSE, &type, &format, &length,
+                         &data)) {
         const GlibPtr<guchar, g_free> property(data);
         // Format 32 arrives as longs: left, right, top, bottom in device pixels.
         if (format == 32 && length == static_cast<gint>(4 * sizeof(long))) {

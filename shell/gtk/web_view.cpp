@@ -11,11 +11,9 @@ namespace velmarin::shell::gtk {
 namespace {
 
 WebKitSettings* appSettings() {
-    return webkit_settings_new_with_settings(
-        "enable-developer-extras", FALSE,
-        "enable-back-forward-navigation-gestures", FALSE,
-        "enable-write-console-messages-to-stdout", FALSE,
-        nullptr);
+    return webkit_settings_new_with_settings("enable-developer-extras", FALSE,
+                                             "enable-back-forward-navigation-gestures", FALSE,
+                                             "enable-write-console-messages-to-stdout", FALSE, nullptr);
 }
 
 }  // namespace
@@ -54,8 +52,9 @@ WebKitWebView* createWebView(const std::string& dataFolder, const Rgba& backgrou
     const GdkRGBA colour = webViewBackground(background);
     webkit_web_view_set_background_color(view, &colour);
     // No browser menu on a right click.
-    g_signal_connect(view, "context-menu", G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*,
-                                                          WebKitHitTestResult*, gpointer) -> gboolean { return TRUE; }),
+    g_signal_connect(view, "context-menu",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                    gpointer) -> gboolean { return TRUE; }),
                      nullptr);
     return view;
 }

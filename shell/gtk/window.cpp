@@ -64,10 +64,11 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs) {
     // reach them still run.
     auto native = std::make_shared<NativeDialogs>();
     auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native,
-                                                     std::move(options.newQueriesTitle));
+                                                    std::move(options.newQueriesTitle));
     // The page's calls wait until start-up has published the context.
     auto startupDone = std::make_shared<std::promise<void>>();
-    auto bridge = std::make_shared<MessageBridge>(std::move(options.bindings), startupDone->get_future().share(), desktop);
+    auto bridge =
+        std::make_shared<MessageBridge>(std::move(options.bindings), startupDone->get_future().share(), desktop);
     std::function<void(Context&)> onStartup = std::move(options.onStartup);
 
     // Shared with work queued for the main thread, which may outlive the loop.

@@ -18,7 +18,9 @@ constexpr double kSameStep = 0.001;
 // The most a settings file of one number can sensibly hold.
 constexpr std::size_t kMaxFileSize = 64;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
@@ -29,12 +31,14 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 double zoomedIn(double level) {
-    const auto next = std::find_if(kZoomSteps.begin(), kZoomSteps.end(), [&](double step) { return step > level + kSameStep; });
+    const auto next =
+        std::find_if(kZoomSteps.begin(), kZoomSteps.end(), [&](double step) { return step > level + kSameStep; });
     return next == kZoomSteps.end() ? kZoomSteps.back() : *next;
 }
 
 double zoomedOut(double level) {
-    const auto next = std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(), [&](double step) { return step < level - kSameStep; });
+    const auto next =
+        std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(), [&](double step) { return step < level - kSameStep; });
     return next == kZoomSteps.rend() ? kZoomSteps.front() : *next;
 }
 

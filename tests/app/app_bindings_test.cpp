@@ -16,9 +16,9 @@ namespace {
 class AppBindingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("velmarin-app-bindings-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("velmarin-app-bindings-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         app.startup(dialogs);
@@ -91,7 +91,8 @@ TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
     EXPECT_EQ(call("SetApproval", R"(["1"])").error,
               "error parsing arguments: received 1 arguments to method 'main.App.SetApproval', expected 2");
     EXPECT_EQ(call("SetApproval", "[1, 1]").error, "error parsing arguments: type must be string, but is number");
-    EXPECT_EQ(call("SetApproval", R"(["1", 1.5])").error, "error parsing arguments: type must be integer, but is number 1.5");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1.5])").error,
+              "error parsing arguments: type must be integer, but is number 1.5");
     EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":0}])");
 
     EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");

@@ -13,8 +13,8 @@
 namespace velmarin {
 namespace {
 
-using testing::StoreFixture;
 using testing::openDescriptorsTo;
+using testing::StoreFixture;
 
 class AppConcurrency : public StoreFixture {
 protected:

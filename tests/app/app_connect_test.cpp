@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultPathCase{"EmptyFile", [](const auto& p) { std::ofstream{p}; }, true},
         DefaultPathCase{"Folder", [](const auto& p) { std::filesystem::create_directory(p); }, true},
         DefaultPathCase{"DanglingLink",
-                        [](const auto& p) { std::filesystem::create_symlink(p.parent_path() / "gone.db", p); },
-                        false}),
+                        [](const auto& p) { std::filesystem::create_symlink(p.parent_path() / "gone.db", p); }, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AppConnect, HasDefaultDBLooksAgainOnEveryCall) {
@@ -79,8 +78,8 @@ TEST_F(AppConnect, LoadDefaultDBCreatesAMissingFileWhoseListingsThenFail) {
     EXPECT_TRUE(app.LoadDefaultDB());
     EXPECT_TRUE(std::filesystem::exists(defaultPath()));
     EXPECT_EQ(std::filesystem::file_size(defaultPath()), 0u);
-    EXPECT_EQ(log.messages(), (Messages{"Attempting to connect to SQLite at: " + defaultPath(),
-                                        "DB Connected successfully."}));
+    EXPECT_EQ(log.messages(),
+              (Messages{"Attempting to connect to SQLite at: " + defaultPath(), "DB Connected successfully."}));
     EXPECT_TRUE(dialogs.messageDialogs().empty());
 
     log.clear();

@@ -67,12 +67,10 @@ TEST_P(ListingRowsRange, IsThatSliceOfTheListing) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListingRowsRange,
                          ::testing::Values(RangeCase{"All", 0, 4, {"a", "c", "e\"}", "f"}},
-                                           RangeCase{"First", 0, 1, {"a"}},
-                                           RangeCase{"Middle", 1, 2, {"c", "e\"}"}},
+                                           RangeCase{"First", 0, 1, {"a"}}, RangeCase{"Middle", 1, 2, {"c", "e\"}"}},
                                            RangeCase{"Last", 3, 1, {"f"}},
                                            RangeCase{"CutShortAtTheEnd", 2, 100, {"e\"}", "f"}},
-                                           RangeCase{"PastTheEnd", 4, 10, {}},
-                                           RangeCase{"NoRows", 1, 0, {}}),
+                                           RangeCase{"PastTheEnd", 4, 10, {}}, RangeCase{"NoRows", 1, 0, {}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(AppListingRanges, AllRowsOfARangeAreTheWholeListingsText) {
@@ -98,7 +96,8 @@ TEST_F(AppListingRanges, ARangeOfAnEarlierListingStaysTrueWhileTheFileChanges) {
     EXPECT_EQ(queries(first, 2, 2), (std::vector<std::string>{"c", "d"}));
 
     // Rows inserted before the range (SQLite lists them first: lower rowids).
-    RawConnection(file).run("INSERT INTO Approval (rowid, id, query, approved) VALUES (-2, 'n1', 'x', 0), (-1, 'n2', 'y', 0)");
+    RawConnection(file).run(
+        "INSERT INTO Approval (rowid, id, query, approved) VALUES (-2, 'n1', 'x', 0), (-1, 'n2', 'y', 0)");
     const nlohmann::json afterInsert = pendingSummary();
     EXPECT_EQ(afterInsert["count"], 4);
     EXPECT_EQ(queries(afterInsert["tag"], 1, 3), (std::vector<std::string>{"y", "c", "d"}));
@@ -122,12 +121,13 @@ TEST_F(AppListingRanges, AnUnchangedFileIsAnsweredUnchangedAndAChangeWithTheSumm
     const std::string tag = pendingSummary()["tag"];
     EXPECT_EQ(send("PendingListing", "[]", tag), R"(window.__velmarinBridge.settle({"id":"t:1","unchanged":true});)");
 
-    RawConnection(file).run("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
-                            "INSERT INTO Approval SELECT i, 'q' || i, 0 FROM n");
+    RawConnection(file).run(
+        "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+        "INSERT INTO Approval SELECT i, 'q' || i, 0 FROM n");
     const nlohmann::json changed = pendingSummary();
     const std::string summaryReply = send("PendingListing", "[]", tag);
-    EXPECT_EQ(summaryReply, R"(window.__velmarinBridge.settle({"id":"t:1","result":)" + changed.dump() +
-                                R"(,"tag":")" + changed["tag"].get<std::string>() + "\"});");
+    EXPECT_EQ(summaryReply, R"(window.__velmarinBridge.settle({"id":"t:1","result":)" + changed.dump() + R"(,"tag":")" +
+                                changed["tag"].get<std::string>() + "\"});");
     EXPECT_EQ(changed["count"], 5000);
     const std::string rowsReply = send("ListingRows", "[" + changed["tag"].dump() + ",4997,10]");
     EXPECT_EQ(rowsReply, R"(window.__velmarinBridge.settle({"id":"t:1","result":[)"
@@ -141,7 +141,8 @@ TEST_F(AppListingRanges, ApproveListingApprovesExactlyThatListingsRowsThatAreSti
 
     // Since the listing: two rows added, one listed row rejected, and the
     // page has listed again.
-    RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0), ('5', 'e', 0); DELETE FROM Approval WHERE id = '2'");
+    RawConnection(file).run(
+        "INSERT INTO Approval VALUES ('4', 'd', 0), ('5', 'e', 0); DELETE FROM Approval WHERE id = '2'");
     ASSERT_EQ(pendingSummary()["count"], 4);
 
     app.ApproveListing(confirmed);
@@ -195,9 +196,12 @@ class IdBytes : public AppListingRanges, public ::testing::WithParamInterface<Id
 protected:
     std::string makeFile() {
         const auto& param = GetParam();
-        return connectTo("q.db", "CREATE TABLE Approval (id " + param.declaredType + ", query, approved);"
-                                 "INSERT INTO Approval VALUES (" + param.badId + ", 'bad', 0), ('a' || char(65533) || 'b', 'look-alike', 0),"
-                                 "('7', 'plain', 0)");
+        return connectTo("q.db", "CREATE TABLE Approval (id " + param.declaredType +
+                                     ", query, approved);"
+                                     "INSERT INTO Approval VALUES (" +
+                                     param.badId +
+                                     ", 'bad', 0), ('a' || char(65533) || 'b', 'look-alike', 0),"
+                                     "('7', 'plain', 0)");
     }
 
     // The pending rows as listed, a range at a time.
@@ -240,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IdBytes,
                          ::testing::Values(IdBytesCase{"BlobUntyped", "", "x'61ff62'", "61ff62"},
                                            IdBytesCase{"BlobDeclaredBlob", "BLOB", "x'61ff62'", "61ff62"},
                                            IdBytesCase{"TextUntyped", "", "CAST(x'61ff62' AS TEXT)", "61ff62"},
-                                           IdBytesCase{"TextDeclaredText", "TEXT", "CAST(x'61ff62' AS TEXT)", "61ff62"}),
+                                           IdBytesCase{"TextDeclaredText", "TEXT", "CAST(x'61ff62' AS TEXT)",
+                                                       "61ff62"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(AppListingRanges, IdBytesThatAreNotHexChangeNothing) {

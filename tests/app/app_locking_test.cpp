@@ -19,10 +19,10 @@ namespace velmarin {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::StoreFixture;
 using testing::approvalTable;
 using testing::Cell;
 using testing::RawConnection;
+using testing::StoreFixture;
 using Messages = std::vector<std::string>;
 using Rows = std::vector<std::vector<Cell>>;
 
@@ -57,23 +57,26 @@ const Operation kDecisions[] = {
     {"Approve", [](ApprovalStore& a) { a.setApproval("1", true); }, {{"1", "1"}, {"2", "0"}}, "Update Error: "},
     {"Reject", [](ApprovalStore& a) { a.setApproval("1", false); }, {{"2", "0"}}, "Delete Error: "},
     {"ApproveAll", [](ApprovalStore& a) { a.approveAll(); }, {{"1", "1"}, {"2", "1"}}, "ApproveAll Error: "},
-    {"ApproveListed", [](ApprovalStore& a) { a.approveListed({"2"}); }, {{"1", "0"}, {"2", "1"}}, "ApproveListed Error: "},
+    {"ApproveListed",
+     [](ApprovalStore& a) { a.approveListed({"2"}); },
+     {{"1", "0"}, {"2", "1"}},
+     "ApproveListed Error: "},
 };
 
-const Operation kListing = {
-    "PendingListing",
-    [](ApprovalStore& a) {
-        EXPECT_EQ(*a.pendingQueries().text,
-                  R"([{"id":"1","query":"a","approved":0},{"id":"2","query":"b","approved":0}])");
-    },
-    {{"1", "0"}, {"2", "0"}},
-    "Query Error: "};
+const Operation kListing = {"PendingListing",
+                            [](ApprovalStore& a) {
+                                EXPECT_EQ(
+                                    *a.pendingQueries().text,
+                                    R"([{"id":"1","query":"a","approved":0},{"id":"2","query":"b","approved":0}])");
+                            },
+                            {{"1", "0"}, {"2", "0"}},
+                            "Query Error: "};
 
 class AppLocking : public StoreFixture {
 protected:
     std::string makeFile(const Lock& lock) {
-        return makeDatabase("q.db", "PRAGMA journal_mode = " + lock.journalMode + ";" +
-                                        approvalTable("('1', 'a', 0), ('2', 'b', 0)"));
+        return makeDatabase(
+            "q.db", "PRAGMA journal_mode = " + lock.journalMode + ";" + approvalTable("('1', 'a', 0), ('2', 'b', 0)"));
     }
 
     // The other connection, holding lock with a write of its own in it; it
@@ -224,7 +227,8 @@ TEST_P(BesideABusyWriter, EveryDecisionIsSaved) {
         sqlite3_busy_timeout(other, 5000);
         for (int count = 1;; ++count) {
             sqlite3_exec(other, "INSERT INTO Approval VALUES ('w', 'written meanwhile', 3)", nullptr, nullptr, nullptr);
-            if (count == 20) [[maybe_unused]] auto written = ::write(started[1], "!", 1);
+            if (count == 20) [[maybe_unused]]
+                auto written = ::write(started[1], "!", 1);
         }
     }
     // The writer goes whatever happens below, a thrown failure included.

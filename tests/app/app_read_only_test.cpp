@@ -75,7 +75,8 @@ TEST_P(FilePermissions, ReadsWhatItMayAndLosesNothing) {
     const PermissionCase& c = GetParam();
     testing::TempDir dir;
     const std::string file = dir.file("q.db");
-    testing::RawConnection(file).run("CREATE TABLE Approval (id, query, approved); INSERT INTO Approval VALUES ('1', 'q', 0)");
+    testing::RawConnection(file).run(
+        "CREATE TABLE Approval (id, query, approved); INSERT INTO Approval VALUES ('1', 'q', 0)");
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
 
@@ -88,7 +89,9 @@ const std::string kReadOnly = "attempt to write a readonly database (8)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilePermissions,
-    ::testing::Values(PermissionCase{"ReadOnly", 0444, true,
+    ::testing::Values(PermissionCase{"ReadOnly",
+                                     0444,
+                                     true,
                                      {"DB Connected successfully.", "Update Error: " + kReadOnly,
                                       "Delete Error: " + kReadOnly, "ApproveAll Error: " + kReadOnly,
                                       "ApproveListed Error: " + kReadOnly}},

@@ -17,9 +17,9 @@
 namespace velmarin {
 namespace {
 
-using testing::StoreFixture;
 using testing::approvalTable;
 using testing::Cell;
+using testing::StoreFixture;
 using Messages = std::vector<std::string>;
 using Rows = std::vector<std::vector<Cell>>;
 
@@ -84,19 +84,18 @@ TEST_P(BrokenTable, ListingsLogTheErrorAndFail) {
     connectTo("q.db", GetParam().schema);
     EXPECT_EQ(failureOf([&] { store.pendingQueries(); }), GetParam().listingError);
     EXPECT_EQ(failureOf([&] { store.approvedQueries(); }), GetParam().listingError);
-    EXPECT_EQ(log.messages(), (Messages{"Query Error: " + GetParam().listingError,
-                                        "Query Error: " + GetParam().listingError}));
+    EXPECT_EQ(log.messages(),
+              (Messages{"Query Error: " + GetParam().listingError, "Query Error: " + GetParam().listingError}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BrokenTable,
-    ::testing::Values(
-        BrokenTableCase{"NoTable", "CREATE TABLE Other (x)", "SQL logic error: no such table: Approval (1)"},
-        BrokenTableCase{"NoApprovedColumn", "CREATE TABLE Approval (id, query)",
-                        "SQL logic error: no such column: approved (1)"},
-        BrokenTableCase{"NoQueryColumn", "CREATE TABLE Approval (id, approved)",
-                        "SQL logic error: no such column: query (1)"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenTable,
+                         ::testing::Values(BrokenTableCase{"NoTable", "CREATE TABLE Other (x)",
+                                                           "SQL logic error: no such table: Approval (1)"},
+                                           BrokenTableCase{"NoApprovedColumn", "CREATE TABLE Approval (id, query)",
+                                                           "SQL logic error: no such column: approved (1)"},
+                                           BrokenTableCase{"NoQueryColumn", "CREATE TABLE Approval (id, approved)",
+                                                           "SQL logic error: no such column: query (1)"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(AppStore, ChangesWithoutTheTableLogTheirOwnLinesAndFail) {
     connectTo("q.db", "CREATE TABLE Other (x)");
@@ -137,26 +136,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ColumnCase{"IntegerId", "(42, 'q', 0)", false, R"([{"id":"42","query":"q","approved":0}])", ""},
         ColumnCase{"NegativeId", "(-7, 'q', 0)", false, R"([{"id":"-7","query":"q","approved":0}])", ""},
-        ColumnCase{"RealIdExponent", "(1000000.0, 'q', 0)", false, R"([{"id":"1e+06","query":"q","approved":0}])",
-                   ""},
+        ColumnCase{"RealIdExponent", "(1000000.0, 'q', 0)", false, R"([{"id":"1e+06","query":"q","approved":0}])", ""},
         ColumnCase{"RealIdSmall", "(0.000015, 'q', 0)", false, R"([{"id":"1.5e-05","query":"q","approved":0}])", ""},
         ColumnCase{"RealIdPlain", "(2.5, 'q', 0)", false, R"([{"id":"2.5","query":"q","approved":0}])", ""},
         ColumnCase{"RealIdWhole", "(100000.0, 'q', 0)", false, R"([{"id":"100000","query":"q","approved":0}])", ""},
         ColumnCase{"BlobId", "(x'616263', 'q', 0)", false, R"([{"id":"abc","query":"q","approved":0}])", ""},
         ColumnCase{"IntegerQuery", "('1', 5, 0)", false, R"([{"id":"1","query":"5","approved":0}])", ""},
         ColumnCase{"EmptyTexts", "('', '', 0)", false, R"([{"id":"","query":"","approved":0}])", ""},
-        ColumnCase{"BadUtf8Query", "('1', x'66ff6f', 0)", false, R"([{"id":"1","query":"f\ufffdo","approved":0}])",
-                   ""},
+        ColumnCase{"BadUtf8Query", "('1', x'66ff6f', 0)", false, R"([{"id":"1","query":"f\ufffdo","approved":0}])", ""},
         ColumnCase{"ApprovedTwo", "('1', 'q', 2)", true, R"([{"id":"1","query":"q","approved":2}])", ""},
         ColumnCase{"ApprovedRealWhole", "('1', 'q', 2.0)", true, R"([{"id":"1","query":"q","approved":2}])", ""},
         ColumnCase{"ApprovedRealZero", "('1', 'q', 0.0)", false, R"([{"id":"1","query":"q","approved":0}])", ""},
         // Text and blobs sort above every number, so they are in the approved list.
         ColumnCase{"ApprovedText", "('1', 'q', '7')", true, R"([{"id":"1","query":"q","approved":7}])", ""},
         ColumnCase{"ApprovedTextPlus", "('1', 'q', '+7')", true, R"([{"id":"1","query":"q","approved":7}])", ""},
-        ColumnCase{"ApprovedTextNegative", "('1', 'q', '-3')", true, R"([{"id":"1","query":"q","approved":-3}])",
-                   ""},
+        ColumnCase{"ApprovedTextNegative", "('1', 'q', '-3')", true, R"([{"id":"1","query":"q","approved":-3}])", ""},
         ColumnCase{"ApprovedBlob", "('1', 'q', x'3132')", true, R"([{"id":"1","query":"q","approved":12}])", ""},
-        ColumnCase{"NullId", "(NULL, 'q', 0)", false, "null", R"(column index 0, name "id": NULL cannot be read as text)"},
+        ColumnCase{"NullId", "(NULL, 'q', 0)", false, "null",
+                   R"(column index 0, name "id": NULL cannot be read as text)"},
         ColumnCase{"NullQuery", "('1', NULL, 0)", false, "null",
                    R"(column index 1, name "query": NULL cannot be read as text)"},
         ColumnCase{"FirstFailureOnly", "(NULL, NULL, 'x')", true, "null",
@@ -173,8 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                    R"(column index 2, name "approved": "" is not a whole number)"},
         ColumnCase{"ApprovedTextWithLineEnd", "('1', 'q', 'a' || char(10) || 'b')", true, "null",
                    R"(column index 2, name "approved": "a\nb" is not a whole number)"},
-        ColumnCase{"ApprovedTextTooLarge", "('1', 'q', '9223372036854775808')", true, "null",
-                   R"(column index 2, name "approved": "9223372036854775808" is outside the signed 64-bit integer range)"},
+        ColumnCase{
+            "ApprovedTextTooLarge", "('1', 'q', '9223372036854775808')", true, "null",
+            R"(column index 2, name "approved": "9223372036854775808" is outside the signed 64-bit integer range)"},
         ColumnCase{"ApprovedTextLong", "('1', 'q', printf('%.70c', 'z'))", true, "null",
                    R"(column index 2, name "approved": ")" + std::string(64, 'z') + R"("... is not a whole number)"}),
     [](const auto& info) { return info.param.name; });
@@ -234,9 +232,10 @@ TEST_F(AppStore, FailingLaterStepFailsTheWholeListing) {
     // Rows spread over many pages; a damaged page near the end of the file
     // fails the step that reaches it, after the first rows have been read.
     std::string file = makeDatabase(
-        "q.db", approvalTable("") +
-                    "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
-                    " SELECT x, printf('%.400c', 'q'), 0 FROM n;");
+        "q.db",
+        approvalTable("") +
+            "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+            " SELECT x, printf('%.400c', 'q'), 0 FROM n;");
     {
         std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
         damage.seekp(-4096 * 3, std::ios::end);
@@ -281,7 +280,8 @@ TEST_P(SetApproval, ApprovesOnNonZeroAndDeletesOnZero) {
 std::vector<ApprovalCase> approvalCases() {
     std::vector<ApprovalCase> cases;
     for (std::string stored : {"0", "2", "-1", "NULL", "'text'"}) {
-        for (std::int64_t argument : {std::int64_t{1}, std::int64_t{7}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()})
+        for (std::int64_t argument :
+             {std::int64_t{1}, std::int64_t{7}, std::int64_t{-1}, std::numeric_limits<std::int64_t>::min()})
             cases.push_back({stored, argument, {"t", "1"}});
         cases.push_back({stored, 0, {}});
     }
@@ -297,15 +297,16 @@ TEST_F(AppStore, SetApprovalOnAnUnknownIdChangesNothingAndSaysSo) {
     store.setApproval("1' OR '1'='1", false);
     store.setApproval("a\nb\"", true);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"1", "0"}}));
-    EXPECT_EQ(log.messages(), (Messages{R"(SetApproval: no row with id "2")", R"(SetApproval: no row with id "2")",
-                                        R"(SetApproval: no row with id "1' OR '1'='1")",
-                                        R"(SetApproval: no row with id "a\nb\"")"}));
+    EXPECT_EQ(log.messages(),
+              (Messages{R"(SetApproval: no row with id "2")", R"(SetApproval: no row with id "2")",
+                        R"(SetApproval: no row with id "1' OR '1'='1")", R"(SetApproval: no row with id "a\nb\"")"}));
 }
 
 TEST_F(AppStore, SetApprovalActsOnEveryRowSharingTheId) {
     std::string file = connectTo("q.db", approvalTable("('d', 'a', 0), ('d', 'b', 0), ('e', 'c', 0)"));
     store.setApproval("d", true);
-    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"), (Rows{{"d", "1"}, {"d", "1"}, {"e", "0"}}));
+    EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"),
+              (Rows{{"d", "1"}, {"d", "1"}, {"e", "0"}}));
     store.setApproval("d", false);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval"), (Rows{{"e", "0"}}));
 }
@@ -314,7 +315,7 @@ TEST_F(AppStore, SetApprovalActsOnEveryRowSharingTheId) {
 // again exactly the rows listed under it, and no other.
 struct IdStorageCase {
     std::string name;
-    std::string idColumn;              // the id column's declaration
+    std::string idColumn;                // the id column's declaration
     std::vector<std::string> storedIds;  // SQL values, one row each
     std::vector<std::string> listedIds;  // what the listing shows for each, in order
     // Test names show the case, not its bytes.
@@ -394,7 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
         IdStorageCase{"UntypedText", "id", {"'5'", "'05'", "6", "'+5'"}, {"5", "05", "6", "+5"}},
         // Text, integer and blob that all read "5" are one listed id.
         IdStorageCase{"SameTextInEveryClass", "id", {"'5'", "5", "x'35'", "5.5"}, {"5", "5", "5", "5.5"}},
-        IdStorageCase{"UntypedReal", "id", {"1000000.0", "2.5", "1000000", "0.000015", "100000.0"},
+        IdStorageCase{"UntypedReal",
+                      "id",
+                      {"1000000.0", "2.5", "1000000", "0.000015", "100000.0"},
                       {"1e+06", "2.5", "1000000", "1.5e-05", "100000"}},
         IdStorageCase{"Infinities", "id", {"9e999", "-9e999", "'Inf'"}, {"+Inf", "-Inf", "Inf"}},
         IdStorageCase{"RealAndItsText", "id", {"1000000.0", "'1e+06'", "'1000000.0'"}, {"1e+06", "1e+06", "1000000.0"}},
@@ -430,11 +433,11 @@ TEST_P(IdLookup, IsAnIndexSearch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IdLookup,
-                         ::testing::Values(LookupCase{"id INTEGER PRIMARY KEY", "USING INTEGER PRIMARY KEY (rowid=?)"},
-                                           LookupCase{"id PRIMARY KEY", "USING INDEX sqlite_autoindex_Approval_1 (id=?)"},
-                                           LookupCase{"id TEXT PRIMARY KEY",
-                                                      "USING INDEX sqlite_autoindex_Approval_1 (id=?)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IdLookup,
+    ::testing::Values(LookupCase{"id INTEGER PRIMARY KEY", "USING INTEGER PRIMARY KEY (rowid=?)"},
+                      LookupCase{"id PRIMARY KEY", "USING INDEX sqlite_autoindex_Approval_1 (id=?)"},
+                      LookupCase{"id TEXT PRIMARY KEY", "USING INDEX sqlite_autoindex_Approval_1 (id=?)"}));
 
 TEST_F(AppStore, ApproveAllApprovesEveryPendingRowAndNothingElse) {
     std::string file = connectTo("q.db", approvalTable("('a', 'x', 0), ('b', NULL, 0), ('c', 'y', 2),"
@@ -474,9 +477,10 @@ TEST_F(AppStore, ApproveListedApprovesOnlyTheListedRowsThatAreStillPending) {
 
     // Since the listing: a new row, one listed row rejected, another approved
     // and set back to 5 by someone else.
-    testing::RawConnection(file).run("INSERT INTO Approval VALUES ('6', 'f', 0);"
-                                     "DELETE FROM Approval WHERE id = '3';"
-                                     "UPDATE Approval SET approved = 5 WHERE id = '4';");
+    testing::RawConnection(file).run(
+        "INSERT INTO Approval VALUES ('6', 'f', 0);"
+        "DELETE FROM Approval WHERE id = '3';"
+        "UPDATE Approval SET approved = 5 WHERE id = '4';");
     store.approveListed(ids);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"),
               (Rows{{"1", "1"}, {"2", "0"}, {"4", "5"}, {"5", "2"}, {"6", "0"}}));

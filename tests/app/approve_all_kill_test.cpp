@@ -35,7 +35,9 @@ struct KillCase {
     Operation operation;
 };
 
-void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KillCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 
@@ -43,9 +45,10 @@ const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 void makePendingFile(const std::string& path, const char* journalMode) {
     RawConnection db(path);
     db.run(std::string("PRAGMA journal_mode = ") + journalMode);
-    db.run("CREATE TABLE Approval (id TEXT PRIMARY KEY, query TEXT, approved INTEGER);"
-           "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < " +
-           std::to_string(kRows - 1) + ") SELECT 'r' || x, 'SELECT * FROM orders WHERE id = ' || x, 0 FROM n;");
+    db.run(
+        "CREATE TABLE Approval (id TEXT PRIMARY KEY, query TEXT, approved INTEGER);"
+        "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+        std::to_string(kRows - 1) + ") SELECT 'r' || x, 'SELECT * FROM orders WHERE id = ' || x, 0 FROM n;");
 }
 
 void copyFresh(const std::string& from, const std::string& to) {
@@ -162,8 +165,7 @@ TEST_P(ApproveAllKillTest, LeavesEveryApprovalOrNone) {
         }
 
         Outcome outcome = inspect(file);
-        SCOPED_TRACE("killed " + std::to_string(std::chrono::duration<double>(moment).count()) +
-                     " s into the writing");
+        SCOPED_TRACE("killed " + std::to_string(std::chrono::duration<double>(moment).count()) + " s into the writing");
         EXPECT_EQ(outcome.rows, kRows);
         EXPECT_TRUE(outcome.approved == 0 || outcome.approved == kRows) << outcome.approved << " rows approved";
         EXPECT_EQ(outcome.integrity, "ok");
@@ -174,13 +176,12 @@ TEST_P(ApproveAllKillTest, LeavesEveryApprovalOrNone) {
     EXPECT_TRUE(killedWhileWriting) << "no kill landed while the approvals were being written";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    JournalModes, ApproveAllKillTest,
-    ::testing::Values(KillCase{"WalApproveAll", "WAL", Operation::ApproveAll},
-                      KillCase{"WalApproveListed", "WAL", Operation::ApproveListed},
-                      KillCase{"RollbackApproveAll", "DELETE", Operation::ApproveAll},
-                      KillCase{"RollbackApproveListed", "DELETE", Operation::ApproveListed}),
-    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(JournalModes, ApproveAllKillTest,
+                         ::testing::Values(KillCase{"WalApproveAll", "WAL", Operation::ApproveAll},
+                                           KillCase{"WalApproveListed", "WAL", Operation::ApproveListed},
+                                           KillCase{"RollbackApproveAll", "DELETE", Operation::ApproveAll},
+                                           KillCase{"RollbackApproveListed", "DELETE", Operation::ApproveListed}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmarin::testing

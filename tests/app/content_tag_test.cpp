@@ -45,8 +45,12 @@ TEST(ContentTag, EqualTextsShareATagAndChangedOnesDoNot) {
         tags.insert(contentTag(changed));
     }
     for (std::size_t length = 0; length <= 70; ++length, ++texts) tags.insert(contentTag(base.substr(0, length)));
-    tags.insert(contentTag("0123456789abcdef" "fedcba9876543210"));
-    tags.insert(contentTag("fedcba9876543210" "0123456789abcdef"));
+    tags.insert(
+        contentTag("0123456789abcdef"
+                   "fedcba9876543210"));
+    tags.insert(
+        contentTag("fedcba9876543210"
+                   "0123456789abcdef"));
     texts += 2;
     EXPECT_EQ(tags.size(), texts);
 }
@@ -68,7 +72,8 @@ TEST(ContentHasher, HashesATextInPartsAsAWhole) {
                 taken += took;
                 if (took == 0) break;
             }
-            EXPECT_EQ(hasher.finish(whole.substr(taken)), contentHash(whole)) << length << " bytes in parts of " << part;
+            EXPECT_EQ(hasher.finish(whole.substr(taken)), contentHash(whole))
+                << length << " bytes in parts of " << part;
         }
     }
 }
@@ -81,8 +86,9 @@ TEST(ContentHasher, HashesAListingAsItIsWritten) {
     database->acquire()->execute(
         "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
         "SELECT x, 'SELECT * FROM t WHERE a = ' || x, x % 2 FROM n");
-    for (const char* sql : {"SELECT id, query, approved FROM Approval", "SELECT id, query, approved FROM Approval WHERE id < 3",
-                            "SELECT id, query, approved FROM Approval WHERE approved > 1"}) {
+    for (const char* sql :
+         {"SELECT id, query, approved FROM Approval", "SELECT id, query, approved FROM Approval WHERE id < 3",
+          "SELECT id, query, approved FROM Approval WHERE approved > 1"}) {
         ListingJson listing = listingJson(*database, sql);
         EXPECT_EQ(listing.hash, contentHash(listing.text)) << sql;
     }

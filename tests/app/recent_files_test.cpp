@@ -39,8 +39,7 @@ protected:
 TEST_F(RecentFilesTest, SurvivesARestartNewestFirstWithoutRepeatsAndFiveAtMost) {
     {
         RecentFiles recent(folder());
-        for (const char* name : {"a.db", "b.db", "c.db", "b.db", "d.db", "e.db", "f.db"})
-            recent.add(dir.file(name));
+        for (const char* name : {"a.db", "b.db", "c.db", "b.db", "d.db", "e.db", "f.db"}) recent.add(dir.file(name));
     }
     RecentFiles afterRestart(folder());
     EXPECT_EQ(afterRestart.load(),
@@ -80,7 +79,8 @@ TEST_F(RecentFilesTest, AFolderThatCannotBeMadeIsLoggedAndNothingElseHappens) {
     recent.add(dir.file("a.db"));
     EXPECT_TRUE(recent.load().empty());
     ASSERT_EQ(log.messages().size(), 1u);
-    EXPECT_TRUE(log.messages()[0].starts_with("Cannot save the recent files list: cannot create ")) << log.messages()[0];
+    EXPECT_TRUE(log.messages()[0].starts_with("Cannot save the recent files list: cannot create "))
+        << log.messages()[0];
 }
 
 struct DamagedCase {
@@ -97,8 +97,7 @@ TEST_P(DamagedList, IsIgnoredWithALogLineAndReplacedByTheNextConnection) {
     RecentFiles recent(folder());
     EXPECT_TRUE(recent.load().empty());
     ASSERT_EQ(log.messages().size(), 1u);
-    EXPECT_EQ(log.messages()[0],
-              "Ignoring the recent files list " + recent.file().string() + ": " + GetParam().reason);
+    EXPECT_EQ(log.messages()[0], "Ignoring the recent files list " + recent.file().string() + ": " + GetParam().reason);
 
     log.clear();
     recent.add(dir.file("a.db"));
@@ -108,8 +107,7 @@ TEST_P(DamagedList, IsIgnoredWithALogLineAndReplacedByTheNextConnection) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedList,
-    ::testing::Values(DamagedCase{"CutShort", R"(["/a.db", "/b)", "not JSON"},
-                      DamagedCase{"Empty", "", "not JSON"},
+    ::testing::Values(DamagedCase{"CutShort", R"(["/a.db", "/b)", "not JSON"}, DamagedCase{"Empty", "", "not JSON"},
                       DamagedCase{"Binary", std::string("\0\x01\xff", 3), "not JSON"},
                       DamagedCase{"AnObject", R"({"files": ["/a.db"]})", "not a list"},
                       DamagedCase{"ANumberAmongThePaths", R"(["/a.db", 7])", "an entry is not a path"},
@@ -142,7 +140,8 @@ TEST_F(AppRecentFiles, RemembersEachConnectionAndTellsThePageWhichFilesAreGone) 
         file["exists"] = exists;
         return file;
     };
-    EXPECT_EQ(recentOnPage(), nlohmann::json::array({entry(kept, "kept.db", true), entry(removed, "removed.db", false)}));
+    EXPECT_EQ(recentOnPage(),
+              nlohmann::json::array({entry(kept, "kept.db", true), entry(removed, "removed.db", false)}));
 }
 
 TEST_F(AppRecentFiles, AFailedConnectionIsNotRemembered) {

@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     velmarin::bindApp(bindings, app);
     velmarin::shell::ShellScripts scripts = velmarin::shell::shellScripts(bindings.names());
 
-    using velmarin::shell::CallResult;
     using velmarin::json::JsonText;
+    using velmarin::shell::CallResult;
     using velmarin::shell::replyScript;
     const CallResult failure = bindings.call("main.App.SetApproval", nlohmann::json::array({"7"}));
     const std::string listing = R"([{"id":"1","query":"SELECT 'ş'","approved":0}])";

@@ -21,9 +21,9 @@ const std::string kNotRefreshed = "Listeler yenilenemedi.";
 
 struct UnopenablePath {
     std::string name;
-    std::string path;      // inside the working directory
-    bool makeFolder;       // a folder stands at the path
-    bool viaDefault;       // reached with the default button, else picked
+    std::string path;  // inside the working directory
+    bool makeFolder;   // a folder stands at the path
+    bool viaDefault;   // reached with the default button, else picked
     friend void PrintTo(const UnopenablePath& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -48,7 +48,8 @@ TEST_P(UnopenablePathTest, BringsTheErrorDialogAndKeepsTheConnectionScreen) {
     });
     const std::string dialog = "error | Bağlantı Hatası | Veritabanına erişilemedi: " + kUnopenable;
     EXPECT_EQ(errorDialogs(), (std::vector<std::string>{dialog, dialog}));
-    const std::vector<std::string> attempt{"Attempting to connect to SQLite at: " + path, "db.Ping error: " + kUnopenable};
+    const std::vector<std::string> attempt{"Attempting to connect to SQLite at: " + path,
+                                           "db.Ping error: " + kUnopenable};
     std::vector<std::string> twice = attempt;
     twice.insert(twice.end(), attempt.begin(), attempt.end());
     EXPECT_EQ(log.messages(), twice);
@@ -73,8 +74,8 @@ TEST_F(ConnectionFaultTest, AFileThatIsNotADatabaseConnectsAndSaysWhyItListsNoth
         ASSERT_TRUE(page.waitFor("document.querySelector('h1').textContent === 'Onay Bekleyen Sorgular'"));
         ASSERT_TRUE(eventually([&] { return log.messages().size() >= 4; }));
         EXPECT_TRUE(page.waitFor("document.querySelector('[role=alert]') !== null"));
-        EXPECT_EQ(page.notices(), (std::vector<std::pair<std::string, std::string>>{
-                                      {kNotRefreshed, "file is not a database (26)"}}));
+        EXPECT_EQ(page.notices(),
+                  (std::vector<std::pair<std::string, std::string>>{{kNotRefreshed, "file is not a database (26)"}}));
         EXPECT_EQ(page.emptyText(0), "Bekleyen sorgu yok");
         EXPECT_EQ(page.emptyText(1), "Veri yok");
 

@@ -17,7 +17,8 @@ using ConnectionScreenTest = ReviewWindowTest;
 
 // The emoji in each button's span, in document order.
 nlohmann::json buttonEmoji(Page& page) {
-    return page.run("return [...document.querySelectorAll('button')].map((b) => b.querySelector('span')?.textContent);");
+    return page.run(
+        "return [...document.querySelectorAll('button')].map((b) => b.querySelector('span')?.textContent);");
 }
 
 TEST_F(ConnectionScreenTest, WithoutADefaultFileOffersOnlyThePick) {
@@ -64,8 +65,7 @@ TEST_F(ConnectionScreenTest, ACancelledPickLeavesTheScreenAsItWas) {
 TEST_F(ConnectionScreenTest, LeavingAndPickingAnotherFileMovesEveryActionToIt) {
     const std::string first = makeDatabase("queries.db", approvalTable("('1', 'in the first file', 0)"));
     std::filesystem::create_directory(dir.file("elsewhere"));
-    const std::string second =
-        makeDatabase("elsewhere/second.sqlite", approvalTable("('1', 'in the second file', 0)"));
+    const std::string second = makeDatabase("elsewhere/second.sqlite", approvalTable("('1', 'in the second file', 0)"));
     dialogs.answerOpenFile({second, ""});
 
     runProgram([&](Page& page) {
@@ -86,10 +86,9 @@ TEST_F(ConnectionScreenTest, LeavingAndPickingAnotherFileMovesEveryActionToIt) {
     });
     EXPECT_EQ(read(second, "SELECT approved FROM Approval"), (std::vector<std::vector<Cell>>{{"1"}}));
     EXPECT_EQ(read(first, "SELECT approved FROM Approval"), (std::vector<std::vector<Cell>>{{"0"}}));
-    EXPECT_EQ(log.messages(),
-              (std::vector<std::string>{"Attempting to connect to SQLite at: " + first, "DB Connected successfully.",
-                                        "Attempting to connect to SQLite at: " + second,
-                                        "DB Connected successfully."}));
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  "Attempting to connect to SQLite at: " + first, "DB Connected successfully.",
+                                  "Attempting to connect to SQLite at: " + second, "DB Connected successfully."}));
 }
 
 }  // namespace

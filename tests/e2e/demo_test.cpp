@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "support/child_process.hpp"
 #include "review_window.hpp"
 #include "screenshot.hpp"
+#include "support/child_process.hpp"
 
 namespace velmarin::testing {
 namespace {
@@ -88,22 +88,25 @@ class RequireDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 TEST_P(RequireDisplayTest, LetsTheWindowStartOnlyWithADisplayAndOtherwiseSaysHow) {
     const DisplayCase& c = GetParam();
     const std::string demo = kScripts + "/demo.sh";
-    ChildProcess check({"/bin/bash", "-c", "source \"$1\"; require_display; echo start", demo, kScripts + "/require-display.sh"},
-                       kScripts, c.environment);
+    ChildProcess check(
+        {"/bin/bash", "-c", "source \"$1\"; require_display; echo start", demo, kScripts + "/require-display.sh"},
+        kScripts, c.environment);
     EXPECT_EQ(check.wait(10s), c.status);
     EXPECT_EQ(check.out(), c.out);
     EXPECT_EQ(check.err(), c.err);
 }
 
-const std::string kHint = "No display found. velmarin is a desktop program; on a machine without a\n"
-                          "display, run it on a virtual one:  xvfb-run -a " + kScripts + "/demo.sh\n";
+const std::string kHint =
+    "No display found. velmarin is a desktop program; on a machine without a\n"
+    "display, run it on a virtual one:  xvfb-run -a " +
+    kScripts + "/demo.sh\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, RequireDisplayTest,
     ::testing::Values(DisplayCase{"None", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}}, 1, "", kHint},
                       DisplayCase{"X11", {{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", std::nullopt}}, 0, "start\n", ""},
-                      DisplayCase{"Wayland", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "wayland-0"}}, 0,
-                                  "start\n", ""}),
+                      DisplayCase{
+                          "Wayland", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "wayland-0"}}, 0, "start\n", ""}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -79,7 +79,10 @@ TEST_F(DesktopTest, AFileOnTheCommandLineShowsItsRowsAndIsRemembered) {
     EXPECT_EQ(readFile(recentList()), "[\n  \"" + file + "\"\n]\n");
     // GTK's recent-files manager, as the desktop's own lists read it.
     EXPECT_TRUE(eventually(
-        [&] { return readFile(PrivateSession::home() / "data" / "recently-used.xbel").find("kuyruk.db") != std::string::npos; },
+        [&] {
+            return readFile(PrivateSession::home() / "data" / "recently-used.xbel").find("kuyruk.db") !=
+                   std::string::npos;
+        },
         10s));
 }
 
@@ -248,8 +251,9 @@ TEST_F(DesktopTest, KillingTheWebProcessLoadsThePageAgainWithTheConnectionKept) 
 
         ASSERT_TRUE(page.controller().waitForLoads(2, 30s));
         EXPECT_TRUE(page.waitForLists({"SELECT 1", "SELECT 2"}, {})) << page.text();
-        EXPECT_EQ(page.notices(), (std::vector<std::pair<std::string, std::string>>{
-                                      {"Sayfa yeniden yüklendi.", "Sayfayı çizen işlem beklenmedik biçimde kapandı."}}));
+        EXPECT_EQ(page.notices(),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      {"Sayfa yeniden yüklendi.", "Sayfayı çizen işlem beklenmedik biçimde kapandı."}}));
         // The reviewer goes on where the page was.
         page.clickInRow("SELECT 1", "Onayla");
         EXPECT_TRUE(page.waitForLists({"SELECT 2"}, {{"SELECT 1", "1"}}));

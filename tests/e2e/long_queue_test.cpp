@@ -47,11 +47,10 @@ protected:
 
     // queries.db with `rows` pending queries, "SELECT 1" to "SELECT <rows>".
     std::string makeQueue(int rows) {
-        return makeDatabase("queries.db",
-                            approvalTable("") +
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                std::to_string(rows) +
-                                ") INSERT INTO Approval SELECT CAST(i AS TEXT), 'SELECT ' || i, 0 FROM n;");
+        return makeDatabase(
+            "queries.db",
+            approvalTable("") + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(rows) + ") INSERT INTO Approval SELECT CAST(i AS TEXT), 'SELECT ' || i, 0 FROM n;");
     }
 
     // Waits until the file has approved exactly the row of `query`.
@@ -84,10 +83,11 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
         ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
         const auto clicked = std::chrono::steady_clock::now();
         page.click(kDefaultButton);
-        ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && "
-                                 "bodyRows(0)[0].cells[0].textContent === 'SELECT 1' && "
-                                 "!oneButton('Tümünü Onayla').disabled",
-                                 60s))
+        ASSERT_TRUE(
+            page.waitFor("document.querySelectorAll('table').length === 2 && "
+                         "bodyRows(0)[0].cells[0].textContent === 'SELECT 1' && "
+                         "!oneButton('Tümünü Onayla').disabled",
+                         60s))
             << page.text();
         RecordProperty("first_rows_ms", std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                            std::chrono::steady_clock::now() - clicked)
@@ -110,13 +110,14 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
                                      "})()",
                                  20s))
             << page.run(kInView + "return bodyRows(0).map((row) => row.getAttribute('aria-rowindex'));").dump();
-        const nlohmann::json target = page.run(kInView +
-                                               "const row = firstRowInView();"
-                                               "const button = oneButton('Onayla', row);"
-                                               "const b = button.getBoundingClientRect();"
-                                               "return {query: row.cells[0].textContent,"
-                                               "        reachable: document.elementFromPoint(b.x + b.width / 2,"
-                                               "                                             b.y + b.height / 2) === button};");
+        const nlohmann::json target =
+            page.run(kInView +
+                     "const row = firstRowInView();"
+                     "const button = oneButton('Onayla', row);"
+                     "const b = button.getBoundingClientRect();"
+                     "return {query: row.cells[0].textContent,"
+                     "        reachable: document.elementFromPoint(b.x + b.width / 2,"
+                     "                                             b.y + b.height / 2) === button};");
         ASSERT_TRUE(target.is_object());
         const std::string query = target["query"];
         EXPECT_EQ(target["reachable"], true) << "the row's button is not on the screen";
@@ -126,9 +127,11 @@ TEST_F(LongQueueTest, ShowsTheFirstRowsSoonAndApprovesARowScrolledToFarDown) {
         EXPECT_TRUE(waitUntilOnlyApproved(query)) << query;
         // The page follows: one pending row fewer, the approved one listed.
         EXPECT_TRUE(page.waitFor("document.querySelectorAll('table')[0].getAttribute('aria-rowcount') === '" +
-                                     std::to_string(kRows) + "' && "
+                                     std::to_string(kRows) +
+                                     "' && "
                                      "document.querySelectorAll('table')[1].getAttribute('aria-rowcount') === '2' && "
-                                     "bodyRows(1)[0].cells[0].textContent === " + nlohmann::json(query).dump(),
+                                     "bodyRows(1)[0].cells[0].textContent === " +
+                                     nlohmann::json(query).dump(),
                                  60s))
             << page.text().substr(0, 2000);
     });
@@ -141,9 +144,10 @@ TEST_F(LongQueueTest, AtEveryZoomLevelEndAndHomeReachTheEndsOfTheQueue) {
     runProgram([&](Page& page) {
         ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
         page.click(kDefaultButton);
-        ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && "
-                                 "bodyRows(0)[0].cells[0].textContent === 'SELECT 1'",
-                                 60s))
+        ASSERT_TRUE(
+            page.waitFor("document.querySelectorAll('table').length === 2 && "
+                         "bodyRows(0)[0].cells[0].textContent === 'SELECT 1'",
+                         60s))
             << page.text();
         const std::string focusedInView = kInView + R"JS(
 const focused = document.activeElement;
@@ -162,8 +166,8 @@ return row !== null && pendingBox().contains(row) && r.top >= box.top - 1 && r.b
             int presses;
             const char* name;
         };
-        for (const Level& level : {Level{GDK_KEY_minus, 5, "50 %"}, Level{GDK_KEY_0, 1, "100 %"},
-                                   Level{GDK_KEY_plus, 12, "300 %"}}) {
+        for (const Level& level :
+             {Level{GDK_KEY_minus, 5, "50 %"}, Level{GDK_KEY_0, 1, "100 %"}, Level{GDK_KEY_plus, 12, "300 %"}}) {
             SCOPED_TRACE(level.name);
             for (int i = 0; i < level.presses; ++i) page.controller().pressKey(level.key, GDK_CONTROL_MASK);
             page.controller().pressKey(GDK_KEY_End, 0);
@@ -174,7 +178,6 @@ return row !== null && pendingBox().contains(row) && r.top >= box.top - 1 && r.b
         }
     });
 }
-
 
 // A million pending rows: the first ones show, the scroll box reaches the
 // last one, whose row is read once it is in view, and approving it changes
@@ -190,10 +193,11 @@ TEST_F(MillionRowQueueTest, ShowsTheFirstRowsThenTheLastWhichIsApproved) {
     runProgram([&](Page& page) {
         ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
         page.click(kDefaultButton);
-        ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && "
-                                 "bodyRows(0)[0].cells[0].textContent === 'SELECT 1' && "
-                                 "!oneButton('Tümünü Onayla').disabled",
-                                 120s))
+        ASSERT_TRUE(
+            page.waitFor("document.querySelectorAll('table').length === 2 && "
+                         "bodyRows(0)[0].cells[0].textContent === 'SELECT 1' && "
+                         "!oneButton('Tümünü Onayla').disabled",
+                         120s))
             << page.text().substr(0, 2000);
         EXPECT_EQ(page.run("return document.querySelectorAll('table')[0].getAttribute('aria-rowcount');"),
                   std::to_string(kMillion + 1));
@@ -201,17 +205,19 @@ TEST_F(MillionRowQueueTest, ShowsTheFirstRowsThenTheLastWhichIsApproved) {
         const std::string last = "SELECT " + std::to_string(kMillion);
         page.run(kInView + "pendingBox().scrollTop = pendingBox().scrollHeight;");
         ASSERT_TRUE(page.waitFor("bodyRows(0).some((row) => row.getAttribute('aria-rowindex') === '" +
-                                     std::to_string(kMillion + 1) + "' && row.cells[0].textContent === " +
-                                     nlohmann::json(last).dump() + ")",
+                                     std::to_string(kMillion + 1) +
+                                     "' && row.cells[0].textContent === " + nlohmann::json(last).dump() + ")",
                                  60s))
-            << page.run("return bodyRows(0).map((row) => [row.getAttribute('aria-rowindex'), "
-                        "row.cells[0].textContent]);")
+            << page.run(
+                       "return bodyRows(0).map((row) => [row.getAttribute('aria-rowindex'), "
+                       "row.cells[0].textContent]);")
                    .dump();
 
         page.clickInRow(last, "Onayla");
         EXPECT_TRUE(waitUntilOnlyApproved(last));
         EXPECT_TRUE(page.waitFor("document.querySelectorAll('table')[0].getAttribute('aria-rowcount') === '" +
-                                     std::to_string(kMillion) + "' && "
+                                     std::to_string(kMillion) +
+                                     "' && "
                                      "bodyRows(1).some((row) => row.cells[0].textContent === " +
                                      nlohmann::json(last).dump() + ")",
                                  60s))

@@ -60,7 +60,8 @@ nlohmann::json Page::run(const std::string& body) {
 bool Page::waitFor(const std::string& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const shell::gtk::testing::ScriptResult outcome = controller_.evaluate(kHelpers + ("return Boolean(" + condition + ");"));
+        const shell::gtk::testing::ScriptResult outcome =
+            controller_.evaluate(kHelpers + ("return Boolean(" + condition + ");"));
         if (outcome.ok && outcome.value == "true") return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(50ms);
@@ -114,16 +115,19 @@ bool Page::answerConfirmation(unsigned keyval) {
 }
 
 void Page::clickInRow(const std::string& query, const std::string& label) {
-    run("const rows = bodyRows(0).filter((row) => !isEmptyRow(row) && row.cells[0].textContent === " +
-        quoted(query) + ");"
+    run("const rows = bodyRows(0).filter((row) => !isEmptyRow(row) && row.cells[0].textContent === " + quoted(query) +
+        ");"
         "if (rows.length !== 1) throw new Error(`${rows.length} pending rows show the query`);"
-        "oneButton(" + quoted(label) + ", rows[0]).click();");
+        "oneButton(" +
+        quoted(label) + ", rows[0]).click();");
 }
 
 void Page::clickQuery(int table, const std::string& query) {
     run("const cells = bodyRows(" + std::to_string(table) +
         ").filter((row) => !isEmptyRow(row)).map((row) => row.cells[0])"
-        ".filter((cell) => cell.textContent === " + quoted(query) + ");"
+        ".filter((cell) => cell.textContent === " +
+        quoted(query) +
+        ");"
         "if (cells.length !== 1) throw new Error(`${cells.length} cells show the query`);"
         "cells[0].click();");
 }
@@ -135,9 +139,9 @@ std::vector<std::string> Page::pending() {
 }
 
 std::vector<ApprovedRow> Page::approved() {
-    const nlohmann::json value = run(
-        "return bodyRows(1).filter((row) => !isEmptyRow(row))"
-        ".map((row) => [row.cells[0].textContent, row.cells[1].textContent]);");
+    const nlohmann::json value =
+        run("return bodyRows(1).filter((row) => !isEmptyRow(row))"
+            ".map((row) => [row.cells[0].textContent, row.cells[1].textContent]);");
     return value.is_array() ? value.get<std::vector<ApprovedRow>>() : std::vector<ApprovedRow>{};
 }
 
@@ -169,9 +173,9 @@ bool Page::waitForLists(const std::vector<std::string>& expectedPending,
 }
 
 std::vector<std::pair<std::string, std::string>> Page::notices() {
-    const nlohmann::json value = run(
-        "return [...document.querySelectorAll('[role=alert]')]"
-        ".map((notice) => [...notice.children].map((part) => part.textContent));");
+    const nlohmann::json value =
+        run("return [...document.querySelectorAll('[role=alert]')]"
+            ".map((notice) => [...notice.children].map((part) => part.textContent));");
     return value.is_array() ? value.get<std::vector<std::pair<std::string, std::string>>>()
                             : std::vector<std::pair<std::string, std::string>>{};
 }

@@ -6,7 +6,7 @@
 namespace velmarin::testing::palette {
 
 inline const Rgb kBlue600{0x15, 0x5d, 0xfc};
-inline const Rgb kBlue700{0x14, 0x47, 0xe6};  // hovered
+inline const Rgb kBlue700{0x14, 0x47, 0xe6};   // hovered
 inline const Rgb kGreen600{0x00, 0xa6, 0x3e};  // hovered
 inline const Rgb kGreen500{0x00, 0xc9, 0x50};
 inline const Rgb kRed500{0xfb, 0x2c, 0x36};

@@ -1,6 +1,5 @@
 #include "private_session.hpp"
 
-
 #include <gio/gio.h>
 
 #include "support/temp_dir.hpp"
@@ -54,7 +53,8 @@ void serveCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
         const gchar* capabilities[] = {"actions", "body", nullptr};
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", capabilities));
     } else {
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "recorder", "velmarin tests", "1", "1.2"));
+        g_dbus_method_invocation_return_value(invocation,
+                                              g_variant_new("(ssss)", "recorder", "velmarin tests", "1", "1.2"));
     }
 }
 
@@ -76,8 +76,12 @@ void PrivateSession::TearDown() {
     bus_.stop();
 }
 
-const std::filesystem::path& PrivateSession::home() { return sessionHome; }
-const std::string& PrivateSession::busAddress() { return sessionBus; }
+const std::filesystem::path& PrivateSession::home() {
+    return sessionHome;
+}
+const std::string& PrivateSession::busAddress() {
+    return sessionBus;
+}
 
 NotificationRecorder::NotificationRecorder() {
     context_ = g_main_context_new();
@@ -85,11 +89,11 @@ NotificationRecorder::NotificationRecorder() {
     thread_ = std::thread([this] {
         g_main_context_push_thread_default(context_);
         GError* error = nullptr;
-        connection_ = g_dbus_connection_new_for_address_sync(
-            sessionBus.c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
+        connection_ =
+            g_dbus_connection_new_for_address_sync(sessionBus.c_str(),
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, &error);
         if (connection_) {
             GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kNotificationsInterface, nullptr);
             static const GDBusInterfaceVTable vtable{serveCall, nullptr, nullptr, {}};

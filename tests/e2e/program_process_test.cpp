@@ -14,12 +14,12 @@
 
 #include <unistd.h>
 
-#include "support/child_process.hpp"
 #include "palette.hpp"
 #include "screenshot.hpp"
-#include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
+#include "support/child_process.hpp"
 #include "support/raw_sqlite.hpp"
+#include "support/shell_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/user_folders.hpp"
 #include "x11_display.hpp"
@@ -63,7 +63,8 @@ protected:
 TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
     const fs::path database = dir.path() / "queries.db";
     const fs::path wal = dir.path() / "queries.db-wal", shm = dir.path() / "queries.db-shm";
-    RawConnection(database).run("PRAGMA journal_mode = WAL;" + approvalTable("('1', 'SELECT 1', 0), ('2', 'SELECT 2', 1)"));
+    RawConnection(database).run("PRAGMA journal_mode = WAL;" +
+                                approvalTable("('1', 'SELECT 1', 0), ('2', 'SELECT 2', 1)"));
     ASSERT_FALSE(fs::exists(wal));
     movePointerTo(0, 0);
     const DisplayHold display(10s);
@@ -82,8 +83,8 @@ TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
     Box button;
     ASSERT_TRUE(eventually(
         [&] {
-            button = Screenshot::take("program-connection-screen")
-                         .boxOfColours({palette::kBlue600, palette::kBlue700}, 2);
+            button =
+                Screenshot::take("program-connection-screen").boxOfColours({palette::kBlue600, palette::kBlue700}, 2);
             return button.width > 100;
         },
         30s))

@@ -23,33 +23,36 @@ TEST_F(ReadOnlyFileTest, ListsButEveryDecisionFailsWithANoticeAndTheFileKeepsIts
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
 
-    const bool passed = runAsNobody(dir.path() / "home", [&] {
-        runProgram([&](Page& page) {
-            ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
-            page.click("Varsayılanı Yükle (queries.db)");
-            ASSERT_TRUE(page.waitForLists({"first", "second"}, {{"done", "3"}}));
+    const bool passed = runAsNobody(
+        dir.path() / "home",
+        [&] {
+            runProgram([&](Page& page) {
+                ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
+                page.click("Varsayılanı Yükle (queries.db)");
+                ASSERT_TRUE(page.waitForLists({"first", "second"}, {{"done", "3"}}));
 
-            page.clickInRow("first", "Onayla");
-            EXPECT_TRUE(eventually([&] { return log.messages().size() == 3; }));
-            EXPECT_TRUE(page.waitFor("document.querySelector('[role=alert]') !== null"));
-            EXPECT_EQ(page.notices(), kNotSaved);
-            page.clickInRow("second", "Reddet");
-            EXPECT_TRUE(eventually([&] { return log.messages().size() == 4; }));
-            page.clickSoon("Tümünü Onayla");
-            EXPECT_TRUE(page.answerConfirmation(GDK_KEY_Return));
-            EXPECT_TRUE(eventually([&] { return log.messages().size() == 5; }));
-            // Every row stays where it was, through the refreshes that
-            // follow, and the notice with them.
-            std::this_thread::sleep_for(500ms);
-            EXPECT_TRUE(page.waitForLists({"first", "second"}, {{"done", "3"}}));
-            EXPECT_EQ(page.notices(), kNotSaved);
-        });
-        EXPECT_EQ(log.messages(),
-                  (std::vector<std::string>{"Attempting to connect to SQLite at: " + path,
-                                            "DB Connected successfully.", "Update Error: " + kReadOnly,
-                                            "Delete Error: " + kReadOnly, "ApproveListed Error: " + kReadOnly}));
-        EXPECT_EQ(errorDialogs(), std::vector<std::string>{});
-    }, std::chrono::seconds(90));
+                page.clickInRow("first", "Onayla");
+                EXPECT_TRUE(eventually([&] { return log.messages().size() == 3; }));
+                EXPECT_TRUE(page.waitFor("document.querySelector('[role=alert]') !== null"));
+                EXPECT_EQ(page.notices(), kNotSaved);
+                page.clickInRow("second", "Reddet");
+                EXPECT_TRUE(eventually([&] { return log.messages().size() == 4; }));
+                page.clickSoon("Tümünü Onayla");
+                EXPECT_TRUE(page.answerConfirmation(GDK_KEY_Return));
+                EXPECT_TRUE(eventually([&] { return log.messages().size() == 5; }));
+                // Every row stays where it was, through the refreshes that
+                // follow, and the notice with them.
+                std::this_thread::sleep_for(500ms);
+                EXPECT_TRUE(page.waitForLists({"first", "second"}, {{"done", "3"}}));
+                EXPECT_EQ(page.notices(), kNotSaved);
+            });
+            EXPECT_EQ(log.messages(),
+                      (std::vector<std::string>{"Attempting to connect to SQLite at: " + path,
+                                                "DB Connected successfully.", "Update Error: " + kReadOnly,
+                                                "Delete Error: " + kReadOnly, "ApproveListed Error: " + kReadOnly}));
+            EXPECT_EQ(errorDialogs(), std::vector<std::string>{});
+        },
+        std::chrono::seconds(90));
 
     EXPECT_TRUE(passed) << "the window run as nobody failed; its failures are printed above";
     EXPECT_EQ(read(path, "SELECT id, approved FROM Approval ORDER BY id"),

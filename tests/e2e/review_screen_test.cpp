@@ -74,8 +74,8 @@ TEST_F(ReviewScreenTest, AReviewersSessionChangesTheFileStepByStep) {
         // Accepted: every pending row is approved, and the lists follow.
         page.clickSoon("Tümünü Onayla");
         ASSERT_TRUE(page.answerConfirmation(GDK_KEY_Return));
-        ASSERT_TRUE(page.waitForLists(
-            {}, {{"SELECT 1", "1"}, {"SELECT 2", "2"}, {"SELECT 4", "4"}, {"SELECT 5", "5"}}));
+        ASSERT_TRUE(
+            page.waitForLists({}, {{"SELECT 1", "1"}, {"SELECT 2", "2"}, {"SELECT 4", "4"}, {"SELECT 5", "5"}}));
         EXPECT_EQ(states(), (Rows{{"1", "1"}, {"2", "1"}, {"4", "1"}, {"5", "1"}}));
         EXPECT_EQ(page.emptyText(0), "Bekleyen sorgu yok");
         EXPECT_EQ(page.run("return oneButton('Tümünü Onayla').disabled;"), true);
@@ -109,8 +109,9 @@ TEST_F(ReviewScreenTest, RowsWrittenByAnotherConnectionShowWithinOneRefreshPerio
         // Whenever the rows are written, the next tick, at most one period
         // away, must bring them.
         const auto written = std::chrono::steady_clock::now();
-        RawConnection(file).run("INSERT INTO Approval VALUES ('9', 'SELECT 9', 0);"
-                                "UPDATE Approval SET approved = 1 WHERE id = '1'");
+        RawConnection(file).run(
+            "INSERT INTO Approval VALUES ('9', 'SELECT 9', 0);"
+            "UPDATE Approval SET approved = 1 WHERE id = '1'");
         ASSERT_TRUE(page.waitForLists({"SELECT 2", "SELECT 3", "SELECT 9"}, {{"SELECT 1", "1"}, {"SELECT 4", "4"}},
                                       5000ms + 1500ms));
         const auto shownAfter =
@@ -123,9 +124,10 @@ TEST_F(ReviewScreenTest, RowsWrittenByAnotherConnectionShowWithinOneRefreshPerio
 // Ids whose bytes are not UTF-8 show with U+FFFD in their text, like a
 // row whose id really is that text; each is still decided by its own bytes.
 TEST_F(ReviewScreenTest, RowsWhoseIdsAreBytesThatAreNotTextAreApprovedByThoseBytes) {
-    RawConnection(file).run("DELETE FROM Approval;"
-                            "INSERT INTO Approval VALUES (x'61ff62', 'BLOB ID', 0),"
-                            "(CAST(x'63ff64' AS TEXT), 'TEXT ID', 0), ('c' || char(65533) || 'd', 'LOOK-ALIKE', 0)");
+    RawConnection(file).run(
+        "DELETE FROM Approval;"
+        "INSERT INTO Approval VALUES (x'61ff62', 'BLOB ID', 0),"
+        "(CAST(x'63ff64' AS TEXT), 'TEXT ID', 0), ('c' || char(65533) || 'd', 'LOOK-ALIKE', 0)");
     runProgram([&](Page& page) {
         connect(page);
         ASSERT_TRUE(page.waitForLists({"BLOB ID", "TEXT ID", "LOOK-ALIKE"}, {}));

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "page.hpp"
-#include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
 #include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
+#include "support/shell_fixture.hpp"
 
 namespace velmarin::testing {
 

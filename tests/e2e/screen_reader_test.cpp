@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.hpp"
-#include "support/shell_fixture.hpp"
+#include "session_bus.hpp"
 #include "support/app_fixture.hpp"
+#include "support/child_process.hpp"
 #include "support/raw_sqlite.hpp"
+#include "support/shell_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/user_folders.hpp"
-#include "session_bus.hpp"
 #include "x11_display.hpp"
 
 namespace velmarin::testing {
@@ -53,15 +53,15 @@ public:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(bus_.start());
         GError* error = nullptr;
-        std::unique_ptr<GDBusConnection, Unref> session(g_dbus_connection_new_for_address_sync(
-            bus_.address().c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error));
+        std::unique_ptr<GDBusConnection, Unref> session(
+            g_dbus_connection_new_for_address_sync(bus_.address().c_str(),
+                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                                   nullptr, nullptr, &error));
         ASSERT_TRUE(session) << error->message;
-        GVariant* reply = g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                      "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                      G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
+        GVariant* reply =
+            g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                        nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
         ASSERT_TRUE(reply) << "no accessibility bus (is at-spi2-core installed?): " << error->message;
         const gchar* accessibilityAddress = nullptr;
         g_variant_get(reply, "(&s)", &accessibilityAddress);
@@ -88,7 +88,9 @@ std::string nameOf(AtspiAccessible* accessible) {
     return name ? name.get() : "";
 }
 
-AtspiRole roleOf(AtspiAccessible* accessible) { return atspi_accessible_get_role(accessible, nullptr); }
+AtspiRole roleOf(AtspiAccessible* accessible) {
+    return atspi_accessible_get_role(accessible, nullptr);
+}
 
 std::vector<AccessibleRef> childrenOf(AtspiAccessible* accessible) {
     std::vector<AccessibleRef> children;
@@ -245,8 +247,8 @@ protected:
         // turns it off: make sure this one does not.
         auto environment = ownUserFolders(dir);
         environment["NO_AT_BRIDGE"] = std::nullopt;
-        program = std::make_unique<ChildProcess>(
-            std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(), environment);
+        program = std::make_unique<ChildProcess>(std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(),
+                                                 environment);
         ASSERT_TRUE(eventually([&] { return (application = applicationOf(program->pid())) != nullptr; }, 30s))
             << "the program never showed up on the accessibility bus";
     }
@@ -292,8 +294,8 @@ protected:
         ASSERT_TRUE(action) << "the button offers no actions";
         std::vector<std::string> names;
         for (gint i = 0; i < atspi_action_get_n_actions(action.get(), nullptr); ++i) {
-            std::unique_ptr<char, decltype(&g_free)> actionName(
-                atspi_action_get_action_name(action.get(), i, nullptr), g_free);
+            std::unique_ptr<char, decltype(&g_free)> actionName(atspi_action_get_action_name(action.get(), i, nullptr),
+                                                                g_free);
             names.emplace_back(actionName ? actionName.get() : "");
         }
         const auto found = std::find(names.begin(), names.end(), "press");
@@ -325,9 +327,7 @@ const std::string kDecisions = "[Onayla][Reddet]";
 const std::vector<std::string> kConnectButtons{"Varsayılanı Yükle (queries.db)", "Farklı Veritabanı Seç..."};
 
 TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
-    expectScreen({.window = kTitle,
-                  .headings = {"Veritabanı Bağlantısı"},
-                  .buttons = kConnectButtons});
+    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons});
 
     press(kConnectButtons[0]);
     expectScreen({.window = kTitle,
@@ -340,11 +340,12 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     // The first row's approval, pressed the same way, moves it to the
     // approved list in the file and on the screen.
     press("Onayla");
-    expectScreen({.window = kTitle,
-                  .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
-                  .tables = {{2, {kPendingHead, {"SELECT 2", kDecisions}}},
-                             {3, {kApprovedHead, {"SELECT 1", "1"}, {"SELECT 3", "3"}}}}});
+    expectScreen(
+        {.window = kTitle,
+         .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
+         .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
+         .tables = {{2, {kPendingHead, {"SELECT 2", kDecisions}}},
+                    {3, {kApprovedHead, {"SELECT 1", "1"}, {"SELECT 3", "3"}}}}});
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
               (std::vector<std::vector<Cell>>{{"1", "1"}, {"2", "0"}, {"3", "1"}}));
 
@@ -380,7 +381,9 @@ TEST_F(ScreenReaderTest, AQueryTextOpensByKeyboardAndEscapeBringsTheFocusBack) {
     ASSERT_TRUE(focusWindowOf(program->pid()));
     typeChord({"Return"});
 
-    const auto named = [](const std::string& wanted) { return [wanted](const std::string& name) { return name == wanted; }; };
+    const auto named = [](const std::string& wanted) {
+        return [wanted](const std::string& name) { return name == wanted; };
+    };
     AccessibleRef dialog;
     ASSERT_TRUE(eventually([&] { return (dialog = find(ATSPI_ROLE_DIALOG, named("Sorgu Detayı"))) != nullptr; }, 20s))
         << "Enter opened no dialog named by its heading";
@@ -416,7 +419,8 @@ TEST_F(ScreenReaderTest, NoButtonNameHasAPicture) {
     expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons, .tables = {}});
     collect();
     press(kConnectButtons[0]);
-    ASSERT_TRUE(eventually([&] { return find(ATSPI_ROLE_PUSH_BUTTON, [](auto& n) { return n == "SELECT 3"; }) != nullptr; }, 30s));
+    ASSERT_TRUE(eventually(
+        [&] { return find(ATSPI_ROLE_PUSH_BUTTON, [](auto& n) { return n == "SELECT 3"; }) != nullptr; }, 30s));
     press("SELECT 1");
     ASSERT_TRUE(eventually([&] { return find(ATSPI_ROLE_DIALOG, [](auto&) { return true; }) != nullptr; }, 20s));
     collect();

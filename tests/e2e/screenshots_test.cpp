@@ -10,12 +10,12 @@
 #include <sstream>
 #include <thread>
 
-#include "palette.hpp"
 #include "app/window_options.hpp"
+#include "palette.hpp"
 #include "review_window.hpp"
 #include "screenshot.hpp"
-#include "x11_display.hpp"
 #include "shell/file_tree.hpp"
+#include "x11_display.hpp"
 
 namespace velmarin::testing {
 namespace {
@@ -41,7 +41,8 @@ protected:
 
     // The colour of a button, sampled in its left padding, clear of its
     // text, rounded corners and shadow.
-    static Rgb buttonColour(const Screenshot& shot, const shell::gtk::testing::WindowGeometry& window, const Box& button) {
+    static Rgb buttonColour(const Screenshot& shot, const shell::gtk::testing::WindowGeometry& window,
+                            const Box& button) {
         return shot.mean(onScreen(window, {button.x + 2, button.centreY() - 3, 8, 6}));
     }
 

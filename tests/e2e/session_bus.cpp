@@ -17,8 +17,8 @@ void SessionBus::start() {
     GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
     g_subprocess_launcher_unsetenv(launcher, "DISPLAY");
     g_subprocess_launcher_unsetenv(launcher, "WAYLAND_DISPLAY");
-    daemon_ = g_subprocess_launcher_spawn(launcher, &error, "dbus-daemon", "--session", "--nofork",
-                                          "--print-address=1", nullptr);
+    daemon_ = g_subprocess_launcher_spawn(launcher, &error, "dbus-daemon", "--session", "--nofork", "--print-address=1",
+                                          nullptr);
     g_object_unref(launcher);
     ASSERT_TRUE(daemon_) << "cannot start dbus-daemon: " << error->message;
 

@@ -15,7 +15,6 @@ namespace velmarin::testing {
 // reported by the child as they fail; the answer is true when the child
 // ended normally with none. `home` must not exist yet; it is made for the
 // child. Without root, the child runs as the user the tests run as.
-bool runAsNobody(const std::filesystem::path& home, const std::function<void()>& part,
-                 std::chrono::seconds timeout);
+bool runAsNobody(const std::filesystem::path& home, const std::function<void()>& part, std::chrono::seconds timeout);
 
 }  // namespace velmarin::testing

@@ -26,8 +26,8 @@ pid_t ownerOf(Display* display, Window window) {
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display, "_NET_WM_PID", False);
     pid_t owner = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &left, &data) ==
+            Success &&
         data != nullptr && count == 1 && format == 32) {
         owner = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
     }

@@ -13,10 +13,10 @@
 
 #include "palette.hpp"
 #include "screenshot.hpp"
+#include "support/app_fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/shell_fixture.hpp"
-#include "support/app_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/user_folders.hpp"
 #include "x11_display.hpp"
@@ -50,7 +50,8 @@ protected:
         Box button;
         ASSERT_TRUE(eventually(
             [&] {
-                button = Screenshot::take("zoom-connection-screen").boxOfColours({palette::kBlue600, palette::kBlue700}, 2);
+                button =
+                    Screenshot::take("zoom-connection-screen").boxOfColours({palette::kBlue600, palette::kBlue700}, 2);
                 return button.width > 100;
             },
             30s))

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
 #include "support/raw_sqlite.hpp"
+#include "support/shell_fixture.hpp"
 
 namespace velmarin::testing {
 namespace {
@@ -21,11 +21,11 @@ const std::string kRows = approvalTable("('1', 'SELECT 1', 0), ('2', 'SELECT 2',
 
 struct RoundTrip {
     const char* name;
-    std::string database;       // SQL for queries.db in the working directory; empty: no file
-    std::string pickedFile;     // what the open-file dialog answers ("" = cancelled)
-    bool connectFirst;          // LoadDefaultDB before the call
+    std::string database;    // SQL for queries.db in the working directory; empty: no file
+    std::string pickedFile;  // what the open-file dialog answers ("" = cancelled)
+    bool connectFirst;       // LoadDefaultDB before the call
     std::string call;
-    json expected;              // the settled outcome
+    json expected;                             // the settled outcome
     std::string check = {};                    // a query on queries.db after the call ...
     std::vector<std::vector<Cell>> rows = {};  // ... and its rows
     // Test names show the case, not its bytes.
@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"HasDefaultDBWithFile", kRows, "", false, "velmarin.main.App.HasDefaultDB()", {{"result", true}}},
         RoundTrip{"LoadDefaultDB", "", "", false, "velmarin.main.App.LoadDefaultDB()", {{"result", true}}},
         RoundTrip{"PickDatabaseCancelled", "", "", false, "velmarin.main.App.PickDatabase()", {{"result", false}}},
-        RoundTrip{"PickDatabaseChosen", "", "picked.db", false,
+        RoundTrip{"PickDatabaseChosen",
+                  "",
+                  "picked.db",
+                  false,
                   "velmarin.main.App.PickDatabase().then(() => velmarin.main.App.GetPendingQueries())",
                   {{"result", json::parse(R"([{"id":"p","query":"picked","approved":0}])")}}},
         RoundTrip{"PendingWithoutDatabase", "", "", false, "velmarin.main.App.GetPendingQueries()", kNoList},
@@ -74,22 +77,57 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"ApprovedOfAnEmptyTable", approvalTable(""), "", true, "velmarin.main.App.GetApprovedQueries()",
                   kNothingRead},
         // A listing that fails is a failure on the page, never an empty queue.
-        RoundTrip{"PendingWithoutTable", "CREATE TABLE Other (x);", "", true, "velmarin.main.App.GetPendingQueries()",
+        RoundTrip{"PendingWithoutTable",
+                  "CREATE TABLE Other (x);",
+                  "",
+                  true,
+                  "velmarin.main.App.GetPendingQueries()",
                   {{"rejected", "SQL logic error: no such table: Approval (1)"}}},
-        RoundTrip{"Pending", kRows, "", true, "velmarin.main.App.GetPendingQueries()",
+        RoundTrip{"Pending",
+                  kRows,
+                  "",
+                  true,
+                  "velmarin.main.App.GetPendingQueries()",
                   {{"result", json::parse(R"([{"id":"1","query":"SELECT 1","approved":0},
                                                {"id":"3","query":"SELECT 3","approved":0}])")}}},
-        RoundTrip{"Approved", kRows, "", true, "velmarin.main.App.GetApprovedQueries()",
+        RoundTrip{"Approved",
+                  kRows,
+                  "",
+                  true,
+                  "velmarin.main.App.GetApprovedQueries()",
                   {{"result", json::parse(R"([{"id":"2","query":"SELECT 2","approved":1}])")}}},
-        RoundTrip{"SetApprovalApproves", kRows, "", true, "velmarin.main.App.SetApproval('1', 1)",
-                  {{"result", nullptr}}, "SELECT id, approved FROM Approval ORDER BY id",
+        RoundTrip{"SetApprovalApproves",
+                  kRows,
+                  "",
+                  true,
+                  "velmarin.main.App.SetApproval('1', 1)",
+                  {{"result", nullptr}},
+                  "SELECT id, approved FROM Approval ORDER BY id",
                   {{"1", "1"}, {"2", "1"}, {"3", "0"}}},
-        RoundTrip{"SetApprovalRejectsByDeleting", kRows, "", true, "velmarin.main.App.SetApproval('1', 0)",
-                  {{"result", nullptr}}, "SELECT id FROM Approval ORDER BY id", {{"2"}, {"3"}}},
-        RoundTrip{"SetApprovalOfNoRow", kRows, "", true, "velmarin.main.App.SetApproval('9', 1)",
-                  {{"result", nullptr}}, "SELECT count(*) FROM Approval WHERE approved = 0", {{"2"}}},
-        RoundTrip{"ApproveAll", kRows, "", true, "velmarin.main.App.ApproveAll()", {{"result", nullptr}},
-                  "SELECT count(*) FROM Approval WHERE approved = 1", {{"3"}}}),
+        RoundTrip{"SetApprovalRejectsByDeleting",
+                  kRows,
+                  "",
+                  true,
+                  "velmarin.main.App.SetApproval('1', 0)",
+                  {{"result", nullptr}},
+                  "SELECT id FROM Approval ORDER BY id",
+                  {{"2"}, {"3"}}},
+        RoundTrip{"SetApprovalOfNoRow",
+                  kRows,
+                  "",
+                  true,
+                  "velmarin.main.App.SetApproval('9', 1)",
+                  {{"result", nullptr}},
+                  "SELECT count(*) FROM Approval WHERE approved = 0",
+                  {{"2"}}},
+        RoundTrip{"ApproveAll",
+                  kRows,
+                  "",
+                  true,
+                  "velmarin.main.App.ApproveAll()",
+                  {{"result", nullptr}},
+                  "SELECT count(*) FROM Approval WHERE approved = 1",
+                  {{"3"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using BridgeTest = ShellFixture;
@@ -154,8 +192,9 @@ TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) 
     const std::string file = dir.file("queries.db");
     const int rows = 40000;
     RawConnection(file).run(
-        approvalTable("") +
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) + ") "
+        approvalTable("") + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(rows) +
+        ") "
         "INSERT INTO Approval SELECT CAST(i AS TEXT), 'SELECT * FROM orders WHERE customer_id = ' || i || "
         "' AND note = ''' || printf('%080d', i) || '''', 0 FROM n;"
         "INSERT INTO Approval VALUES ('last', '</script>' || char(8232) || ' ş', 0);");
@@ -165,30 +204,36 @@ TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) 
         ASSERT_EQ(settle(controller, "velmarin.main.App.LoadDefaultDB()"), json({{"result", true}}));
         controller.evaluate(kReplyRecorder);
 
-        const json first = json::parse(controller.evaluate(
-            "window.first = await " + listing + ";"
-            "return {rows: first.length, bytes: JSON.stringify(first).length, head: first[0],"
-            "        tail: first[first.length - 1], replies}").value);
+        const json first =
+            json::parse(controller
+                            .evaluate("window.first = await " + listing +
+                                      ";"
+                                      "return {rows: first.length, bytes: JSON.stringify(first).length, head: first[0],"
+                                      "        tail: first[first.length - 1], replies}")
+                            .value);
         EXPECT_EQ(first["rows"], rows + 1);
         EXPECT_GT(first["bytes"].get<int>(), 5'000'000) << "the listing is several megabytes";
-        EXPECT_EQ(first["head"], json({{"id", "1"},
-                                       {"query", "SELECT * FROM orders WHERE customer_id = 1 AND note = '" +
-                                                     std::string(79, '0') + "1'"},
-                                       {"approved", 0}}));
+        EXPECT_EQ(
+            first["head"],
+            json({{"id", "1"},
+                  {"query", "SELECT * FROM orders WHERE customer_id = 1 AND note = '" + std::string(79, '0') + "1'"},
+                  {"approved", 0}}));
         EXPECT_EQ(first["tail"], json({{"id", "last"}, {"query", "</script>\u2028 ş"}, {"approved", 0}}));
         EXPECT_EQ(first["replies"], json({"id,result,tag"}));
 
         // Nothing changed: the reply says so, and the page gets the very same value.
-        EXPECT_EQ(json::parse(controller.evaluate("const again = await " + listing +
-                                                  "; return {same: again === window.first, reply: replies.at(-1)}")
+        EXPECT_EQ(json::parse(controller
+                                  .evaluate("const again = await " + listing +
+                                            "; return {same: again === window.first, reply: replies.at(-1)}")
                                   .value),
                   json({{"same", true}, {"reply", "id,unchanged"}}));
 
         // A row changed by another connection: the new listing is sent whole.
         RawConnection(file).run("UPDATE Approval SET approved = 1 WHERE id = '1'");
-        EXPECT_EQ(json::parse(controller.evaluate("const changed = await " + listing +
-                                                  "; return {same: changed === window.first, rows: changed.length,"
-                                                  "          head: changed[0].id, reply: replies.at(-1)}")
+        EXPECT_EQ(json::parse(controller
+                                  .evaluate("const changed = await " + listing +
+                                            "; return {same: changed === window.first, rows: changed.length,"
+                                            "          head: changed[0].id, reply: replies.at(-1)}")
                                   .value),
                   json({{"same", false}, {"rows", rows}, {"head", "2"}, {"reply", "id,result,tag"}}));
 
@@ -196,10 +241,10 @@ TEST_F(BridgeTest, AMultiMegabyteListingArrivesAndAnUnchangedOneIsNotSentAgain) 
         controller.evaluate("location.reload()");
         ASSERT_TRUE(controller.waitForLoads(2, 20s));
         controller.evaluate(kReplyRecorder);
-        EXPECT_EQ(json::parse(controller.evaluate("const fresh = await " + listing +
-                                                  "; return {rows: fresh.length, replies}")
-                                  .value),
-                  json({{"rows", rows}, {"replies", {"id,result,tag"}}}));
+        EXPECT_EQ(
+            json::parse(
+                controller.evaluate("const fresh = await " + listing + "; return {rows: fresh.length, replies}").value),
+            json({{"rows", rows}, {"replies", {"id,result,tag"}}}));
     });
 }
 
@@ -284,12 +329,14 @@ TEST_F(BridgeTest, FramesInsideTheAppPageCannotCall) {
         ASSERT_TRUE(eventually([&] { return dialogs.openFileDialogs().size() == 1; }));
 
         // A frame of its own (opaque) origin tries, then reports back.
-        const std::string frame = std::string("<script>") + kPoster +
-                                  "parent.postMessage(post('main.App.PickDatabase'), '*');</script>";
+        const std::string frame =
+            std::string("<script>") + kPoster + "parent.postMessage(post('main.App.PickDatabase'), '*');</script>";
         const shell::gtk::testing::ScriptResult tried = controller.evaluate(
             "const reported = new Promise(resolve => addEventListener('message', e => resolve(e.data)));"
             "const frame = document.createElement('iframe');"
-            "frame.src = 'data:text/html,' + encodeURIComponent(" + json(frame).dump() + ");"
+            "frame.src = 'data:text/html,' + encodeURIComponent(" +
+            json(frame).dump() +
+            ");"
             "document.body.appendChild(frame);"
             "return await reported");
         ASSERT_TRUE(tried.ok) << tried.value;

@@ -40,26 +40,30 @@ TEST_P(CommandLineTest, ReadsAsAUserExpects) {
     EXPECT_EQ(line.exitStatus, c.exitStatus);
     EXPECT_EQ(line.out.substr(0, line.out.find('\n') + 1), c.out) << line.out;
     EXPECT_EQ(line.err, c.err);
-    const std::string expected = c.file.empty() || c.file.starts_with('/') ? c.file : (dir.path() / c.file).lexically_normal().string();
+    const std::string expected =
+        c.file.empty() || c.file.starts_with('/') ? c.file : (dir.path() / c.file).lexically_normal().string();
     EXPECT_EQ(line.file, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     ::testing::Values(
-        Case{"Nothing", {}, true, 0, "", "", ""},
-        Case{"AFile", {"queries.db"}, true, 0, "", "", "queries.db"},
+        Case{"Nothing", {}, true, 0, "", "", ""}, Case{"AFile", {"queries.db"}, true, 0, "", "", "queries.db"},
         Case{"AFileInAFolder", {"sub/../kuyruk.sqlite"}, true, 0, "", "", "kuyruk.sqlite"},
         Case{"AFileUri", {"file:///tmp/x.db"}, true, 0, "", "", "/tmp/x.db"},
         Case{"AFileThatLooksLikeAnOption", {"--", "-x.db"}, true, 0, "", "", "-x.db"},
-        Case{"Help", {"--help"}, false, 0, "Usage:\n", "", ""},
-        Case{"ShortHelp", {"-h"}, false, 0, "Usage:\n", "", ""},
+        Case{"Help", {"--help"}, false, 0, "Usage:\n", "", ""}, Case{"ShortHelp", {"-h"}, false, 0, "Usage:\n", "", ""},
         Case{"HelpBeforeAFile", {"--help", "a.db"}, false, 0, "Usage:\n", "", ""},
         Case{"Version", {"--version"}, false, 0, "velmarin 1.0.0\n", "", ""},
         Case{"UnknownOption", {"--frobnicate"}, false, 2, "", "velmarin: Unknown option --frobnicate\n" + kUsage, ""},
         Case{"UnknownShortOption", {"-q", "a.db"}, false, 2, "", "velmarin: Unknown option -q\n" + kUsage, ""},
         Case{"TwoFiles", {"a.db", "b.db"}, false, 2, "", "velmarin: only one FILE can be opened\n" + kUsage, ""},
-        Case{"ARemoteFile", {"sftp://host/x.db"}, false, 2, "", "velmarin: not a local file: sftp://host/x.db\n" + kUsage,
+        Case{"ARemoteFile",
+             {"sftp://host/x.db"},
+             false,
+             2,
+             "",
+             "velmarin: not a local file: sftp://host/x.db\n" + kUsage,
              ""}),
     [](const auto& info) { return info.param.name; });
 

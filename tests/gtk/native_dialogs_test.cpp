@@ -122,7 +122,8 @@ TEST_F(NativeDialogsTest, OpenFileDialogShowsTitleAndTheOneFilterAndCancelGivesN
     dialogs.setOwner(owner);
     const OpenFileDialogOptions options = pickOptions();
     std::optional<std::string> result = exchange<std::optional<std::string>>(
-        [&] { return dialogs.openFileDialog(options); }, isFileChooser, [&](GtkWindow* dialog) {
+        [&] { return dialogs.openFileDialog(options); }, isFileChooser,
+        [&](GtkWindow* dialog) {
             EXPECT_STREQ(gtk_window_get_title(dialog), "SQLite Veritabanı Seç");
             EXPECT_TRUE(gtk_window_get_modal(dialog));
             EXPECT_EQ(gtk_window_get_transient_for(dialog), owner);
@@ -150,7 +151,8 @@ TEST_F(NativeDialogsTest, OpenFileDialogGivesTheChosenFile) {
     options.defaultFilename = "queries.db";
 
     std::optional<std::string> result = exchange<std::optional<std::string>>(
-        [&] { return dialogs.openFileDialog(options); }, isFileChooser, [&](GtkWindow* dialog) {
+        [&] { return dialogs.openFileDialog(options); }, isFileChooser,
+        [&](GtkWindow* dialog) {
             gtk_file_chooser_select_filename(GTK_FILE_CHOOSER(dialog), chosen.c_str());
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
         });
@@ -176,7 +178,8 @@ TEST_P(MessageDialogTest, ShowsTitleTextAndTypeModalAndOwnedByTheShownWindow) {
             dialogs.messageDialog(options);
             return true;
         },
-        isMessageBox, [&](GtkWindow* dialog) {
+        isMessageBox,
+        [&](GtkWindow* dialog) {
             EXPECT_STREQ(gtk_window_get_title(dialog), "Bağlantı Hatası");
             EXPECT_TRUE(gtk_window_get_modal(dialog));
             EXPECT_EQ(gtk_window_get_transient_for(dialog), owner);
@@ -206,7 +209,8 @@ TEST_F(NativeDialogsTest, MessageDialogHasNoOwnerWhileNoWindowIsShown) {
             dialogs.messageDialog({MessageDialogType::Error, "Error", "text"});
             return true;
         },
-        isMessageBox, [&](GtkWindow* dialog) {
+        isMessageBox,
+        [&](GtkWindow* dialog) {
             EXPECT_EQ(gtk_window_get_transient_for(dialog), nullptr);
             EXPECT_TRUE(gtk_window_get_modal(dialog));
             gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);

@@ -20,8 +20,12 @@ void PrintTo(const Step& step, std::ostream* out) {
 }
 
 const Step kNothing{};
-Step show(std::size_t count) { return {count, std::nullopt}; }
-Step wakeAt(std::chrono::seconds at) { return {std::nullopt, t0 + at}; }
+Step show(std::size_t count) {
+    return {count, std::nullopt};
+}
+Step wakeAt(std::chrono::seconds at) {
+    return {std::nullopt, t0 + at};
+}
 
 TEST(NewQueryNotice, TheFirstListingOfAFileOnlySetsTheCount) {
     NewQueryNotice notice;

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "support/child_process.hpp"
-#include "support/shell_fixture.hpp"
 #include "support/app_fixture.hpp"
+#include "support/child_process.hpp"
 #include "support/raw_sqlite.hpp"
+#include "support/shell_fixture.hpp"
 #include "support/temp_dir.hpp"
 #include "support/user_folders.hpp"
 
@@ -108,7 +108,8 @@ TEST_F(ProcessTest, TheProgramItselfStopsOnAnInterruptWithExitStatusZero) {
 }
 
 TEST_F(ProcessTest, AFailedStartIsReportedOnOneLineWithExitStatusZero) {
-    ChildProcess velmarin = start(VELMARIN_EXECUTABLE, {}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    ChildProcess velmarin =
+        start(VELMARIN_EXECUTABLE, {}, {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
     EXPECT_EQ(velmarin.wait(20s), 0);
     EXPECT_EQ(velmarin.err(), "Error: cannot open the display\n");
 }

@@ -25,8 +25,8 @@
 #include "app/app.hpp"
 #include "app/app_bindings.hpp"
 #include "shell/file_tree.hpp"
-#include "shell/start_failure.hpp"
 #include "shell/gtk/testing/controller.hpp"
+#include "shell/start_failure.hpp"
 #include "shell/window.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/stand_in_dialogs.hpp"
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
         const std::string db = "queries.db";
         const int before = testing::openDescriptorsTo(db);
         app.shutdown(context);
-        say("shutdown " + std::to_string(++shutdowns) + ": descriptors to queries.db before " +
-            std::to_string(before) + ", after " + std::to_string(testing::openDescriptorsTo(db)));
+        say("shutdown " + std::to_string(++shutdowns) + ": descriptors to queries.db before " + std::to_string(before) +
+            ", after " + std::to_string(testing::openDescriptorsTo(db)));
     };
     bindApp(options.bindings, app);
     std::thread driver;

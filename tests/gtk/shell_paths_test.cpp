@@ -67,13 +67,13 @@ TEST_P(SchemeRequestPathTest, TakesThePathAsSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SchemeRequestPathTest,
-    ::testing::Values(PathCase{"Root", "velmarin://app.localhost/", "/"},
-                      PathCase{"NoPath", "velmarin://app.localhost", ""},
-                      PathCase{"Asset", "velmarin://app.localhost/assets/index.ebbe9039.js", "/assets/index.ebbe9039.js"},
-                      PathCase{"QueryAndFragmentDropped", "velmarin://app.localhost/index.html?x=1#top", "/index.html"},
-                      PathCase{"StaysEncoded", "velmarin://app.localhost/a%20b/c%2Fd", "/a%20b/c%2Fd"},
-                      PathCase{"DotSegmentsResolved", "velmarin://app.localhost/assets/../../index.html", "/index.html"},
-                      PathCase{"NotAUri", "not a uri", std::nullopt}),
+    ::testing::Values(
+        PathCase{"Root", "velmarin://app.localhost/", "/"}, PathCase{"NoPath", "velmarin://app.localhost", ""},
+        PathCase{"Asset", "velmarin://app.localhost/assets/index.ebbe9039.js", "/assets/index.ebbe9039.js"},
+        PathCase{"QueryAndFragmentDropped", "velmarin://app.localhost/index.html?x=1#top", "/index.html"},
+        PathCase{"StaysEncoded", "velmarin://app.localhost/a%20b/c%2Fd", "/a%20b/c%2Fd"},
+        PathCase{"DotSegmentsResolved", "velmarin://app.localhost/assets/../../index.html", "/index.html"},
+        PathCase{"NotAUri", "not a uri", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PatternCase {

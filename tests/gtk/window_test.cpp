@@ -68,7 +68,8 @@ TEST_F(WindowTest, APageTreeWithoutIndexThrowsItsStartFailureBeforeAnyWindowOrHo
     tree->add("page/app.js", "");
     withoutIndex.pageFiles = tree;
     try {
-        runShell(std::move(withoutIndex), [](shell::gtk::testing::Controller&) { ADD_FAILURE() << "the window was made"; });
+        runShell(std::move(withoutIndex),
+                 [](shell::gtk::testing::Controller&) { ADD_FAILURE() << "the window was made"; });
         ADD_FAILURE() << "run returned";
     } catch (const shell::StartFailure& failure) {
         EXPECT_STREQ(failure.what(), "No index.html found in the page files");

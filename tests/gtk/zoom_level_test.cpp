@@ -50,10 +50,9 @@ TEST_P(ZoomStepTest, GoesToTheNeighbouringStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZoomStepTest,
-                         ::testing::Values(StepCase{1.0, 1.1, 0.9},
-                                           StepCase{0.5, 0.67, 0.5},     // the smallest stays
-                                           StepCase{3.0, 3.0, 2.5},      // the largest stays
-                                           StepCase{1.3, 1.5, 1.25},     // between two steps
+                         ::testing::Values(StepCase{1.0, 1.1, 0.9}, StepCase{0.5, 0.67, 0.5},  // the smallest stays
+                                           StepCase{3.0, 3.0, 2.5},                            // the largest stays
+                                           StepCase{1.3, 1.5, 1.25},                           // between two steps
                                            StepCase{1.1000001, 1.25, 1.0}));  // a step read back inexactly
 
 TEST(ZoomLevelFileTest, LiesInAFolderOfTheProgramsOwnInTheSettingsFolder) {
@@ -77,10 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ParseCase{"AsWritten", "1.25\n", 1.25}, ParseCase{"WhiteSpaceAround", "  2\r\n\n", 2.0},
                       ParseCase{"Smallest", "0.5", 0.5}, ParseCase{"Largest", "3", 3.0},
                       ParseCase{"Empty", "", std::nullopt}, ParseCase{"Blank", " \n", std::nullopt},
-                      ParseCase{"BelowTheSteps", "0.49", std::nullopt}, ParseCase{"AboveTheSteps", "3.01", std::nullopt},
-                      ParseCase{"Negative", "-1", std::nullopt}, ParseCase{"NotANumber", "nan", std::nullopt},
-                      ParseCase{"Infinite", "inf", std::nullopt}, ParseCase{"Comma", "1,5", std::nullopt},
-                      ParseCase{"TrailingText", "1.5x", std::nullopt}, ParseCase{"TwoNumbers", "1.5\n2", std::nullopt},
+                      ParseCase{"BelowTheSteps", "0.49", std::nullopt},
+                      ParseCase{"AboveTheSteps", "3.01", std::nullopt}, ParseCase{"Negative", "-1", std::nullopt},
+                      ParseCase{"NotANumber", "nan", std::nullopt}, ParseCase{"Infinite", "inf", std::nullopt},
+                      ParseCase{"Comma", "1,5", std::nullopt}, ParseCase{"TrailingText", "1.5x", std::nullopt},
+                      ParseCase{"TwoNumbers", "1.5\n2", std::nullopt},
                       ParseCase{"Binary", std::string("1\0.5", 4), std::nullopt}),
     [](const auto& info) { return info.param.name; });
 

@@ -41,31 +41,31 @@ TEST_P(JsonString, ParsesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonString,
-    ::testing::Values(
-        StringCase{"Plain", "SELECT * FROM t", R"("SELECT * FROM t")"},
-        StringCase{"QuoteAndBackslash", R"(a "b" \c)", R"("a \"b\" \\c")"},
-        StringCase{"ShortEscapes", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
-        StringCase{"OtherControls", std::string("\x01\x1f\0z", 4), R"("\u0001\u001f\u0000z")"},
-        StringCase{"SlashAndDeleteStay", "a/b\x7f", "\"a/b\x7f\""},
-        StringCase{"Turkish", "Bağlantı Hatası ✓ 😀", "\"Bağlantı Hatası ✓ 😀\""},
-        StringCase{"LineSeparators", "a\u2028b\u2029c", R"("a\u2028b\u2029c")"},
-        StringCase{"ClosingTag", "</script></", R"("<\/script><\/")"},
-        StringCase{"OtherAngles", "a<b <!-- c> /d", R"("a<b <!-- c> /d")"},
-        StringCase{"AngleAtTheEnd", "x<", R"("x<")"},
-        StringCase{"LoneContinuation", "a\x80z", R"("a\ufffdz")"},
-        StringCase{"CutSequence", "a\xC4", R"("a\ufffd")"},
-        StringCase{"Overlong", "\xC0\xAF", R"("\ufffd\ufffd")"},
-        StringCase{"OverlongThreeBytes", "\xE0\x80\xAF", R"("\ufffd\ufffd\ufffd")"},
-        StringCase{"Surrogate", "\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
-        StringCase{"AboveUnicode", "\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
-        StringCase{"Latin1", "caf\xE9!", R"("caf\ufffd!")"}),
+    ::testing::Values(StringCase{"Plain", "SELECT * FROM t", R"("SELECT * FROM t")"},
+                      StringCase{"QuoteAndBackslash", R"(a "b" \c)", R"("a \"b\" \\c")"},
+                      StringCase{"ShortEscapes", "\b\f\n\r\t", R"("\b\f\n\r\t")"},
+                      StringCase{"OtherControls", std::string("\x01\x1f\0z", 4), R"("\u0001\u001f\u0000z")"},
+                      StringCase{"SlashAndDeleteStay", "a/b\x7f", "\"a/b\x7f\""},
+                      StringCase{"Turkish", "Bağlantı Hatası ✓ 😀", "\"Bağlantı Hatası ✓ 😀\""},
+                      StringCase{"LineSeparators", "a\u2028b\u2029c", R"("a\u2028b\u2029c")"},
+                      StringCase{"ClosingTag", "</script></", R"("<\/script><\/")"},
+                      StringCase{"OtherAngles", "a<b <!-- c> /d", R"("a<b <!-- c> /d")"},
+                      StringCase{"AngleAtTheEnd", "x<", R"("x<")"},
+                      StringCase{"LoneContinuation", "a\x80z", R"("a\ufffdz")"},
+                      StringCase{"CutSequence", "a\xC4", R"("a\ufffd")"},
+                      StringCase{"Overlong", "\xC0\xAF", R"("\ufffd\ufffd")"},
+                      StringCase{"OverlongThreeBytes", "\xE0\x80\xAF", R"("\ufffd\ufffd\ufffd")"},
+                      StringCase{"Surrogate", "\xED\xA0\x80", R"("\ufffd\ufffd\ufffd")"},
+                      StringCase{"AboveUnicode", "\xF4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},
+                      StringCase{"Latin1", "caf\xE9!", R"("caf\ufffd!")"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(JsonStringText, FindsTheByteToEscapeAtEveryPositionOfALongText) {
     const std::vector<std::pair<std::string, std::string>> specials = {
-        {"\"", R"(\")"},  {"\\", R"(\\)"},        {"\x01", R"(\u0001)"}, {"\x1f", R"(\u001f)"},
-        {"\n", R"(\n)"},  {"\x80", R"(\ufffd)"},    {"\xff", R"(\ufffd)"}, {"ı", "ı"},
-        {"</", R"(<\/)"}, {"\u2028", R"(\u2028)"}, {"<", "<"}};
+        {"\"", R"(\")"},         {"\\", R"(\\)"}, {"\x01", R"(\u0001)"},
+        {"\x1f", R"(\u001f)"},   {"\n", R"(\n)"}, {"\x80", R"(\ufffd)"},
+        {"\xff", R"(\ufffd)"},   {"ı", "ı"},      {"</", R"(<\/)"},
+        {"\u2028", R"(\u2028)"}, {"<", "<"}};
     for (const auto& [special, escaped] : specials) {
         for (std::size_t position = 0; position < 24; ++position) {
             std::string text(24, '!');
@@ -110,8 +110,8 @@ TEST(JsonStringText, BufferWritesRawTextAndStringsInOrder) {
 // Integers are written in place, right after what precedes them, whatever
 // room is left; the extremes take the most digits.
 TEST(JsonStringText, BufferWritesIntegersAsTheirDecimalDigits) {
-    const std::int64_t values[] = {0, 7, -1, 1234567890123, std::numeric_limits<std::int64_t>::max(),
-                                   std::numeric_limits<std::int64_t>::min()};
+    const std::int64_t values[] = {
+        0, 7, -1, 1234567890123, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
     for (std::size_t filled : {std::size_t{0}, std::size_t{65530}}) {
         json::JsonBuffer buffer(std::string(filled, 'x'));
         std::string expected(filled, 'x');

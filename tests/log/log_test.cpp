@@ -58,17 +58,16 @@ TEST_P(LogLineFormat, PutsLocalDateAndTimeBeforeTheMessage) {
     EXPECT_EQ(log::formatLine(when, c.message), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LogLineFormat,
-    ::testing::Values(
-        LineCase{"UTC0", 1234567890, "DB Connected successfully.", "2009/02/13 23:31:30 DB Connected successfully.\n"},
-        // Single digits are padded; the local zone, not UTC, decides the date.
-        LineCase{"UTC0", 0, "x", "1970/01/01 00:00:00 x\n"},
-        LineCase{"EAST-3", 1234567890, "x", "2009/02/14 02:31:30 x\n"},
-        LineCase{"WEST+10", 1234567890, "x", "2009/02/13 13:31:30 x\n"},
-        // A message that already ends its line gets no second line end.
-        LineCase{"UTC0", 1234567890, "done\n", "2009/02/13 23:31:30 done\n"},
-        LineCase{"UTC0", 1234567890, "", "2009/02/13 23:31:30 \n"}));
+INSTANTIATE_TEST_SUITE_P(Cases, LogLineFormat,
+                         ::testing::Values(LineCase{"UTC0", 1234567890, "DB Connected successfully.",
+                                                    "2009/02/13 23:31:30 DB Connected successfully.\n"},
+                                           // Single digits are padded; the local zone, not UTC, decides the date.
+                                           LineCase{"UTC0", 0, "x", "1970/01/01 00:00:00 x\n"},
+                                           LineCase{"EAST-3", 1234567890, "x", "2009/02/14 02:31:30 x\n"},
+                                           LineCase{"WEST+10", 1234567890, "x", "2009/02/13 13:31:30 x\n"},
+                                           // A message that already ends its line gets no second line end.
+                                           LineCase{"UTC0", 1234567890, "done\n", "2009/02/13 23:31:30 done\n"},
+                                           LineCase{"UTC0", 1234567890, "", "2009/02/13 23:31:30 \n"}));
 
 TEST(LogSink, CapturesLinesAndPutsThePreviousSinkBack) {
     std::vector<std::string> outer;

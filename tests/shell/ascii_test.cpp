@@ -27,8 +27,7 @@ TEST_P(AsciiCaseTest, ComparesIgnoringOnlyAsciiCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, AsciiCaseTest,
-    ::testing::Values(CaseCase{"BothEmpty", "", "", true},
-                      CaseCase{"EmptyAndNot", "", "a", false},
+    ::testing::Values(CaseCase{"BothEmpty", "", "", true}, CaseCase{"EmptyAndNot", "", "a", false},
                       CaseCase{"Same", "app.localhost", "app.localhost", true},
                       CaseCase{"EveryLetter", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", true},
                       CaseCase{"Mixed", "Content-Type", "content-TYPE", true},
@@ -36,10 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CaseCase{"OtherLetter", "html", "htmk", false},
                       // Bytes 0x20 apart that are not letters: '@' and '`',
                       // '[' and '{', '^' and '~', digits and control bytes.
-                      CaseCase{"AtAndBacktick", "@", "`", false},
-                      CaseCase{"Brackets", "[", "{", false},
-                      CaseCase{"CaretAndTilde", "^", "~", false},
-                      CaseCase{"DigitAndControl", "0", "\x10", false},
+                      CaseCase{"AtAndBacktick", "@", "`", false}, CaseCase{"Brackets", "[", "{", false},
+                      CaseCase{"CaretAndTilde", "^", "~", false}, CaseCase{"DigitAndControl", "0", "\x10", false},
                       // Letters outside ASCII have no case here: UTF-8 'É' is
                       // not 'é' (their second bytes are 0x20 apart), nor is
                       // Latin-1's, as a Latin-1 locale would have it.

@@ -15,7 +15,9 @@ struct CallCase {
 };
 
 // Keeps test names short in listings.
-void PrintTo(const CallCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CallCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BindingsCallTest : public ::testing::TestWithParam<CallCase> {
 protected:
@@ -67,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kParse + "received 1 arguments to method 'main.App.HasDefaultDB', expected 0", false},
         CallCase{"TooManyArguments", "main.App.SetApproval", R"(["7", 1, 2])", false,
                  kParse + "received 3 arguments to method 'main.App.SetApproval', expected 2", false},
-        CallCase{"NumberForText", "main.App.SetApproval", "[7, 1]", false, kParse + "type must be string, but is number", false},
+        CallCase{"NumberForText", "main.App.SetApproval", "[7, 1]", false,
+                 kParse + "type must be string, but is number", false},
         CallCase{"FirstMismatchWins", "main.App.SetApproval", R"([7, "1"])", false,
                  kParse + "type must be string, but is number", false},
         CallCase{"TextForInteger", "main.App.SetApproval", R"(["7", "1"])", false,
@@ -82,11 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kParse + "type must be integer, but is boolean", false},
         CallCase{"IntegerOverflow", "main.App.SetApproval", R"(["7", 9223372036854775808])", false,
                  kParse + "number 9223372036854775808 does not fit a 64-bit signed integer", false},
-        CallCase{"NullForText", "main.App.SetApproval", "[null, 1]", false, kParse + "type must be string, but is null", false},
+        CallCase{"NullForText", "main.App.SetApproval", "[null, 1]", false, kParse + "type must be string, but is null",
+                 false},
         CallCase{"NullForInteger", "main.App.SetApproval", R"(["7", null])", false,
                  kParse + "type must be integer, but is null", false},
-        CallCase{"ArrayForText", "main.App.SetApproval", R"([["7"], 1])", false, kParse + "type must be string, but is array", false},
-        CallCase{"ArgumentsNotAnArray", "main.App.HasDefaultDB", "{}", false, kParse + "type must be array, but is object", false},
+        CallCase{"ArrayForText", "main.App.SetApproval", R"([["7"], 1])", false,
+                 kParse + "type must be string, but is array", false},
+        CallCase{"ArgumentsNotAnArray", "main.App.HasDefaultDB", "{}", false,
+                 kParse + "type must be array, but is object", false},
         CallCase{"UnknownOperation", "main.App.connectDB", R"(["x.db"])", false,
                  "no operation named 'main.App.connectDB' is bound", false},
         CallCase{"OperationThrows", "test.Fails", "[]", false, "disk on fire", true},

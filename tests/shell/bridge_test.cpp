@@ -10,7 +10,9 @@ Bindings testBindings() {
     bindings.add("main.App.HasDefaultDB", [] { return true; });
     bindings.add("main.App.SetApproval", [](const std::string&, std::int64_t) {});
     bindings.add("main.App.Fails", []() -> bool { throw std::runtime_error("bad \xff byte \"quoted\""); });
-    bindings.add("main.App.Listing", [] { return json::JsonText{std::make_shared<const std::string>(R"(["a"])"), "t-1"}; });
+    bindings.add("main.App.Listing", [] {
+        return json::JsonText{std::make_shared<const std::string>(R"(["a"])"), "t-1"};
+    });
     bindings.add("main.App.Untagged", [] { return json::JsonText{std::make_shared<const std::string>("[]"), ""}; });
     bindings.add("main.App.Says", [](const std::string& text) -> bool { throw std::runtime_error(text); });
     return bindings;
@@ -23,7 +25,9 @@ struct MessageCase {
 };
 
 // Keeps test names short in listings.
-void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MessageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BridgeMessageTest : public ::testing::TestWithParam<MessageCase> {};
 
@@ -31,16 +35,21 @@ TEST_P(BridgeMessageTest, AnswersOrDrops) {
     EXPECT_EQ(answerMessage(testBindings(), GetParam().message), GetParam().reply);
 }
 
-std::string settle(const std::string& replyObject) { return "window.__velmarinBridge.settle(" + replyObject + ");"; }
+std::string settle(const std::string& replyObject) {
+    return "window.__velmarinBridge.settle(" + replyObject + ");";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, BridgeMessageTest,
     ::testing::Values(
-        MessageCase{"Result", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1"})", settle(R"({"id":"t:1","result":true})")},
+        MessageCase{"Result", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1"})",
+                    settle(R"({"id":"t:1","result":true})")},
         MessageCase{"NullResult", R"({"id":"t:2","name":"main.App.SetApproval","args":["7",0],"extra":1})",
                     settle(R"({"id":"t:2","result":null})")},
-        MessageCase{"CountError", R"({"name":"main.App.SetApproval","args":["7"],"id":"t:3"})",
-                    settle(R"({"id":"t:3","error":"error parsing arguments: received 1 arguments to method 'main.App.SetApproval', expected 2"})")},
+        MessageCase{
+            "CountError", R"({"name":"main.App.SetApproval","args":["7"],"id":"t:3"})",
+            settle(
+                R"({"id":"t:3","error":"error parsing arguments: received 1 arguments to method 'main.App.SetApproval', expected 2"})")},
         MessageCase{"TypeError", R"({"name":"main.App.SetApproval","args":[7,1],"id":"t:4"})",
                     settle(R"({"id":"t:4","error":"error parsing arguments: type must be string, but is number"})")},
         MessageCase{"UnknownOperation", R"({"name":"main.App.startup","args":[],"id":"t:5"})",
@@ -51,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         // no "</" and no line or paragraph separator survives as it is.
         MessageCase{"IdIsEscaped", R"({"name":"main.App.HasDefaultDB","args":[],"id":"\"});alert(1);//</script>"})",
                     settle(R"({"id":"\"});alert(1);//<\/script>","result":true})")},
-        MessageCase{"SeparatorsInIdAreEscaped", "{\"name\":\"main.App.HasDefaultDB\",\"args\":[],\"id\":\"a\u2028b\u2029c\"}",
+        MessageCase{"SeparatorsInIdAreEscaped",
+                    "{\"name\":\"main.App.HasDefaultDB\",\"args\":[],\"id\":\"a\u2028b\u2029c\"}",
                     settle(R"({"id":"a\u2028b\u2029c","result":true})")},
         MessageCase{"ErrorTextIsEscaped", "{\"name\":\"main.App.Says\",\"args\":[\"</script>\u2028\"],\"id\":\"t:7\"}",
                     settle(R"({"id":"t:7","error":"<\/script>\u2028"})")},
@@ -69,13 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                     settle(R"({"id":"k:5","result":[]})")},
         MessageCase{"KnownOfAFailure", R"({"name":"main.App.Fails","args":[],"id":"k:6","known":"t-1"})",
                     settle(R"({"id":"k:6","error":"bad \ufffd byte \"quoted\""})")},
-        MessageCase{"KnownOfAnUntaggedBoolean", R"({"name":"main.App.HasDefaultDB","args":[],"id":"k:7","known":"true"})",
+        MessageCase{"KnownOfAnUntaggedBoolean",
+                    R"({"name":"main.App.HasDefaultDB","args":[],"id":"k:7","known":"true"})",
                     settle(R"({"id":"k:7","result":true})")},
         MessageCase{"KnownNotText", R"({"name":"main.App.Listing","args":[],"id":"k:8","known":1})", std::nullopt},
-        MessageCase{"LongKnown", R"({"name":"main.App.Listing","args":[],"id":"k:9","known":")" + std::string(kMaxTagBytes + 1, 't') + "\"}",
-                    std::nullopt},
-        MessageCase{"NotJson", "hello", std::nullopt},
-        MessageCase{"Empty", "", std::nullopt},
+        MessageCase{
+            "LongKnown",
+            R"({"name":"main.App.Listing","args":[],"id":"k:9","known":")" + std::string(kMaxTagBytes + 1, 't') + "\"}",
+            std::nullopt},
+        MessageCase{"NotJson", "hello", std::nullopt}, MessageCase{"Empty", "", std::nullopt},
         MessageCase{"TruncatedJson", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1")", std::nullopt},
         MessageCase{"TrailingGarbage", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1"} x)", std::nullopt},
         MessageCase{"Array", R"(["main.App.HasDefaultDB",[],"t:1"])", std::nullopt},
@@ -88,9 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"NoId", R"({"name":"main.App.HasDefaultDB","args":[]})", std::nullopt},
         MessageCase{"IdNotText", R"({"name":"main.App.HasDefaultDB","args":[],"id":1})", std::nullopt},
         MessageCase{"EmptyId", R"({"name":"main.App.HasDefaultDB","args":[],"id":""})", std::nullopt},
-        MessageCase{"LongId", R"({"name":"main.App.HasDefaultDB","args":[],"id":")" + std::string(kMaxCallIdBytes + 1, 'x') + "\"}",
-                    std::nullopt},
-        MessageCase{"InvalidUtf8", "{\"name\":\"main.App.HasDefaultDB\",\"args\":[\"\xff\"],\"id\":\"t:1\"}", std::nullopt}),
+        MessageCase{
+            "LongId",
+            R"({"name":"main.App.HasDefaultDB","args":[],"id":")" + std::string(kMaxCallIdBytes + 1, 'x') + "\"}",
+            std::nullopt},
+        MessageCase{"InvalidUtf8", "{\"name\":\"main.App.HasDefaultDB\",\"args\":[\"\xff\"],\"id\":\"t:1\"}",
+                    std::nullopt}),
     [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 TEST(BridgeTest, ParsesAWellFormedCall) {
@@ -110,7 +125,9 @@ TEST(BridgeTest, ParsesAWellFormedCall) {
 TEST(BridgeTest, SizeLimit) {
     const std::string head = R"({"name":"main.App.HasDefaultDB","id":"p:1","args":[")";
     const std::string tail = R"("]})";
-    auto messageOfSize = [&](std::size_t size) { return head + std::string(size - head.size() - tail.size(), 'a') + tail; };
+    auto messageOfSize = [&](std::size_t size) {
+        return head + std::string(size - head.size() - tail.size(), 'a') + tail;
+    };
     const std::string countError =
         R"("error":"error parsing arguments: received 1 arguments to method 'main.App.HasDefaultDB', expected 0"})";
     EXPECT_EQ(answerMessage(testBindings(), messageOfSize(kMaxMessageBytes)), settle(R"({"id":"p:1",)" + countError));
@@ -118,27 +135,31 @@ TEST(BridgeTest, SizeLimit) {
 
     // A million ids of twenty bytes each fit.
     nlohmann::json ids = nlohmann::json::array();
-    for (int i = 0; i < 1000000; ++i) ids.push_back("row-" + std::string(15 - std::to_string(i).size(), '0') + std::to_string(i));
-    const std::string listed = nlohmann::json({{"name", "main.App.HasDefaultDB"}, {"id", "p:1"}, {"args", {ids}}}).dump();
+    for (int i = 0; i < 1000000; ++i)
+        ids.push_back("row-" + std::string(15 - std::to_string(i).size(), '0') + std::to_string(i));
+    const std::string listed =
+        nlohmann::json({{"name", "main.App.HasDefaultDB"}, {"id", "p:1"}, {"args", {ids}}}).dump();
     EXPECT_LT(listed.size(), kMaxMessageBytes);
     EXPECT_EQ(answerMessage(testBindings(), listed), settle(R"({"id":"p:1",)" + countError));
 
     // Deep nesting is parsed without recursion.
     const std::size_t depth = 1000000;
-    const std::string nested =
-        R"({"name":"main.App.HasDefaultDB","id":"p:1","args":[)" + std::string(depth, '[') + std::string(depth, ']') + "]}";
+    const std::string nested = R"({"name":"main.App.HasDefaultDB","id":"p:1","args":[)" + std::string(depth, '[') +
+                               std::string(depth, ']') + "]}";
     EXPECT_EQ(answerMessage(testBindings(), nested), settle(R"({"id":"p:1",)" + countError));
 }
 
 TEST(BridgeTest, ReplyEmbedsTheResultJsonAsItIsButInAscii) {
     EXPECT_EQ(replyScript("k:1", CallResult::success(R"([{"id":"1","query":"SELECT 'ş'","approved":0}])")),
               settle(R"({"id":"k:1","result":[{"id":"1","query":"SELECT '\u015f'","approved":0}]})"));
-    EXPECT_EQ(replyScript("ı:1", CallResult::success(json::JsonText{std::make_shared<const std::string>("\"ü\""), "ç"})),
-              settle(R"({"id":"\u0131:1","result":"\u00fc","tag":"\u00e7"})"));
+    EXPECT_EQ(
+        replyScript("ı:1", CallResult::success(json::JsonText{std::make_shared<const std::string>("\"ü\""), "ç"})),
+        settle(R"({"id":"\u0131:1","result":"\u00fc","tag":"\u00e7"})"));
     EXPECT_EQ(replyScript("k:1", CallResult::failure("dosya açılamadı")),
               settle(R"({"id":"k:1","error":"dosya a\u00e7\u0131lamad\u0131"})"));
-    EXPECT_EQ(replyScript("k:2", CallResult::success(json::JsonText{std::make_shared<const std::string>("null"), "t"}), "u"),
-              settle(R"({"id":"k:2","result":null,"tag":"t"})"));
+    EXPECT_EQ(
+        replyScript("k:2", CallResult::success(json::JsonText{std::make_shared<const std::string>("null"), "t"}), "u"),
+        settle(R"({"id":"k:2","result":null,"tag":"t"})"));
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ struct RequestCase {
 };
 
 // Keeps test names short in listings.
-void PrintTo(const RequestCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RequestCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PageServerAnswerTest : public ::testing::TestWithParam<RequestCase> {};
 
@@ -75,7 +77,9 @@ const std::string kHtml = "text/html; charset=utf-8";
 const std::string kJs = "text/javascript; charset=utf-8";
 const std::string kCss = "text/css; charset=utf-8";
 
-Request get(std::string path) { return Request{"GET", std::move(path)}; }
+Request get(std::string path) {
+    return Request{"GET", std::move(path)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, PageServerAnswerTest,
@@ -90,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"Svg", get("/assets/logo.svg"), 200, "image/svg+xml", "<svg/>"},
         RequestCase{"EmptyFile", get("/assets/empty.json"), 200, "application/json", ""},
         RequestCase{"FolderDocument", get("/docs/"), 200, kHtml, std::string(kShellElements) + "<p>docs</p>"},
-        RequestCase{"FolderIndexDocument", get("/docs/index.html"), 200, kHtml, std::string(kShellElements) + "<p>docs</p>"},
+        RequestCase{"FolderIndexDocument", get("/docs/index.html"), 200, kHtml,
+                    std::string(kShellElements) + "<p>docs</p>"},
         RequestCase{"IpcScript", get("/_velmarin/ipc.js"), 200, kJs, "/* ipc */"},
         RequestCase{"RuntimeScript", get("/_velmarin/runtime.js?x"), 200, kJs, "/* runtime */"},
         RequestCase{"EncodedScriptName", get("/_velmarin/ipc%2Ejs"), 200, kJs, "/* ipc */"},
@@ -123,7 +128,9 @@ struct RootCase {
     std::optional<std::string> root;
 };
 
-void PrintTo(const RootCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RootCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ServedRootTest : public ::testing::TestWithParam<RootCase> {};
 
@@ -140,12 +147,14 @@ TEST_P(ServedRootTest, FolderHoldingIndexWithShortestPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Trees, ServedRootTest,
-    ::testing::Values(RootCase{"TopLevel", {"index.html", "a/index.html"}, ""},
-                      RootCase{"Dist", {"frontend/dist/assets/x.js", "frontend/dist/index.html"}, "frontend/dist"},
-                      RootCase{"ShortestWins", {"frontend/dist/deep/er/index.html", "frontend/dist/index.html", "zz/index.html"}, "zz"},
-                      RootCase{"TieSortsFirst", {"bb/index.html", "aa/index.html"}, "aa"},
-                      RootCase{"NoIndex", {"frontend/dist/main.js", "frontend/dist/index.htm", "x/myindex.html"}, std::nullopt},
-                      RootCase{"EmptyTree", {}, std::nullopt}),
+    ::testing::Values(
+        RootCase{"TopLevel", {"index.html", "a/index.html"}, ""},
+        RootCase{"Dist", {"frontend/dist/assets/x.js", "frontend/dist/index.html"}, "frontend/dist"},
+        RootCase{
+            "ShortestWins", {"frontend/dist/deep/er/index.html", "frontend/dist/index.html", "zz/index.html"}, "zz"},
+        RootCase{"TieSortsFirst", {"bb/index.html", "aa/index.html"}, "aa"},
+        RootCase{"NoIndex", {"frontend/dist/main.js", "frontend/dist/index.htm", "x/myindex.html"}, std::nullopt},
+        RootCase{"EmptyTree", {}, std::nullopt}),
     [](const ::testing::TestParamInfo<RootCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -14,7 +14,9 @@ struct PathCase {
 };
 
 // Test names show the path, quoted so that the empty one shows too.
-void PrintTo(const PathCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.raw); }
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << ::testing::PrintToString(c.raw);
+}
 
 class RequestPathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -40,13 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/assets/app.js?v=2", true, "/assets/app.js", "assets/app.js", false},
                       PathCase{"/a%20b.css", true, "/a b.css", "a b.css", false},
                       PathCase{"/index%2Ehtml", true, "/index.html", "index.html", true},
-                      PathCase{"/myindex.html", true, "/myindex.html", "myindex.html", false},
-                      PathCase{"/..", false}, PathCase{"/../secret", false}, PathCase{"/assets/../../x", false},
-                      PathCase{"/%2e%2e/x", false}, PathCase{"/%2E%2E%2Fx", false}, PathCase{"/a/%2e%2e/", false},
-                      PathCase{"/./index.html", false}, PathCase{"/a//b", false}, PathCase{"//", false},
-                      PathCase{"/a%2F%2Fb", false}, PathCase{"/a%00b", false}, PathCase{"/a%zzb", false},
-                      PathCase{"/a%2", false}, PathCase{"/a%", false}, PathCase{"index.html", false},
-                      PathCase{"/..%2Findex.html", false}));
+                      PathCase{"/myindex.html", true, "/myindex.html", "myindex.html", false}, PathCase{"/..", false},
+                      PathCase{"/../secret", false}, PathCase{"/assets/../../x", false}, PathCase{"/%2e%2e/x", false},
+                      PathCase{"/%2E%2E%2Fx", false}, PathCase{"/a/%2e%2e/", false}, PathCase{"/./index.html", false},
+                      PathCase{"/a//b", false}, PathCase{"//", false}, PathCase{"/a%2F%2Fb", false},
+                      PathCase{"/a%00b", false}, PathCase{"/a%zzb", false}, PathCase{"/a%2", false},
+                      PathCase{"/a%", false}, PathCase{"index.html", false}, PathCase{"/..%2Findex.html", false}));
 
 }  // namespace
 }  // namespace velmarin::shell

@@ -48,7 +48,8 @@ TEST(LookupResource, GivesAFilesBytesAndNullForAnythingElse) {
     ASSERT_TRUE(empty);
     EXPECT_TRUE(bytesView(empty.get()).empty());
 
-    for (const char* path : {"/org/velmarin/test/site/docs", "/org/velmarin/test/site/missing.txt", "site/index.html", ""})
+    for (const char* path :
+         {"/org/velmarin/test/site/docs", "/org/velmarin/test/site/missing.txt", "site/index.html", ""})
         EXPECT_FALSE(lookupResource(bundle, path)) << path;
 }
 

@@ -32,7 +32,8 @@ TEST_P(ResourceFileTreeTest, CarriesEveryFileOfTheFolderUnderItsTreePath) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefixes, ResourceFileTreeTest, ::testing::Values("/org/velmarin/test/", "/org/velmarin/test"));
+INSTANTIATE_TEST_SUITE_P(Prefixes, ResourceFileTreeTest,
+                         ::testing::Values("/org/velmarin/test/", "/org/velmarin/test"));
 
 TEST(ResourceFileTree, FoldersAndOtherPathsAreNotFiles) {
     ResourceFileTree tree(velmarin_test_tree_resources_get_resource(), "/org/velmarin/test/");

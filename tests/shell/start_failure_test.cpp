@@ -44,7 +44,8 @@ TEST_P(StartFailureTest, WritesTheWholeLineToTheDescriptorAndEndsWithStatusZero)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailureTest,
     ::testing::Values(FailureCase{"Display", "cannot open the display", "Error: cannot open the display\n"},
-                      FailureCase{"Runtime", "WebView2 runtime not installed", "Error: WebView2 runtime not installed\n"},
+                      FailureCase{"Runtime", "WebView2 runtime not installed",
+                                  "Error: WebView2 runtime not installed\n"},
                       FailureCase{"Empty", "", "Error: \n"},
                       FailureCase{"NonAscii", "Bağlantı kurulamadı", "Error: Bağlantı kurulamadı\n"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -173,11 +173,12 @@ TEST(WorkerPoolTest, APoolThatGoesJoinsItsWorkersAndAJoinedPoolTakesNothing) {
     Running running;
     {
         WorkerPool pool(2);
-        for (int i = 0; i < 2; ++i) pool.submit([&] {
-            running.enter();
-            std::this_thread::sleep_for(50ms);
-            running.leave();
-        });
+        for (int i = 0; i < 2; ++i)
+            pool.submit([&] {
+                running.enter();
+                std::this_thread::sleep_for(50ms);
+                running.leave();
+            });
         ASSERT_TRUE(eventually([&] { return running.started == 2; }));
     }
     // The pool's end waited for the work that had started.

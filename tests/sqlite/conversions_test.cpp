@@ -28,21 +28,20 @@ TEST_P(RealAsText, ReadsBackAsTheSameNumber) {
     EXPECT_EQ(std::strtod(c.text.c_str(), nullptr), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RealAsText,
-    ::testing::Values(
-        // Exponent form from 1e+06 up and below 1e-04.
-        RealCase{1000000.0, "1e+06"}, RealCase{1.5e-05, "1.5e-05"}, RealCase{0.00001, "1e-05"},
-        RealCase{1234567.0, "1.234567e+06"}, RealCase{1e21, "1e+21"}, RealCase{1.5e300, "1.5e+300"},
-        RealCase{-2.5e-7, "-2.5e-07"}, RealCase{5e-324, "5e-324"},
-        RealCase{1.7976931348623157e308, "1.7976931348623157e+308"},
-        // Plain form in between, with no trailing ".0".
-        RealCase{1.0, "1"}, RealCase{100000.0, "100000"}, RealCase{999999.0, "999999"},
-        RealCase{123456.7, "123456.7"}, RealCase{0.0001, "0.0001"}, RealCase{0.000123, "0.000123"},
-        RealCase{0.1, "0.1"}, RealCase{1.0 / 3.0, "0.3333333333333333"}, RealCase{-2.5, "-2.5"},
-        RealCase{0.0, "0"}, RealCase{-0.0, "-0"},
-        RealCase{std::numeric_limits<double>::infinity(), "+Inf"},
-        RealCase{-std::numeric_limits<double>::infinity(), "-Inf"}));
+INSTANTIATE_TEST_SUITE_P(Cases, RealAsText,
+                         ::testing::Values(
+                             // Exponent form from 1e+06 up and below 1e-04.
+                             RealCase{1000000.0, "1e+06"}, RealCase{1.5e-05, "1.5e-05"}, RealCase{0.00001, "1e-05"},
+                             RealCase{1234567.0, "1.234567e+06"}, RealCase{1e21, "1e+21"},
+                             RealCase{1.5e300, "1.5e+300"}, RealCase{-2.5e-7, "-2.5e-07"}, RealCase{5e-324, "5e-324"},
+                             RealCase{1.7976931348623157e308, "1.7976931348623157e+308"},
+                             // Plain form in between, with no trailing ".0".
+                             RealCase{1.0, "1"}, RealCase{100000.0, "100000"}, RealCase{999999.0, "999999"},
+                             RealCase{123456.7, "123456.7"}, RealCase{0.0001, "0.0001"}, RealCase{0.000123, "0.000123"},
+                             RealCase{0.1, "0.1"}, RealCase{1.0 / 3.0, "0.3333333333333333"}, RealCase{-2.5, "-2.5"},
+                             RealCase{0.0, "0"}, RealCase{-0.0, "-0"},
+                             RealCase{std::numeric_limits<double>::infinity(), "+Inf"},
+                             RealCase{-std::numeric_limits<double>::infinity(), "-Inf"}));
 
 struct WholeCase {
     std::string text;
@@ -75,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeCase{"", kInvalid, 0}, WholeCase{"+", kInvalid, 0}, WholeCase{"-", kInvalid, 0},
                       WholeCase{"+-5", kInvalid, 0}, WholeCase{"--5", kInvalid, 0}, WholeCase{" 5", kInvalid, 0},
                       WholeCase{"5 ", kInvalid, 0}, WholeCase{"1.0", kInvalid, 0}, WholeCase{"1.5", kInvalid, 0},
-                      WholeCase{"1e+06", kInvalid, 0}, WholeCase{"0x10", kInvalid, 0},
-                      WholeCase{"abc", kInvalid, 0}, WholeCase{std::string("1\0", 2), kInvalid, 0}));
+                      WholeCase{"1e+06", kInvalid, 0}, WholeCase{"0x10", kInvalid, 0}, WholeCase{"abc", kInvalid, 0},
+                      WholeCase{std::string("1\0", 2), kInvalid, 0}));
 
 }  // namespace
 }  // namespace velmarin

@@ -121,8 +121,7 @@ TEST(DatabasePool, ConnectionHandedBackInsideATransactionIsRolledBack) {
     }
     database->acquire()->execute("insert into t values (2)");
     // Only the second insert was committed; a later reader sees it alone.
-    EXPECT_EQ(RawConnection(file).rows("select x from t"),
-              (std::vector<std::vector<testing::Cell>>{{"2"}}));
+    EXPECT_EQ(RawConnection(file).rows("select x from t"), (std::vector<std::vector<testing::Cell>>{{"2"}}));
     auto connection = database->acquire();
     EXPECT_FALSE(connection->inTransaction());
 }
@@ -233,11 +232,11 @@ TEST_P(DatabaseInterrupt, EndsTheRunningStatementAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, DatabaseInterrupt,
-    ::testing::Values(
-        RunningStatement{"WaitingForAnotherProcessLock", "select * from t", true},
-        RunningStatement{"LongQuery",
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n",
-                         false}),
+    ::testing::Values(RunningStatement{"WaitingForAnotherProcessLock", "select * from t", true},
+                      RunningStatement{
+                          "LongQuery",
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n",
+                          false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatabasePool, AfterAnInterruptEveryLaterStatementFailsAtOnceWithoutWaitingForALock) {

@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Extended codes keep their generic text and show in full.
         TextCase{SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: t.x",
                  "constraint failed: UNIQUE constraint failed: t.x (2067)"},
-        TextCase{SQLITE_READONLY, "attempt to write a readonly database",
-                 "attempt to write a readonly database (8)"}));
+        TextCase{SQLITE_READONLY, "attempt to write a readonly database", "attempt to write a readonly database (8)"}));
 
 struct FailureCase {
     std::string name;
@@ -71,26 +70,34 @@ TEST_P(ConnectionFailures, ReportTheRuleText) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConnectionFailures,
-    ::testing::Values(
-        FailureCase{"Folder", [](const testing::TempDir& d) { return d.path().string(); }, {"select 1"},
-                    "unable to open database file (14)"},
-        FailureCase{"MissingFolder", [](const testing::TempDir& d) { return d.file("nowhere/x.db"); }, {"select 1"},
-                    "unable to open database file (14)"},
-        FailureCase{"NotADatabase",
-                    [](const testing::TempDir& d) {
-                        std::ofstream(d.file("notes.db")) << "just some text, not a database file at all\n";
-                        return d.file("notes.db");
-                    },
-                    {"select * from sqlite_master"}, "file is not a database (26)"},
-        FailureCase{"MissingTable", [](const testing::TempDir& d) { return d.file("empty.db"); },
-                    {"select id from Approval"}, "SQL logic error: no such table: Approval (1)"},
-        // Extended result codes are on for every connection.
-        FailureCase{"ExtendedCode", [](const testing::TempDir& d) { return d.file("unique.db"); },
-                    {"create table t(x unique)", "insert into t values (1)", "insert into t values (1)"},
-                    "constraint failed: UNIQUE constraint failed: t.x (2067)"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectionFailures,
+                         ::testing::Values(FailureCase{"Folder",
+                                                       [](const testing::TempDir& d) { return d.path().string(); },
+                                                       {"select 1"},
+                                                       "unable to open database file (14)"},
+                                           FailureCase{"MissingFolder",
+                                                       [](const testing::TempDir& d) { return d.file("nowhere/x.db"); },
+                                                       {"select 1"},
+                                                       "unable to open database file (14)"},
+                                           FailureCase{"NotADatabase",
+                                                       [](const testing::TempDir& d) {
+                                                           std::ofstream(d.file("notes.db"))
+                                                               << "just some text, not a database file at all\n";
+                                                           return d.file("notes.db");
+                                                       },
+                                                       {"select * from sqlite_master"},
+                                                       "file is not a database (26)"},
+                                           FailureCase{"MissingTable",
+                                                       [](const testing::TempDir& d) { return d.file("empty.db"); },
+                                                       {"select id from Approval"},
+                                                       "SQL logic error: no such table: Approval (1)"},
+                                           // Extended result codes are on for every connection.
+                                           FailureCase{"ExtendedCode",
+                                                       [](const testing::TempDir& d) { return d.file("unique.db"); },
+                                                       {"create table t(x unique)", "insert into t values (1)",
+                                                        "insert into t values (1)"},
+                                                       "constraint failed: UNIQUE constraint failed: t.x (2067)"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace velmarin

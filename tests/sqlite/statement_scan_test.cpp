@@ -55,7 +55,8 @@ TEST_P(StatementScan, ThrowsTheFailingColumnAndStepsOn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatementScan,
     ::testing::Values(ScanCase{"Reads", "('7', 'q', '0')", "", "7"},
-                      ScanCase{"NullId", "(NULL, 'q', 0)", R"(column index 0, name "id": NULL cannot be read as text)", ""},
+                      ScanCase{"NullId", "(NULL, 'q', 0)", R"(column index 0, name "id": NULL cannot be read as text)",
+                               ""},
                       ScanCase{"NullApproved", "('7', 'q', NULL)",
                                R"(column index 2, name "approved": NULL cannot be read as an integer)", "7"},
                       ScanCase{"FractionApproved", "('7', 'q', 1.5)",

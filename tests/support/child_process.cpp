@@ -26,9 +26,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::stri
     }
     GError* error = nullptr;
     GPid pid = 0;
-    const gboolean started = g_spawn_async_with_pipes(workingDirectory.c_str(), args.data(), env,
-                                                      G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid, nullptr,
-                                                      &outFd_, &errFd_, &error);
+    const gboolean started =
+        g_spawn_async_with_pipes(workingDirectory.c_str(), args.data(), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                 nullptr, &pid, nullptr, &outFd_, &errFd_, &error);
     g_strfreev(env);
     if (!started) {
         ADD_FAILURE() << "cannot start " << argv.front() << ": " << error->message;

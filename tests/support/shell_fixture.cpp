@@ -26,8 +26,8 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 }
 
 nlohmann::json settle(shell::gtk::testing::Controller& controller, const std::string& expression) {
-    const shell::gtk::testing::ScriptResult outcome = controller.evaluate(
-        "try { return {result: await " + expression + "}; } catch (e) { return {rejected: e}; }");
+    const shell::gtk::testing::ScriptResult outcome =
+        controller.evaluate("try { return {result: await " + expression + "}; } catch (e) { return {rejected: e}; }");
     if (!outcome.ok) {
         ADD_FAILURE() << expression << " could not run: " << outcome.value;
         return nullptr;

@@ -27,7 +27,8 @@ public:
     // connection or process holds before it fails.
     explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : store_(lockWait) {}
     // Remembers the files it connects in recentFilesFolder (see RecentFiles).
-    explicit App(const std::filesystem::path& recentFilesFolder, std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
+    explicit App(const std::filesystem::path& recentFilesFolder,
+                 std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
         : store_(lockWait), recentFiles_(recentFilesFolder) {}
 
     // Hooks of the shell. startup: on a thread of its own, before the first

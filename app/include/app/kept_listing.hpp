@@ -14,7 +14,7 @@
 namespace velmarin {
 
 struct KeptListing {
-    json::JsonText json;                // an array of row objects, or "null"
+    json::JsonText json;                 // an array of row objects, or "null"
     std::vector<std::size_t> rowStarts;  // offset of each row's "{"; empty for a listing kept whole
 
     std::size_t rowCount() const noexcept { return rowStarts.size(); }

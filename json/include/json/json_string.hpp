@@ -83,9 +83,8 @@ inline std::size_t copyPlainRun(char*& out, std::string_view text, std::size_t a
     while (at + 16 <= text.size()) {
         __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
-        __m128i care = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, angle), _mm_cmplt_epi8(chunk, space)));
+        __m128i care = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(chunk, angle), _mm_cmplt_epi8(chunk, space)));
         if (int mask = _mm_movemask_epi8(care); mask != 0) {
             auto plain = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
             out += plain;
@@ -114,13 +113,20 @@ inline char* writeEscapedAscii(char* out, unsigned char c) {
         return out + length;
     };
     switch (c) {
-        case '"': return put("\\\"", 2);
-        case '\\': return put("\\\\", 2);
-        case '\b': return put("\\b", 2);
-        case '\f': return put("\\f", 2);
-        case '\n': return put("\\n", 2);
-        case '\r': return put("\\r", 2);
-        case '\t': return put("\\t", 2);
+        case '"':
+            return put("\\\"", 2);
+        case '\\':
+            return put("\\\\", 2);
+        case '\b':
+            return put("\\b", 2);
+        case '\f':
+            return put("\\f", 2);
+        case '\n':
+            return put("\\n", 2);
+        case '\r':
+            return put("\\r", 2);
+        case '\t':
+            return put("\\t", 2);
         default: {
             static constexpr char kHex[] = "0123456789abcdef";
             const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};

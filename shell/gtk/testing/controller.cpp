@@ -121,8 +121,8 @@ ScriptResult Controller::evaluate(const std::string& body) {
             done->set_value(kWindowGone);
             return;
         }
-        webkit_web_view_call_async_javascript_function(view, body.c_str(), static_cast<gssize>(body.size()),
-                                                       nullptr, nullptr, nullptr, nullptr, scriptFinished,
+        webkit_web_view_call_async_javascript_function(view, body.c_str(), static_cast<gssize>(body.size()), nullptr,
+                                                       nullptr, nullptr, nullptr, scriptFinished,
                                                        new std::promise<ScriptResult>(std::move(*done)));
     });
     return awaitUnlessEnded(result, *window_).value_or(kWindowGone);
@@ -161,8 +161,7 @@ void Controller::close() {
     });
 }
 
-int runWithController(WindowOptions options, Context* dialogs,
-                      const std::function<void(Controller&)>& onWindowCreated,
+int runWithController(WindowOptions options, Context* dialogs, const std::function<void(Controller&)>& onWindowCreated,
                       const std::vector<std::string>& arguments) {
     // Lives until the run has returned, like the window it drives.
     std::optional<Controller> controller;

@@ -130,7 +130,8 @@ CallResult invoke(const F& fn, std::string_view fullName, const nlohmann::json& 
     Parameters decoded = [&]<std::size_t... I>(std::index_sequence<I...>) {
         // Braced initialisation evaluates the decoders in order.
         return Parameters{decodeArgument<std::tuple_element_t<I, Parameters>>(args[I])...};
-    }(std::make_index_sequence<expected>{});
+    }
+    (std::make_index_sequence<expected>{});
     if constexpr (std::is_void_v<Result>) {
         std::apply(fn, std::move(decoded));
         return nullResult();

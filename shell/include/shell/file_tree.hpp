@@ -25,8 +25,7 @@ public:
 class MemoryFileTree final : public FileTree {
 public:
     MemoryFileTree() = default;
-    explicit MemoryFileTree(std::map<std::string, std::string, std::less<>> files)
-        : files_(std::move(files)) {}
+    explicit MemoryFileTree(std::map<std::string, std::string, std::less<>> files) : files_(std::move(files)) {}
 
     void add(std::string path, std::string bytes) { files_[std::move(path)] = std::move(bytes); }
 

@@ -9,9 +9,9 @@
 namespace velmarin::shell {
 
 struct RequestTarget {
-    std::string path;      // decoded, absolute: "/assets/app.js", "/docs/"
-    std::string file;      // relative to the served root: "assets/app.js", "docs/index.html"
-    bool document = false; // the path ends in "/" or "/index.html"
+    std::string path;       // decoded, absolute: "/assets/app.js", "/docs/"
+    std::string file;       // relative to the served root: "assets/app.js", "docs/index.html"
+    bool document = false;  // the path ends in "/" or "/index.html"
 };
 
 // Drops a query or fragment, percent-decodes, and checks every segment.

@@ -11,18 +11,18 @@ namespace velmarin::packaging_test {
 
 // A resource type or name: a 16-bit ordinal or a UTF-16 string.
 struct ResourceId {
-  std::optional<std::uint16_t> ordinal;
-  std::u16string name;
+    std::optional<std::uint16_t> ordinal;
+    std::u16string name;
 
-  static ResourceId of(std::uint16_t number) { return {number, {}}; }
-  bool operator==(const ResourceId&) const = default;
+    static ResourceId of(std::uint16_t number) { return {number, {}}; }
+    bool operator==(const ResourceId&) const = default;
 };
 
 struct Resource {
-  ResourceId type;
-  ResourceId name;
-  std::uint16_t language = 0;
-  std::vector<std::uint8_t> data;
+    ResourceId type;
+    ResourceId name;
+    std::uint16_t language = 0;
+    std::vector<std::uint8_t> data;
 };
 
 // Standard resource type ordinals.
@@ -38,8 +38,7 @@ inline constexpr std::uint16_t kRtManifest = 24;
 std::vector<Resource> readResFile(const std::filesystem::path& path);
 
 // The one resource of the given type and name, or nullptr.
-const Resource* findResource(const std::vector<Resource>& resources, std::uint16_t type,
-                             std::uint16_t name);
+const Resource* findResource(const std::vector<Resource>& resources, std::uint16_t type, std::uint16_t name);
 
 // Little-endian reads with bounds checks, shared by the readers of the
 // resources' contents.

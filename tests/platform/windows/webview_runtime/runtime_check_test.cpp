@@ -13,60 +13,84 @@ namespace {
 // What each backend call answers in one scenario: by default no runtime is
 // installed, the user chooses OK and every step succeeds.
 struct Script {
-  RuntimeLookup lookup = RuntimeAbsent{};
-  bool userChoosesOk = true;
-  DownloadResult download = std::string("C:\\Temp\\MicrosoftEdgeWebview2Setup.exe");
-  std::optional<Failure> verify;
-  InstallerResult run = std::uint32_t{0};
-  std::optional<Failure> remove;
+    RuntimeLookup lookup = RuntimeAbsent{};
+    bool userChoosesOk = true;
+    DownloadResult download = std::string("C:\\Temp\\MicrosoftEdgeWebview2Setup.exe");
+    std::optional<Failure> verify;
+    InstallerResult run = std::uint32_t{0};
+    std::optional<Failure> remove;
 
-  Script installed(std::string version) && { lookup = RuntimeFound{std::move(version)}; return std::move(*this); }
-  Script lookupFails(std::string text) && { lookup = Failure{std::move(text)}; return std::move(*this); }
-  Script userCancels() && { userChoosesOk = false; return std::move(*this); }
-  Script downloadFails(std::string text) && { download = Failure{std::move(text)}; return std::move(*this); }
-  Script signatureRejected(std::string text) && { verify = Failure{std::move(text)}; return std::move(*this); }
-  Script installerCannotStart(std::string text) && { run = Failure{std::move(text)}; return std::move(*this); }
-  Script installerExits(std::uint32_t code) && { run = code; return std::move(*this); }
-  Script deletionFails(std::string text) && { remove = Failure{std::move(text)}; return std::move(*this); }
+    Script installed(std::string version) && {
+        lookup = RuntimeFound{std::move(version)};
+        return std::move(*this);
+    }
+    Script lookupFails(std::string text) && {
+        lookup = Failure{std::move(text)};
+        return std::move(*this);
+    }
+    Script userCancels() && {
+        userChoosesOk = false;
+        return std::move(*this);
+    }
+    Script downloadFails(std::string text) && {
+        download = Failure{std::move(text)};
+        return std::move(*this);
+    }
+    Script signatureRejected(std::string text) && {
+        verify = Failure{std::move(text)};
+        return std::move(*this);
+    }
+    Script installerCannotStart(std::string text) && {
+        run = Failure{std::move(text)};
+        return std::move(*this);
+    }
+    Script installerExits(std::uint32_t code) && {
+        run = code;
+        return std::move(*this);
+    }
+    Script deletionFails(std::string text) && {
+        remove = Failure{std::move(text)};
+        return std::move(*this);
+    }
 };
 
 // Answers from a script and records every call, with its arguments, in order.
 class ScriptedBackend : public RuntimeBackend {
- public:
-  explicit ScriptedBackend(Script script) : script_(std::move(script)) {}
+public:
+    explicit ScriptedBackend(Script script) : script_(std::move(script)) {}
 
-  RuntimeLookup installedVersion() override {
-    calls.emplace_back("installedVersion");
-    return script_.lookup;
-  }
-  bool askOkCancel(std::string_view caption, std::string_view text) override {
-    calls.push_back("ask [" + std::string(caption) + "] " + std::string(text));
-    return script_.userChoosesOk;
-  }
-  DownloadResult downloadInstaller(std::string_view fileName) override {
-    calls.push_back("download " + std::string(fileName));
-    return script_.download;
-  }
-  std::optional<Failure> verifySignature(const std::string& path) override {
-    calls.push_back("verify " + path);
-    return script_.verify;
-  }
-  InstallerResult runInstaller(const std::string& path) override {
-    calls.push_back("run " + path);
-    return script_.run;
-  }
-  std::optional<Failure> deleteFile(const std::string& path) override {
-    calls.push_back("delete " + path);
-    return script_.remove;
-  }
-  void showError(std::string_view caption, std::string_view text) override {
-    calls.push_back("error [" + std::string(caption) + "] " + std::string(text));
-  }
+    RuntimeLookup installedVersion() override {
+        calls.emplace_back("installedVersion");
+        return script_.lookup;
+    }
+    bool askOkCancel(std::string_view caption, std::string_view text) override {
+        calls.push_back("ask [" + std::string(caption) + "] " + std::string(text));
+        return script_.userChoosesOk;
+    }
+    DownloadResult downloadInstaller(std::string_view fileName) override {
+        calls.push_back("download " + std::string(fileName));
+        return script_.download;
+    }
+    std::optional<Failure> verifySignature(const std::string& path) override {
+        calls.push_back("verify " + path);
+        return script_.verify;
+    }
+    InstallerResult runInstaller(const std::string& path) override {
+        calls.push_back("run " + path);
+        return script_.run;
+    }
+    std::optional<Failure> deleteFile(const std::string& path) override {
+        calls.push_back("delete " + path);
+        return script_.remove;
+    }
+    void showError(std::string_view caption, std::string_view text) override {
+        calls.push_back("error [" + std::string(caption) + "] " + std::string(text));
+    }
 
-  std::vector<std::string> calls;
+    std::vector<std::string> calls;
 
- private:
-  Script script_;
+private:
+    Script script_;
 };
 
 const std::string kRequired =
@@ -81,21 +105,23 @@ const std::string kRun = "run C:\\Temp\\MicrosoftEdgeWebview2Setup.exe";
 const std::string kDelete = "delete C:\\Temp\\MicrosoftEdgeWebview2Setup.exe";
 
 struct Scenario {
-  std::string name;
-  Script script;
-  std::vector<std::string> expectedCalls;
-  std::optional<Failure> expectedResult;
+    std::string name;
+    Script script;
+    std::vector<std::string> expectedCalls;
+    std::optional<Failure> expectedResult;
 };
 
-void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
 
 class RuntimeCheckTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(RuntimeCheckTest, CallsTheBackendInOrderAndEndsAsExpected) {
-  ScriptedBackend backend(GetParam().script);
-  const auto result = runRuntimeCheck(backend);
-  EXPECT_EQ(backend.calls, GetParam().expectedCalls);
-  EXPECT_EQ(result, GetParam().expectedResult);
+    ScriptedBackend backend(GetParam().script);
+    const auto result = runRuntimeCheck(backend);
+    EXPECT_EQ(backend.calls, GetParam().expectedCalls);
+    EXPECT_EQ(result, GetParam().expectedResult);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,10 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Script().installed("garbled").userCancels(),
                  {"installedVersion", kNeedsUpdate},
                  Failure{"WebView2 runtime not installed"}},
-        Scenario{"MissingAndInstalled",
-                 Script(),
-                 {"installedVersion", kRequired, kDownload, kVerify, kRun, kDelete},
-                 {}},
+        Scenario{
+            "MissingAndInstalled", Script(), {"installedVersion", kRequired, kDownload, kVerify, kRun, kDelete}, {}},
         Scenario{"OutdatedAndInstalled",
                  Script().installed("94.0.992.30"),
                  {"installedVersion", kNeedsUpdate, kDownload, kVerify, kRun, kDelete},
@@ -131,11 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Script().downloadFails("HTTP status 404"),
                  {"installedVersion", kRequired, kDownload, "error [Error] HTTP status 404"},
                  Failure{"HTTP status 404"}},
-        Scenario{"SignatureRejectedSoInstallerNeverRuns",
-                 Script().signatureRejected("The file is not signed by Microsoft."),
-                 {"installedVersion", kRequired, kDownload, kVerify,
-                  "error [Error] The file is not signed by Microsoft."},
-                 Failure{"The file is not signed by Microsoft."}},
+        Scenario{
+            "SignatureRejectedSoInstallerNeverRuns",
+            Script().signatureRejected("The file is not signed by Microsoft."),
+            {"installedVersion", kRequired, kDownload, kVerify, "error [Error] The file is not signed by Microsoft."},
+            Failure{"The file is not signed by Microsoft."}},
         Scenario{"InstallerCannotStart",
                  Script().installerCannotStart("The system cannot execute the specified program."),
                  {"installedVersion", kRequired, kDownload, kVerify, kRun,

@@ -17,8 +17,7 @@ inline constexpr std::string_view kRuntimeNeedsUpdateText =
     "Note: The installer will download silently so please wait.";
 inline constexpr std::string_view kNotInstalledFailure = "WebView2 runtime not installed";
 inline constexpr std::string_view kErrorCaption = "Error";
-inline constexpr std::string_view kInstallFailedText =
-    "The runtime failed to install correctly. Please try again.";
+inline constexpr std::string_view kInstallFailedText = "The runtime failed to install correctly. Please try again.";
 inline constexpr std::string_view kInstallerFileName = "MicrosoftEdgeWebview2Setup.exe";
 
 // The question put to the user for a runtime that is missing or outdated;

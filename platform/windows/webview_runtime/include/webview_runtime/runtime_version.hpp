@@ -26,9 +26,9 @@ int compareVersions(const VersionParts& left, const VersionParts& right);
 
 // What the installed runtime means for the start.
 enum class RuntimeStatus {
-  UpToDate,  // at least kMinimumRuntimeVersion
-  Missing,   // no runtime found
-  Outdated,  // older than kMinimumRuntimeVersion
+    UpToDate,  // at least kMinimumRuntimeVersion
+    Missing,   // no runtime found
+    Outdated,  // older than kMinimumRuntimeVersion
 };
 
 // Classifies the installed runtime's version, or its absence. A version that

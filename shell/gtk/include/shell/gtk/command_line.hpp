@@ -9,10 +9,10 @@
 namespace velmarin::shell::gtk {
 
 struct CommandLine {
-    bool run = true;      // false: write `out` and `err`, then exit with exitStatus
+    bool run = true;  // false: write `out` and `err`, then exit with exitStatus
     int exitStatus = 0;
     std::string out, err;
-    std::string file;     // the FILE to open as an absolute path; empty: none
+    std::string file;  // the FILE to open as an absolute path; empty: none
 };
 
 // `arguments` holds the program's own name first. `programName` and `version`

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/window.hpp"
 #include "shell/page_server.hpp"
+#include "shell/window.hpp"
 
 #include <gdk/gdk.h>
 

@@ -17,7 +17,7 @@ struct FrameExtents {
 };
 
 struct Placement {
-    int x = 0, y = 0;                        // outer top-left
+    int x = 0, y = 0;                       // outer top-left
     int clientWidth = 0, clientHeight = 0;  // what is left inside the frame
     friend bool operator==(const Placement&, const Placement&) = default;
 };

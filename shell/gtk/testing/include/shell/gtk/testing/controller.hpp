@@ -20,7 +20,7 @@ namespace velmarin::shell::gtk::testing {
 // Where the window is, in the screen's logical pixels.
 struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;                  // outer frame
-    int clientWidth = 0, clientHeight = 0;                     // inside the frame
+    int clientWidth = 0, clientHeight = 0;                    // inside the frame
     int workX = 0, workY = 0, workWidth = 0, workHeight = 0;  // the monitor's work area
     bool visible = false;
     bool maximized = false, minimized = false, fullscreen = false;
@@ -69,8 +69,7 @@ private:
 // not null) in place of the native dialogs and `onWindowCreated` given the
 // controller once the window exists. The hook is called on the main thread
 // and must not block it.
-int runWithController(WindowOptions options, Context* dialogs,
-                      const std::function<void(Controller&)>& onWindowCreated,
+int runWithController(WindowOptions options, Context* dialogs, const std::function<void(Controller&)>& onWindowCreated,
                       const std::vector<std::string>& arguments = {});
 
 }  // namespace velmarin::shell::gtk::testing
