@@ -14,10 +14,16 @@ using namespace std::chrono_literals;
 using Step = NewQueryNotice::Step;
 const NewQueryNotice::Clock::time_point t0{};
 
+}  // namespace
+
+// How a failed expectation shows a step. Outside the unnamed namespace, so
+// that the test framework finds it beside Step.
 void PrintTo(const Step& step, std::ostream* out) {
     *out << "{show " << (step.show ? std::to_string(*step.show) : "-") << ", wake "
          << (step.wakeAt ? std::to_string((*step.wakeAt - t0) / 1s) + "s" : "-") << "}";
 }
+
+namespace {
 
 const Step kNothing{};
 Step show(std::size_t count) {
