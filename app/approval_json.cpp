@@ -97,7 +97,10 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
                     log::print(std::string("Scan Error: ") + failure.what());
                 }
             }
-            if (out.size() - hashed >= kHashSlice) hashed += hasher.consumeStripes(out.written().substr(hashed));
+            if (out.size() - hashed >= kHashSlice) {
+                hasher.add(out.written().substr(hashed));
+                hashed = out.size();
+            }
         }
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());
@@ -105,7 +108,8 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
 
     if (out.size() == 1) return {"null", contentHash("null"), {}};
     out.appendRaw(']');
-    std::uint64_t hash = hasher.finish(out.written().substr(hashed));
+    hasher.add(out.written().substr(hashed));
+    const std::uint64_t hash = hasher.finish();
     return {std::move(out).take(), hash, std::move(rowStarts)};
 }
 

@@ -15,14 +15,11 @@ ContentHasher::ContentHasher() : state_(XXH3_createState()) {
     XXH3_64bits_reset(state_.get());
 }
 
-std::size_t ContentHasher::consumeStripes(std::string_view text) {
-    const std::size_t taken = text.size() / 32 * 32;
-    XXH3_64bits_update(state_.get(), text.data(), taken);
-    return taken;
+void ContentHasher::add(std::string_view part) {
+    XXH3_64bits_update(state_.get(), part.data(), part.size());
 }
 
-std::uint64_t ContentHasher::finish(std::string_view rest) {
-    XXH3_64bits_update(state_.get(), rest.data(), rest.size());
+std::uint64_t ContentHasher::finish() {
     return XXH3_64bits_digest(state_.get());
 }
 

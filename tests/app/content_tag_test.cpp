@@ -55,9 +55,8 @@ TEST(ContentTag, EqualTextsShareATagAndChangedOnesDoNot) {
     EXPECT_EQ(tags.size(), texts);
 }
 
-// A text hashed in parts, whole stripes at a time and then the rest, has
-// the hash of the whole: with and without parts, and with a tail of each
-// length the rest can have.
+// A text hashed in parts has the hash of the whole: with and without
+// parts, and parts of lengths that do and do not divide the text's.
 TEST(ContentHasher, HashesATextInPartsAsAWhole) {
     std::string text;
     for (int i = 0; text.size() < 300; ++i) text += std::to_string(i * 7919) + ",";
@@ -65,15 +64,8 @@ TEST(ContentHasher, HashesATextInPartsAsAWhole) {
         std::string_view whole = std::string_view(text).substr(0, length);
         for (std::size_t part : {1, 32, 40, 96, 1000}) {
             ContentHasher hasher;
-            std::size_t taken = 0;
-            while (whole.size() - taken > part) {
-                std::size_t took = hasher.consumeStripes(whole.substr(taken, part));
-                EXPECT_EQ(took % 32, 0u);
-                taken += took;
-                if (took == 0) break;
-            }
-            EXPECT_EQ(hasher.finish(whole.substr(taken)), contentHash(whole))
-                << length << " bytes in parts of " << part;
+            for (std::size_t taken = 0; taken < whole.size(); taken += part) hasher.add(whole.substr(taken, part));
+            EXPECT_EQ(hasher.finish(), contentHash(whole)) << length << " bytes in parts of " << part;
         }
     }
 }

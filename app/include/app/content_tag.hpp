@@ -17,19 +17,15 @@ struct XXH3_state_s;
 namespace velmarin {
 
 // The hash of a text taken in parts while it is being written, so that each
-// part is read while it is still in the cache: consumeStripes takes whole
-// 32-byte stripes from the start of what follows the parts taken so far,
-// and finish the rest. The result is contentHash of the whole text.
+// part is read while it is still in the cache: add takes the parts in
+// order, of any length, and finish answers contentHash of them all, one
+// after the other.
 class ContentHasher {
 public:
     ContentHasher();
 
-    // Takes the whole stripes at the start of text; answers how many bytes
-    // it took (a multiple of 32).
-    std::size_t consumeStripes(std::string_view text);
-
-    // The hash of everything taken followed by rest.
-    std::uint64_t finish(std::string_view rest);
+    void add(std::string_view part);
+    std::uint64_t finish();
 
 private:
     struct FreeState {
