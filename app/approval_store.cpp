@@ -1,5 +1,6 @@
 #include "app/approval_store.hpp"
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -17,7 +18,9 @@ std::string errorTextOf(const std::exception& error) {
     return error.what();
 }
 
-// Why a range or approve-all names a listing that cannot be found.
+// Why a range or approve-all names a listing that cannot be found: newer
+// listings of its kind have replaced it, or it was made on a file connected
+// before.
 std::string noLongerKept(const std::string& tag) {
     return "the listing " + sqlite::quoteValue(tag) + " is no longer kept; list again";
 }
@@ -36,32 +39,48 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
     return empty;
 }
 
-// Runs a listing, or answers the one it gave last time when the file has
-// not changed since. The data version is read before the query runs: a
+// Runs a listing on file, or answers the one it gave last time when the file
+// has not changed since. The data version is read before the query runs: a
 // change committed in between then only costs a listing too many, never a
 // stale one. A version that cannot be read (the file locked by another
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
 // again.
-std::shared_ptr<const KeptListing> listOrReuse(const std::shared_ptr<sqlite::Database>& handle, ListingCache& cache,
-                                               std::string_view sql, ListingForm form) {
-    if (!handle) return noDatabaseListing();
-
+std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
+                                               ListingForm form) {
     std::int64_t version = 0;
     try {
-        version = handle->dataVersion();
+        version = file.database().dataVersion();
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", errorTextOf(error));
     }
-    if (std::shared_ptr<const KeptListing> kept = cache.find(handle, version)) return kept;
+    if (std::shared_ptr<const KeptListing> kept = cache.find(version)) return kept;
 
     const std::size_t expectedSize = cache.lastSize();
     cache.makeRoomForOneMore();
-    ListingJson listing = listingJson(*handle, sql, expectedSize, form);
+    ListingJson listing = listingJson(file.database(), sql, expectedSize, form);
     auto made = std::make_shared<const KeptListing>(
-        KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), tagOfHash(listing.hash)},
+        KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
                     std::move(listing.rowStarts)});
-    return cache.store(handle, version, std::move(made));
+    return cache.store(version, std::move(made));
+}
+
+// The listing of one kind (the file's cache named by cache) on the file
+// connected when the call began, or the empty one while none is.
+std::shared_ptr<const KeptListing> listOn(const std::shared_ptr<ConnectedFile>& file,
+                                          ListingCache ConnectedFile::*cache, std::string_view sql, ListingForm form) {
+    if (!file) return noDatabaseListing();
+    return listOrReuse(*file, (*file).*cache, sql, form);
+}
+
+// The listing tagged tag among the range listings of file that caches
+// names, or null; a listing made on another file is never among them.
+std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFile>& file, const std::string& tag,
+                                               std::initializer_list<ListingCache ConnectedFile::*> caches) {
+    if (!file) return nullptr;
+    for (ListingCache ConnectedFile::*cache : caches)
+        if (std::shared_ptr<const KeptListing> listing = ((*file).*cache).findTag(tag)) return listing;
+    return nullptr;
 }
 
 // Runs body(transaction) in one transaction that holds the write lock from
@@ -87,6 +106,29 @@ void writeInTransaction(sqlite::Database& database, const std::string& name, Bod
     }
 }
 
+// Approves, in one transaction on database, the rows listed under each of
+// ids that are still pending.
+void approveIds(sqlite::Database& database, const std::vector<std::string>& ids) {
+    // Only rows a listing can show: pending, and with a query text.
+    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
+                                              std::string(kListedIdCondition) +
+                                              " AND approved = 0 AND query IS NOT NULL";
+    std::size_t unmatched = 0;
+    writeInTransaction(database, "ApproveListed", [&](sqlite::Transaction& transaction) {
+        sqlite::Statement statement = transaction.prepare(kApproveListed);
+        for (const std::string& id : ids) {
+            statement.reset();
+            bindListedId(statement, id);
+            statement.step();
+            if (transaction.changes() == 0) ++unmatched;
+        }
+    });
+    // Rows decided or removed since the listing are no longer pending.
+    if (unmatched != 0)
+        log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
+                   std::to_string(ids.size()) + " ids");
+}
+
 }  // namespace
 
 void ApprovalStore::connect(const std::string& filePath) {
@@ -109,52 +151,47 @@ void ApprovalStore::connect(const std::string& filePath) {
     }
 
     log::print("DB Connected successfully.");
-    // Calls that loaded the previous handle keep it until they finish; it is
-    // closed when the last of them lets it go. The kept listings belong to
-    // the previous handle and would never match again.
-    database_.store(std::move(handle));
-    pendingListing_.clear();
-    approvedListing_.clear();
-    pendingRanges_.clear();
-    approvedRanges_.clear();
+    // Calls that loaded the previous file keep it, with its listings, until
+    // they finish; its handle is closed when the last of them lets it go.
+    connected_.store(std::make_shared<ConnectedFile>(std::move(handle)));
 }
 
 bool ApprovalStore::isConnected() const {
-    return database_.load() != nullptr;
+    return connected_.load() != nullptr;
 }
 
 void ApprovalStore::close() {
     // The handle stays; calls still running see it closed. Their statements
     // end at once, so that the close waits for none of them.
-    if (std::shared_ptr<sqlite::Database> handle = database_.load()) {
-        handle->interrupt();
-        handle->close();
+    if (std::shared_ptr<ConnectedFile> file = connected_.load()) {
+        file->database().interrupt();
+        file->database().close();
     }
 }
 
 json::JsonText ApprovalStore::pendingQueries() {
-    return listOrReuse(database_.load(), pendingListing_, kPendingListing, ListingForm::Whole)->json;
+    return listOn(connected_.load(), &ConnectedFile::pendingListing, kPendingListing, ListingForm::Whole)->json;
 }
 
 json::JsonText ApprovalStore::approvedQueries() {
-    return listOrReuse(database_.load(), approvedListing_, kApprovedListing, ListingForm::Whole)->json;
+    return listOn(connected_.load(), &ConnectedFile::approvedListing, kApprovedListing, ListingForm::Whole)->json;
 }
 
 RangedListing ApprovalStore::pendingListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOrReuse(database_.load(), pendingRanges_, kPendingListing, ListingForm::Ranged);
+        listOn(connected_.load(), &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged);
     return {listingSummary(*listing), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOrReuse(database_.load(), approvedRanges_, kApprovedListing, ListingForm::Ranged);
+        listOn(connected_.load(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged);
     return {listingSummary(*listing), listing->rowCount()};
 }
 
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
-    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
-    if (!listing) listing = approvedRanges_.findTag(tag);
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(connected_.load(), tag, {&ConnectedFile::pendingRanges, &ConnectedFile::approvedRanges});
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
         return {std::make_shared<const std::string>(listedRows(*listing, first, count)), {}};
@@ -164,14 +201,14 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
 }
 
 void ApprovalStore::setApproval(const std::string& id, bool approve) {
-    std::shared_ptr<sqlite::Database> handle = database_.load();
-    if (!handle) return;
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    if (!file) return;
 
     static const std::string kApprove = "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition);
     static const std::string kDelete = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition);
     std::int64_t changed = 0;
     try {
-        sqlite::PooledConnection connection = handle->acquire();
+        sqlite::PooledConnection connection = file->database().acquire();
         sqlite::Statement statement(*connection, approve ? kApprove : kDelete);
         bindListedId(statement, id);
         statement.step();
@@ -191,41 +228,24 @@ void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve)
 }
 
 void ApprovalStore::approveAll() {
-    std::shared_ptr<sqlite::Database> handle = database_.load();
-    if (!handle) return;
-    writeInTransaction(*handle, "ApproveAll", [](sqlite::Transaction& transaction) {
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    if (!file) return;
+    writeInTransaction(file->database(), "ApproveAll", [](sqlite::Transaction& transaction) {
         transaction.execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
     });
 }
 
 void ApprovalStore::approveListing(const std::string& tag) {
-    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
+    // The listing is looked for on, and its rows approved in, the one file
+    // connected when the call began.
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, {&ConnectedFile::pendingRanges});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveListed(listedIds(*listing));
+    approveIds(file->database(), listedIds(*listing));
 }
 
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    std::shared_ptr<sqlite::Database> handle = database_.load();
-    if (!handle) return;
-
-    // Only rows a listing can show: pending, and with a query text.
-    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
-                                              std::string(kListedIdCondition) +
-                                              " AND approved = 0 AND query IS NOT NULL";
-    std::size_t unmatched = 0;
-    writeInTransaction(*handle, "ApproveListed", [&](sqlite::Transaction& transaction) {
-        sqlite::Statement statement = transaction.prepare(kApproveListed);
-        for (const std::string& id : ids) {
-            statement.reset();
-            bindListedId(statement, id);
-            statement.step();
-            if (transaction.changes() == 0) ++unmatched;
-        }
-    });
-    // Rows decided or removed since the listing are no longer pending.
-    if (unmatched != 0)
-        log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
-                   std::to_string(ids.size()) + " ids");
+    if (const std::shared_ptr<ConnectedFile> file = connected_.load()) approveIds(file->database(), ids);
 }
 
 }  // namespace velmarin

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/app_error.hpp"
-#include "app/listing_cache.hpp"
+#include "app/connected_file.hpp"
 #include "json/json_text.hpp"
 #include "sqlite/database.hpp"
 
@@ -76,7 +76,8 @@ public:
     RangedListing approvedListing();
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
-    // no longer kept (two newer ones of its kind have replaced it).
+    // no longer kept: two newer ones of its kind have replaced it, or it was
+    // made on a file connected before.
     json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
 
     // Approves (approve) or deletes (!approve) the rows listed under id.
@@ -88,7 +89,7 @@ public:
     void approveAll();
     // Approves, in one transaction, the rows of the kept pending listing
     // tagged tag that are still pending; fails, approving nothing, when that
-    // listing is no longer kept.
+    // listing is no longer kept (as for listingRows).
     void approveListing(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.
@@ -96,16 +97,10 @@ public:
 
 private:
     const std::chrono::milliseconds lockWait_;
-    // The connected file, replaced whole by a successful connect.
-    std::atomic<std::shared_ptr<sqlite::Database>> database_;
-    // The whole listings, answered again while the file is unchanged.
-    ListingCache pendingListing_;
-    ListingCache approvedListing_;
-    // The listings read a range at a time: the newest and the one before, so
-    // that a range or approve-all asked for just as a newer listing is made
-    // still finds the listing the page shows.
-    ListingCache pendingRanges_{2};
-    ListingCache approvedRanges_{2};
+    // The connected file with its listings, replaced whole by a successful
+    // connect; null until then. Every call loads it once and works on what
+    // it loaded.
+    std::atomic<std::shared_ptr<ConnectedFile>> connected_;
 };
 
 }  // namespace velmarin
