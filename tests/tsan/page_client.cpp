@@ -42,9 +42,10 @@ Reply PageClient::call(const std::string& operation, const nlohmann::json& args,
 
     const nlohmann::json settled = settledObject(*script);
     if (settled.value("id", "") != id) throw std::runtime_error(operation + ": the reply settles another call");
-    ++calls_;
+    CallCounts& counts = tally_[operation];
+    ++counts.answered;
     if (settled.contains("error")) {
-        ++failures_;
+        ++counts.failed;
         return {nullptr, {}, false, settled.at("error").get<std::string>()};
     }
     if (settled.value("unchanged", false)) return {nullptr, {}, true, std::nullopt};

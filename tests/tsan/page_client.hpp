@@ -5,6 +5,8 @@
 // failure.
 
 #include <chrono>
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,13 @@ struct Reply {
     std::optional<std::string> error;
 };
 
+// The calls answered, by operation, and of them those that failed.
+struct CallCounts {
+    std::size_t answered = 0;
+    std::size_t failed = 0;
+};
+using CallTally = std::map<std::string, CallCounts>;
+
 // One thread's calls.
 class PageClient {
 public:
@@ -36,15 +45,13 @@ public:
     // kReplyWait or its reply is not one the page can settle.
     Reply call(const std::string& operation, const nlohmann::json& args, const std::string& known = {});
 
-    // Calls answered so far, and of them those that failed.
-    std::size_t calls() const { return calls_; }
-    std::size_t failures() const { return failures_; }
+    // The calls answered so far.
+    const CallTally& tally() const { return tally_; }
 
 private:
     const shell::Bindings& bindings_;
     shell::WorkerPool& pool_;
-    std::size_t calls_ = 0;
-    std::size_t failures_ = 0;
+    CallTally tally_;
     std::size_t nextId_ = 0;
 };
 

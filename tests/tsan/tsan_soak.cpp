@@ -101,10 +101,31 @@ private:
     std::string tag_;
 };
 
-struct Totals {
-    std::atomic<std::size_t> calls{0};
-    std::atomic<std::size_t> failures{0};
+// Every thread's calls, by operation.
+class Totals {
+public:
+    void add(const CallTally& tally) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [operation, counts] : tally) {
+            tallies_[operation].answered += counts.answered;
+            tallies_[operation].failed += counts.failed;
+        }
+    }
+    CallTally tally() const {
+        std::lock_guard lock(mutex_);
+        return tallies_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    CallTally tallies_;
 };
+
+// The operations the soak calls; each must have been answered with a result
+// at least once.
+const char* const kOperations[] = {"GetPendingQueries", "GetApprovedQueries", "PendingListing",
+                                   "ApprovedListing",   "ListingRows",        "SetApproval",
+                                   "ApproveListing",    "ApproveAll",         "ConnectRecentFile"};
 
 // Runs step until the deadline, pausing between steps; counts the calls.
 void repeat(const shell::Bindings& bindings, shell::WorkerPool& pool, Totals& totals, Clock::time_point deadline,
@@ -114,8 +135,7 @@ void repeat(const shell::Bindings& bindings, shell::WorkerPool& pool, Totals& to
         step(client);
         std::this_thread::sleep_for(pause);
     }
-    totals.calls += client.calls();
-    totals.failures += client.failures();
+    totals.add(client.tally());
 }
 
 // The whole listings, each naming the tag of the one the page holds.
@@ -174,7 +194,11 @@ int soak(std::chrono::seconds duration, const std::filesystem::path& folder) {
     makeFile(files[1], "DELETE");
 
     std::atomic<std::size_t> logLines{0};
-    log::setSink([&](std::string_view) { ++logLines; });
+    std::atomic<std::size_t> connects{0};
+    log::setSink([&](std::string_view line) {
+        ++logLines;
+        if (line.find("DB Connected successfully.") != std::string_view::npos) ++connects;
+    });
 
     // The writers start before any thread of this process, and stop a
     // moment after the page's calls.
@@ -228,10 +252,20 @@ int soak(std::chrono::seconds duration, const std::filesystem::path& folder) {
     for (auto& writer : writers) inserted += writer->wait().committed;
     log::setSink({});
 
-    std::printf("%zu calls answered (%zu of them failures), %lld rows inserted by the writers, %zu log lines\n",
-                totals.calls.load(), totals.failures.load(), static_cast<long long>(inserted), logLines.load());
+    std::printf("%lld rows inserted by the writers, %zu files connected, %zu log lines\n",
+                static_cast<long long>(inserted), connects.load(), logLines.load());
+    const CallTally tally = totals.tally();
+    for (const auto& [operation, counts] : tally)
+        std::printf("  %-20s %6zu answered, %zu of them failures\n", operation.c_str(), counts.answered, counts.failed);
+    for (const char* operation : kOperations) {
+        auto counts = tally.find(operation);
+        if (counts == tally.end() || counts->second.answered == counts->second.failed)
+            failures.push_back(std::string(operation) + " was never answered with a result");
+    }
+    // Two connections are made before the calls start.
+    if (connects <= 2) failures.emplace_back("the page's calls never connected the other file");
     for (const std::string& failure : failures) std::printf("FAILED: %s\n", failure.c_str());
-    return failures.empty() && totals.calls > 0 ? 0 : 1;
+    return failures.empty() ? 0 : 1;
 }
 
 }  // namespace
