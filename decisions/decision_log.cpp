@@ -1,0 +1,218 @@
+#include "decisions/decision_log.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <glib.h>
+#include <sqlite3.h>
+
+#include "decisions/chain.hpp"
+#include "schema.hpp"
+#include "sqlite/connection.hpp"
+#include "sqlite/statement.hpp"
+#include "sqlite_failure.hpp"
+
+namespace velmarin::decisions {
+namespace {
+
+constexpr const char* kInsertEntry =
+    "INSERT INTO decision (seq, time_ms, user_name, host_name, action, batch_id, file_path, row_id_class, row_id, "
+    "query, query_sha256, reason, app_version, prev_hash, entry_hash) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+
+std::int64_t nowMs() {
+    return g_get_real_time() / 1000;
+}
+
+std::unique_ptr<sqlite::Connection> openConnection(const std::string& path, std::chrono::milliseconds busyTimeout) {
+    try {
+        return std::make_unique<sqlite::Connection>(path, busyTimeout);
+    } catch (const sqlite::Error& error) {
+        throw LogError(LogFailure::CannotOpen, error.what());
+    }
+}
+
+// The mode the file is in after asking for WAL: "wal", or the one it kept.
+std::string switchToWal(sqlite::Connection& connection) {
+    sqlite::Statement statement(connection, "PRAGMA journal_mode = WAL");
+    sqlite::ColumnText mode;
+    if (statement.step()) statement.scan(mode);
+    return std::string(mode.view());
+}
+
+// The last entry's seq, time and hash: where the next entry continues.
+struct ChainEnd {
+    std::int64_t seq = 0;
+    std::int64_t timeMs = 0;
+    std::string hash{kGenesisHash};
+};
+
+ChainEnd chainEnd(sqlite::Connection& connection) {
+    sqlite::Statement statement(connection, "SELECT seq, time_ms, entry_hash FROM decision ORDER BY seq DESC LIMIT 1");
+    ChainEnd end;
+    if (statement.step()) {
+        sqlite::ColumnText hash;
+        statement.scan(end.seq, end.timeMs, hash);
+        end.hash = hash.view();
+    }
+    return end;
+}
+
+std::string_view outcomeWord(Outcome outcome) {
+    return outcome == Outcome::Done ? "done" : "abandoned";
+}
+
+}  // namespace
+
+std::string defaultLogPath() {
+    std::filesystem::path folder = std::filesystem::path(g_get_user_data_dir()) / "velmarin";
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
+        throw LogError(LogFailure::CannotOpen,
+                       "cannot create the folder " + folder.string() + ": " + g_strerror(errno));
+    return (folder / "decisions.sqlite").string();
+}
+
+DecisionLog::DecisionLog(const std::string& path, std::chrono::milliseconds busyTimeout)
+    : path_(path), connection_(openConnection(path, busyTimeout)) {
+    sqlite::Connection& connection = *connection_;
+    asLogErrors(connection, [&] {
+        // SQLite opens a file it may not write read-only without a word.
+        if (sqlite3_db_readonly(connection.handle(), "main") == 1)
+            throw LogError(LogFailure::ReadOnly, "the file " + path + " cannot be written");
+        // Reads the header: a file that is not a database fails here.
+        refuseNewerVersion(connection);
+        std::string mode = switchToWal(connection);
+        if (mode != "wal")
+            throw LogError(LogFailure::CannotOpen, "the file " + path + " stays in journal mode " + mode);
+        // A decision the reviewer was told is logged survives a power loss.
+        connection.execute("PRAGMA synchronous = FULL");
+        prepareSchema(connection);
+    });
+}
+
+DecisionLog::~DecisionLog() = default;
+
+AppendedBatch DecisionLog::append(const BatchHeader& header, std::span<const DecidedRow> rows) {
+    sqlite::Connection& connection = *connection_;
+    AppendedBatch batch;
+    if (rows.empty()) {
+        batch.lastHash = latestHash();
+        return batch;
+    }
+    batch.batchId = newBatchId();
+    try {
+        return asLogErrors(connection, [&] {
+            // The end of the chain is read under the write lock, so that two
+            // processes appending at once each continue the other's chain.
+            connection.execute("BEGIN IMMEDIATE");
+            ChainEnd end = chainEnd(connection);
+            const std::int64_t timeMs = std::max(nowMs(), end.timeMs);
+            const std::string_view action = actionWord(header.action);
+            ChainHasher hasher;
+            sqlite::Statement insert(connection, kInsertEntry);
+            std::string prevHash = std::move(end.hash);
+            std::int64_t seq = end.seq;
+            batch.firstSeq = seq + 1;
+            for (const DecidedRow& row : rows) {
+                ++seq;
+                std::string queryHash = hasher.queryHash(row.query);
+                const std::string_view idClass = idClassWord(row.id.idClass);
+                std::string entryHash = hasher.entryHash(
+                    prevHash, {seq, timeMs, header.reviewer.user, header.reviewer.host, action, batch.batchId,
+                               header.filePath, idClass, row.id.bytes, queryHash, header.reason, header.appVersion});
+                insert.bindInteger(1, seq);
+                insert.bindInteger(2, timeMs);
+                insert.bindText(3, header.reviewer.user);
+                insert.bindText(4, header.reviewer.host);
+                insert.bindText(5, action);
+                insert.bindText(6, batch.batchId);
+                insert.bindText(7, header.filePath);
+                insert.bindText(8, idClass);
+                insert.bindBlob(9, row.id.bytes);
+                insert.bindText(10, row.query);
+                insert.bindText(11, queryHash);
+                insert.bindText(12, header.reason);
+                insert.bindText(13, header.appVersion);
+                insert.bindText(14, prevHash);
+                insert.bindText(15, entryHash);
+                insert.step();
+                insert.reset();
+                prevHash = std::move(entryHash);
+            }
+            sqlite::Statement recordBatch(
+                connection, "INSERT INTO decision_batch (batch_id, first_seq, last_seq) VALUES (?, ?, ?)");
+            recordBatch.bindText(1, batch.batchId);
+            recordBatch.bindInteger(2, batch.firstSeq);
+            recordBatch.bindInteger(3, seq);
+            recordBatch.step();
+            connection.execute("COMMIT");
+            batch.lastSeq = seq;
+            batch.lastHash = std::move(prevHash);
+            return batch;
+        });
+    } catch (...) {
+        rollbackQuietly(connection);
+        throw;
+    }
+}
+
+void DecisionLog::recordOutcome(const std::string& batchId, Outcome outcome) {
+    sqlite::Connection& connection = *connection_;
+    asLogErrors(connection, [&] {
+        sqlite::Statement statement(connection,
+                                    "INSERT INTO batch_outcome (batch_id, outcome, time_ms) "
+                                    "SELECT batch_id, ?2, ?3 FROM decision_batch WHERE batch_id = ?1");
+        statement.bindText(1, batchId);
+        statement.bindText(2, outcomeWord(outcome));
+        statement.bindInteger(3, nowMs());
+        statement.step();
+        if (connection.changes() == 0)
+            throw LogError(LogFailure::Other, "no decision batch " + batchId + " in the log");
+    });
+}
+
+std::optional<Outcome> DecisionLog::outcomeOf(const std::string& batchId) {
+    sqlite::Connection& connection = *connection_;
+    return asLogErrors(connection, [&]() -> std::optional<Outcome> {
+        sqlite::Statement statement(connection, "SELECT outcome FROM batch_outcome WHERE batch_id = ?");
+        statement.bindText(1, batchId);
+        if (!statement.step()) return std::nullopt;
+        sqlite::ColumnText word;
+        statement.scan(word);
+        return word.view() == outcomeWord(Outcome::Done) ? Outcome::Done : Outcome::Abandoned;
+    });
+}
+
+std::vector<std::string> DecisionLog::batchesWithoutOutcome() {
+    sqlite::Connection& connection = *connection_;
+    return asLogErrors(connection, [&] {
+        sqlite::Statement statement(connection,
+                                    "SELECT b.batch_id FROM decision_batch b "
+                                    "WHERE NOT EXISTS (SELECT 1 FROM batch_outcome o WHERE o.batch_id = b.batch_id) "
+                                    "ORDER BY b.first_seq");
+        std::vector<std::string> ids;
+        while (statement.step()) {
+            sqlite::ColumnText id;
+            statement.scan(id);
+            ids.emplace_back(id.view());
+        }
+        return ids;
+    });
+}
+
+std::int64_t DecisionLog::entryCount() {
+    sqlite::Connection& connection = *connection_;
+    return asLogErrors(connection, [&] {
+        sqlite::Statement statement(connection, "SELECT count(*) FROM decision");
+        std::int64_t count = 0;
+        if (statement.step()) statement.scan(count);
+        return count;
+    });
+}
+
+std::string DecisionLog::latestHash() {
+    sqlite::Connection& connection = *connection_;
+    return asLogErrors(connection, [&] { return chainEnd(connection).hash; });
+}
+
+}  // namespace velmarin::decisions
