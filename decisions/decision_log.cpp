@@ -79,8 +79,9 @@ DecisionLog::DecisionLog(const std::string& path, std::chrono::milliseconds busy
         // SQLite opens a file it may not write read-only without a word.
         if (sqlite3_db_readonly(connection.handle(), "main") == 1)
             throw LogError(LogFailure::ReadOnly, "the file " + path + " cannot be written");
-        // Reads the header: a file that is not a database fails here.
-        refuseNewerVersion(connection);
+        // Before anything is written, since switching to WAL rewrites the
+        // header. A file that is not a database fails here.
+        refuseOtherFiles(connection);
         std::string mode = switchToWal(connection);
         if (mode != "wal")
             throw LogError(LogFailure::CannotOpen, "the file " + path + " stays in journal mode " + mode);

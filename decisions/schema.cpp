@@ -76,26 +76,23 @@ void createTables(sqlite::Connection& connection) {
 
 }  // namespace
 
-void refuseNewerVersion(sqlite::Connection& connection) {
+void refuseOtherFiles(sqlite::Connection& connection) {
     std::int64_t version = integerOf(connection, "PRAGMA user_version");
     if (version > kSchemaVersion)
         throw LogError(LogFailure::NewerVersion, "the decision log has schema version " + std::to_string(version) +
                                                      "; this program reads up to version " +
                                                      std::to_string(kSchemaVersion));
+    if (version == 0 && integerOf(connection, "SELECT count(*) FROM sqlite_schema") != 0)
+        throw LogError(LogFailure::NotADecisionLog, "the file is a database of another program, not a decision log");
 }
 
 void prepareSchema(sqlite::Connection& connection) {
     connection.execute("BEGIN IMMEDIATE");
     try {
-        // Read again inside the transaction: another process may have made
-        // the tables since the first look.
-        refuseNewerVersion(connection);
-        if (integerOf(connection, "PRAGMA user_version") == 0) {
-            if (integerOf(connection, "SELECT count(*) FROM sqlite_schema") != 0)
-                throw LogError(LogFailure::NotADecisionLog,
-                               "the file is a database of another program, not a decision log");
-            createTables(connection);
-        }
+        // Looked at again inside the transaction: another process may have
+        // made the tables since the first look.
+        refuseOtherFiles(connection);
+        if (integerOf(connection, "PRAGMA user_version") == 0) createTables(connection);
         connection.execute("COMMIT");
     } catch (...) {
         rollbackQuietly(connection);

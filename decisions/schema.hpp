@@ -12,8 +12,9 @@ namespace velmarin::decisions {
 // NotADecisionLog) or sqlite::Error.
 void prepareSchema(sqlite::Connection& connection);
 
-// Throws LogError (NewerVersion) when the file's schema version is newer
-// than this program's. Reads only the file's header.
-void refuseNewerVersion(sqlite::Connection& connection);
+// Throws LogError when the file was written by a newer version of the
+// program (NewerVersion) or is a database of another program
+// (NotADecisionLog). Writes nothing.
+void refuseOtherFiles(sqlite::Connection& connection);
 
 }  // namespace velmarin::decisions

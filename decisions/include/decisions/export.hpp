@@ -17,15 +17,15 @@ class DecisionLog;
 
 // Which entries to write; each field left empty selects every entry.
 struct EntryFilter {
-    std::optional<Action> action;
+    std::optional<Action> action = std::nullopt;
     // From this UTC millisecond on (inclusive)...
-    std::optional<std::int64_t> fromMs;
+    std::optional<std::int64_t> fromMs = std::nullopt;
     // ...and before this one (exclusive).
-    std::optional<std::int64_t> untilMs;
+    std::optional<std::int64_t> untilMs = std::nullopt;
     // Contained, as written (case matters), in the query or the reason.
-    std::optional<std::string> text;
+    std::optional<std::string> text = std::nullopt;
     // The reviewed file's full path, exactly.
-    std::optional<std::string> filePath;
+    std::optional<std::string> filePath = std::nullopt;
 };
 
 // The CSV file: RFC 4180, UTF-8, CRLF line ends, a header line. A field that
