@@ -40,10 +40,16 @@ std::string Sha256::hexOf(std::string_view bytes) {
 }
 
 std::string Sha256::hexOf(std::string_view first, std::string_view second) {
+    std::string out;
+    hexOf(first, second, out);
+    return out;
+}
+
+void Sha256::hexOf(std::string_view first, std::string_view second, std::string& out) {
     g_checksum_reset(checksum_);
     g_checksum_update(checksum_, reinterpret_cast<const guchar*>(first.data()), static_cast<gssize>(first.size()));
     g_checksum_update(checksum_, reinterpret_cast<const guchar*>(second.data()), static_cast<gssize>(second.size()));
-    return g_checksum_get_string(checksum_);
+    out.assign(g_checksum_get_string(checksum_));
 }
 
 void writeCanonicalBytes(const ChainedFields& fields, std::string& out) {
@@ -63,8 +69,14 @@ void writeCanonicalBytes(const ChainedFields& fields, std::string& out) {
 }
 
 std::string ChainHasher::entryHash(std::string_view prevHash, const ChainedFields& fields) {
+    std::string out;
+    entryHash(prevHash, fields, out);
+    return out;
+}
+
+void ChainHasher::entryHash(std::string_view prevHash, const ChainedFields& fields, std::string& out) {
     writeCanonicalBytes(fields, canonical_);
-    return sha_.hexOf(prevHash, canonical_);
+    sha_.hexOf(prevHash, canonical_, out);
 }
 
 }  // namespace velmarin::decisions

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include "decisions/chain.hpp"
+#include "entry_inserter.hpp"
 #include "schema.hpp"
 #include "sqlite/connection.hpp"
 #include "sqlite/statement.hpp"
@@ -14,11 +15,6 @@
 
 namespace velmarin::decisions {
 namespace {
-
-constexpr const char* kInsertEntry =
-    "INSERT INTO decision (seq, time_ms, user_name, host_name, action, batch_id, file_path, row_id_class, row_id, "
-    "query, query_sha256, reason, app_version, prev_hash, entry_hash) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
 
 std::int64_t nowMs() {
     return g_get_real_time() / 1000;
@@ -108,38 +104,10 @@ AppendedBatch DecisionLog::append(const BatchHeader& header, std::span<const Dec
             connection.execute("BEGIN IMMEDIATE");
             ChainEnd end = chainEnd(connection);
             const std::int64_t timeMs = std::max(nowMs(), end.timeMs);
-            const std::string_view action = actionWord(header.action);
-            ChainHasher hasher;
-            sqlite::Statement insert(connection, kInsertEntry);
-            std::string prevHash = std::move(end.hash);
+            EntryInserter inserter(connection, header, batch.batchId, timeMs, std::move(end.hash));
+            batch.firstSeq = end.seq + 1;
             std::int64_t seq = end.seq;
-            batch.firstSeq = seq + 1;
-            for (const DecidedRow& row : rows) {
-                ++seq;
-                std::string queryHash = hasher.queryHash(row.query);
-                const std::string_view idClass = idClassWord(row.id.idClass);
-                std::string entryHash = hasher.entryHash(
-                    prevHash, {seq, timeMs, header.reviewer.user, header.reviewer.host, action, batch.batchId,
-                               header.filePath, idClass, row.id.bytes, queryHash, header.reason, header.appVersion});
-                insert.bindInteger(1, seq);
-                insert.bindInteger(2, timeMs);
-                insert.bindText(3, header.reviewer.user);
-                insert.bindText(4, header.reviewer.host);
-                insert.bindText(5, action);
-                insert.bindText(6, batch.batchId);
-                insert.bindText(7, header.filePath);
-                insert.bindText(8, idClass);
-                insert.bindBlob(9, row.id.bytes);
-                insert.bindText(10, row.query);
-                insert.bindText(11, queryHash);
-                insert.bindText(12, header.reason);
-                insert.bindText(13, header.appVersion);
-                insert.bindText(14, prevHash);
-                insert.bindText(15, entryHash);
-                insert.step();
-                insert.reset();
-                prevHash = std::move(entryHash);
-            }
+            for (const DecidedRow& row : rows) inserter.insert(++seq, row);
             sqlite::Statement recordBatch(
                 connection, "INSERT INTO decision_batch (batch_id, first_seq, last_seq) VALUES (?, ?, ?)");
             recordBatch.bindText(1, batch.batchId);
@@ -148,7 +116,7 @@ AppendedBatch DecisionLog::append(const BatchHeader& header, std::span<const Dec
             recordBatch.step();
             connection.execute("COMMIT");
             batch.lastSeq = seq;
-            batch.lastHash = std::move(prevHash);
+            batch.lastHash = inserter.lastHash();
             return batch;
         });
     } catch (...) {

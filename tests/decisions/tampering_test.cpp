@@ -107,7 +107,7 @@ TEST_P(Tampering, IsFoundAtTheFirstBadEntry) {
     EXPECT_EQ(verification.firstBadSeq, c.firstBadSeq);
 }
 
-auto runs(std::string sql) {
+auto runs(const std::string& sql) {
     return [sql](testing::RawConnection& raw) { raw.run(sql); };
 }
 

@@ -50,6 +50,8 @@ public:
     std::string hexOf(std::string_view bytes);
     // The digest of first followed by second.
     std::string hexOf(std::string_view first, std::string_view second);
+    // The same into out, whose storage is reused.
+    void hexOf(std::string_view first, std::string_view second, std::string& out);
 
 private:
     GChecksum* checksum_;
@@ -75,11 +77,14 @@ struct ChainedFields {
 // capacity, so one string serves a whole batch.
 void writeCanonicalBytes(const ChainedFields& fields, std::string& out);
 
-// Computes entry hashes, reusing its buffer and checksum.
+// Computes entry hashes, reusing its buffer and checksum. The forms that
+// write into out reuse its storage too, for a batch of many entries.
 class ChainHasher {
 public:
     std::string entryHash(std::string_view prevHash, const ChainedFields& fields);
+    void entryHash(std::string_view prevHash, const ChainedFields& fields, std::string& out);
     std::string queryHash(std::string_view query) { return sha_.hexOf(query); }
+    void queryHash(std::string_view query, std::string& out) { sha_.hexOf(query, {}, out); }
 
 private:
     Sha256 sha_;
