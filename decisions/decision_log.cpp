@@ -1,6 +1,7 @@
 #include "decisions/decision_log.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include <glib.h>
