@@ -7,6 +7,7 @@
 #include "app/file_presence.hpp"
 #include "app/interface_texts.hpp"
 #include "app/kept_listing.hpp"
+#include "log/log.hpp"
 
 namespace velmarin {
 namespace {
@@ -69,8 +70,11 @@ bool App::PickDatabase() {
     std::optional<std::string> chosen;
     try {
         chosen = context->openFileDialog(options);
-    } catch (const shell::DialogFailure&) {
-        // A dialog that failed answers like a cancelled one, without a word.
+    } catch (const shell::DialogFailure& failure) {
+        // The user did choose something: say it could not be taken.
+        log::print(std::string("The open-file dialog failed: ") + failure.what());
+        context->messageDialog(
+            {shell::MessageDialogType::Error, std::string(texts::kPickFailedTitle), std::string(texts::kPickFailed)});
         return false;
     }
     if (!chosen) return false;

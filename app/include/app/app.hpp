@@ -55,7 +55,8 @@ public:
     // Connects the default file; false when it could not be connected.
     bool LoadDefaultDB();
     // Connects the file the user picks; false when none was picked or it
-    // could not be connected.
+    // could not be connected. A dialog that failed is logged and told to
+    // the user in an error dialog.
     bool PickDatabase();
     // The whole listings (see ApprovalStore::pendingQueries).
     json::JsonText GetPendingQueries();

@@ -13,6 +13,11 @@ inline constexpr std::string_view kWindowTitle = "Kelvora Sorgu Onaylayıcı";
 
 inline constexpr std::string_view kPickDatabaseTitle = "SQLite Veritabanı Seç";
 inline constexpr std::string_view kDatabaseFilesFilter = "SQLite Veritabanları";
+// The open-file dialog could not hand over the chosen file (one that is not
+// on this computer's file system, for instance).
+inline constexpr std::string_view kPickFailedTitle = "Dosya Seçilemedi";
+inline constexpr std::string_view kPickFailed =
+    "Seçilen dosya açılamadı. Bu bilgisayardaki bir SQLite veritabanı dosyası seçin.";
 
 inline constexpr std::string_view kConnectionErrorTitle = "Bağlantı Hatası";
 // Put before the database's error text when the file opened but could not
