@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <exception>
 #include <future>
 #include <optional>
 #include <thread>
@@ -105,8 +106,18 @@ Window::~Window() {
 
 void Window::startStartup(std::function<void(Context&)> onStartup, std::shared_ptr<std::promise<void>> done) {
     startup_ = std::thread([onStartup = std::move(onStartup), &context = context_, done = std::move(done)] {
-        if (onStartup) onStartup(context);
-        done->set_value();
+        // A start-up that fails leaves the window up; each page call is then
+        // rejected with the failure's text.
+        try {
+            if (onStartup) onStartup(context);
+            done->set_value();
+        } catch (const std::exception& failure) {
+            log::print(std::string("The application's start-up failed: ") + failure.what());
+            done->set_exception(std::current_exception());
+        } catch (...) {
+            log::print("The application's start-up failed");
+            done->set_exception(std::current_exception());
+        }
     });
 }
 
@@ -175,18 +186,24 @@ int Window::runUntilClosed() {
     // the application down: after the renderer was lost its database stays
     // open, and the running calls end by themselves, within a lock wait.
     startup_.join();
+    // The calls use what the application owns, so they end before this
+    // returns, and before a failure of shut-down leaves it.
+    const CallsEnd callsEnd{*this};
     if (endStatus_ == 0 && onShutdown_) onShutdown_(context_);
-    calls_.join();
-    interrupts_.reset();
-    g_main_context_release(nullptr);
     return endStatus_;
+}
+
+Window::CallsEnd::~CallsEnd() {
+    window.calls_.join();
+    window.interrupts_.reset();
+    g_main_context_release(nullptr);
 }
 
 // Destroys the window; replies and answers still to come find no view.
 void Window::destroy() {
     ended_ = true;
     desktop_->attach(nullptr, nullptr);
-    bridge_->detach();
+    bridge_->disconnect();
     native_->setOwner(nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
