@@ -42,8 +42,22 @@ bool App::connect(const std::string& path) {
         return false;
     }
     recentFiles_.add(path);
+    {
+        std::lock_guard lock(newQueriesMutex_);
+        newQueries_.fileConnected();
+    }
     if (shell::Context* context = context_.load()) context->fileConnected(path);
     return true;
+}
+
+void App::tellNewQueries(std::size_t pendingCount) {
+    std::size_t added = 0;
+    {
+        std::lock_guard lock(newQueriesMutex_);
+        added = newQueries_.listed(pendingCount);
+    }
+    shell::Context* context = context_.load();
+    if (added > 0 && context != nullptr) context->newArrivals(added);
 }
 
 void App::showConnectionError(const std::string& message) {
@@ -91,7 +105,7 @@ json::JsonText App::GetApprovedQueries() {
 
 json::JsonText App::PendingListing() {
     RangedListing listing = store_.pendingListing();
-    if (shell::Context* context = context_.load()) context->pendingQueriesListed(listing.rowCount);
+    tellNewQueries(listing.rowCount);
     return std::move(listing.summary);
 }
 

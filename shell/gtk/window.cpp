@@ -26,8 +26,6 @@
 namespace velmarin::shell::gtk {
 namespace {
 
-constexpr const char* kCrashMessage = "The web view process crashed and the application needs to be restarted.";
-
 // Threads for the page's calls. Most calls are short database reads and
 // writes that keep a processor busy, so more threads would not answer them
 // sooner; but a call can hold its thread for long: the open-file dialog for
@@ -65,7 +63,7 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs) {
     // reach them still run.
     auto native = std::make_shared<NativeDialogs>();
     auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native,
-                                                    std::move(options.newQueriesTitle));
+                                                    std::move(options.texts.newArrivals));
     // The page's calls wait until start-up has published the context.
     auto startupDone = std::make_shared<std::promise<void>>();
     auto bridge =
@@ -91,6 +89,8 @@ Window::Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std
       width_(options.width),
       height_(options.height),
       background_(options.background),
+      rendererLostTitle_(std::move(options.texts.rendererLostTitle)),
+      rendererLostMessage_(std::move(options.texts.rendererLostMessage)),
       onShutdown_(std::move(options.onShutdown)),
       onPageRestored_(std::move(options.onPageRestored)),
       bridge_(std::move(bridge)),
@@ -271,7 +271,7 @@ void Window::webProcessGone(int reason) {
         loadPage();
         return;
     }
-    context_.messageDialog({MessageDialogType::Error, "Error", kCrashMessage});
+    context_.messageDialog({MessageDialogType::Error, rendererLostTitle_, rendererLostMessage_});
     // Inside the view's signal: the failure leaves through the loop, never
     // by unwinding GTK's frames.
     end(kRendererLostStatus);

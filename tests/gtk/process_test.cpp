@@ -157,8 +157,8 @@ TEST_F(ProcessTest, ACrashedWebProcessReloadsThePageTwiceAMinuteThenBringsTheErr
 
     for (pid_t web : webProcessesOf(harness)) ::kill(web, SIGKILL);
     EXPECT_EQ(harness.wait(20s), 255) << harness.err();
-    EXPECT_NE(harness.out().find("message dialog: Error | The web view process crashed and the application needs "
-                                 "to be restarted. | window shown\n"),
+    EXPECT_NE(harness.out().find("message dialog: Hata | Web görünümünün işlemi çöktü; uygulamanın yeniden "
+                                 "başlatılması gerekiyor. | window shown\n"),
               std::string::npos)
         << harness.out();
     EXPECT_EQ(harness.out().find("shutdown"), std::string::npos) << "shut-down ran after a crash";

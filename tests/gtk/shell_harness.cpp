@@ -29,6 +29,7 @@
 #include "app/app.hpp"
 #include "app/app_bindings.hpp"
 #include "app/exit_status.hpp"
+#include "app/interface_texts.hpp"
 #include "shell/file_tree.hpp"
 #include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     options.title = "harness";
     options.width = 900;
     options.height = 700;
+    options.texts.rendererLostTitle = texts::kRendererLostTitle;
+    options.texts.rendererLostMessage = texts::kRendererLostMessage;
     const std::shared_ptr<ReportingTree> files = page(mode);
     options.pageFiles = files;
     options.onStartup = [&](shell::Context& context) { app.startup(context); };

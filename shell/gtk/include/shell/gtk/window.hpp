@@ -106,6 +106,7 @@ private:
     const std::string title_;
     const int width_, height_;
     const Rgba background_;
+    const std::string rendererLostTitle_, rendererLostMessage_;
     const std::function<void(Context&)> onShutdown_;
     const std::function<void()> onPageRestored_;
     const std::shared_ptr<MessageBridge> bridge_;
