@@ -97,8 +97,8 @@ void MessageBridge::committed() {
 void MessageBridge::receive(std::string message) {
     // Only the app's own top-level page has a port, and beyond that the
     // committed document must be ours, and so must the address the view shows
-    // now (a navigation elsewhere may already have started).
-    // A reply could not reach such a page.
+    // now (a navigation elsewhere may already have started). No reply could
+    // reach another page, so the message is dropped.
     if (view_ == nullptr || !appDocument_ || !isAppUri(webkit_web_view_get_uri(view_))) {
         log::print("Dropped a page message: the view no longer shows the application's page");
         return;
