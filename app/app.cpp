@@ -7,6 +7,7 @@
 #include "app/file_presence.hpp"
 #include "app/interface_texts.hpp"
 #include "app/kept_listing.hpp"
+#include "log/log.hpp"
 
 namespace velmarin {
 namespace {
@@ -41,8 +42,22 @@ bool App::connect(const std::string& path) {
         return false;
     }
     recentFiles_.add(path);
+    {
+        std::lock_guard lock(newQueriesMutex_);
+        newQueries_.fileConnected();
+    }
     if (shell::Context* context = context_.load()) context->fileConnected(path);
     return true;
+}
+
+void App::tellNewQueries(std::size_t pendingCount) {
+    std::size_t added = 0;
+    {
+        std::lock_guard lock(newQueriesMutex_);
+        added = newQueries_.listed(pendingCount);
+    }
+    shell::Context* context = context_.load();
+    if (added > 0 && context != nullptr) context->newArrivals(added);
 }
 
 void App::showConnectionError(const std::string& message) {
@@ -69,8 +84,11 @@ bool App::PickDatabase() {
     std::optional<std::string> chosen;
     try {
         chosen = context->openFileDialog(options);
-    } catch (const shell::DialogFailure&) {
-        // A dialog that failed answers like a cancelled one, without a word.
+    } catch (const shell::DialogFailure& failure) {
+        // The user did choose something: say it could not be taken.
+        log::print(std::string("The open-file dialog failed: ") + failure.what());
+        context->messageDialog(
+            {shell::MessageDialogType::Error, std::string(texts::kPickFailedTitle), std::string(texts::kPickFailed)});
         return false;
     }
     if (!chosen) return false;
@@ -87,7 +105,7 @@ json::JsonText App::GetApprovedQueries() {
 
 json::JsonText App::PendingListing() {
     RangedListing listing = store_.pendingListing();
-    if (shell::Context* context = context_.load()) context->pendingQueriesListed(listing.rowCount);
+    tellNewQueries(listing.rowCount);
     return std::move(listing.summary);
 }
 

@@ -1,16 +1,14 @@
 // The entry: creates the one App and hands the window to the shell until it
 // closes.
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/allocator_tuning.hpp"
 #include "app/app.hpp"
+#include "app/exit_status.hpp"
 #include "app/window_options.hpp"
-#include "shell/start_failure.hpp"
 #include "shell/window.hpp"
 
 int main(int argc, char** argv) {
@@ -18,16 +16,12 @@ int main(int argc, char** argv) {
 
     keepFreedMemoryForReuse();
 
-    // Outlives the window: run returns only once the page's calls have
-    // ended.
-    App app(std::filesystem::path(shell::userStateFolder()) / "velmarin");
-
-    // The one place the process ends: with run's status, or with a start
-    // that failed, reported here.
-    try {
+    // The one place the process ends: with run's status, or with whatever
+    // failure left it, reported there.
+    return exitStatusOf([&] {
+        // Outlives the window: run returns, or throws, only once the page's
+        // calls have ended.
+        App app(std::filesystem::path(shell::userStateFolder()) / "velmarin");
         return shell::run(windowOptions(app), std::vector<std::string>(argv, argv + argc));
-    } catch (const shell::StartFailure& failure) {
-        shell::reportStartFailure(STDERR_FILENO, failure);
-        return failure.status();
-    }
+    });
 }

@@ -21,7 +21,9 @@ shell::WindowOptions windowOptions(App& app) {
     options.version = VELMARIN_VERSION;
     options.onOpenFile = [&app](const std::string& path) { app.requestOpen(path); };
     options.onPageRestored = [&app] { app.pageRestored(); };
-    options.newQueriesTitle = texts::newQueriesWaiting;
+    options.texts.rendererLostTitle = texts::kRendererLostTitle;
+    options.texts.rendererLostMessage = texts::kRendererLostMessage;
+    options.texts.newArrivals = texts::newQueriesWaiting;
     return options;
 }
 

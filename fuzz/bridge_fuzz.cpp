@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "fuzz_check.hpp"
 #include "json/json_string.hpp"
 #include "json/json_text.hpp"
+#include "log/log.hpp"
 #include "shell/bridge.hpp"
 
 namespace {
@@ -69,15 +71,28 @@ void checkReply(const velmarin::shell::Call& call, const std::string& script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const velmarin::shell::Bindings bindings = makeBindings();
+    // Malformed messages are logged; the lines would drown the fuzzer's own.
+    [[maybe_unused]] static const bool quiet = (velmarin::log::setSink([](std::string_view) {}), true);
     std::string_view message(reinterpret_cast<const char*>(data), size);
 
-    std::optional<velmarin::shell::Call> call = velmarin::shell::parseCall(message);
+    std::optional<velmarin::shell::Call> call;
+    std::string malformedId;
+    try {
+        call = velmarin::shell::parseCall(message);
+    } catch (const velmarin::shell::MalformedCall& malformed) {
+        malformedId = malformed.id();
+    }
     std::optional<std::string> script = velmarin::shell::answerMessage(bindings, message);
-    require(call.has_value() == script.has_value(), "a message is answered exactly when it parses as a call");
+    require(script.has_value() == (call.has_value() || !malformedId.empty()),
+            "a message is answered exactly when it carries a usable id");
     if (call) {
         require(call->args.is_array() && !call->id.empty() && call->id.size() <= velmarin::shell::kMaxCallIdBytes,
                 "a parsed call has an argument array and a usable id");
         checkReply(*call, *script);
+    } else if (script) {
+        require(malformedId.size() <= velmarin::shell::kMaxCallIdBytes, "a malformed call's id is a usable one");
+        checkReply(velmarin::shell::Call{"", nlohmann::json::array(), malformedId, ""}, *script);
+        require(script->find(R"(,"error":)") != std::string::npos, "a malformed call is rejected");
     }
     return 0;
 }

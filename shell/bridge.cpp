@@ -2,19 +2,11 @@
 
 #include "json/ascii_json.hpp"
 #include "json/json_string.hpp"
+#include "log/log.hpp"
 
 namespace velmarin::shell {
 
 namespace {
-
-// A string member that is absent gives "", one of another type or longer
-// than `limit` gives nullopt.
-std::optional<std::string> optionalText(const nlohmann::json& message, const char* key, std::size_t limit) {
-    auto found = message.find(key);
-    if (found == message.end()) return std::string();
-    if (!found->is_string() || found->get_ref<const std::string&>().size() > limit) return std::nullopt;
-    return found->get<std::string>();
-}
 
 // `text` as a JSON string in the reply script: the one escaping rule for
 // texts placed into scripts, then ASCII only like the rest of the script.
@@ -24,22 +16,56 @@ void appendText(std::string& script, std::string_view text) {
     json::appendAsciiJson(script, literal);
 }
 
+// An id from the page as a log line shows it: quoted, on one line.
+std::string loggedId(std::string_view id) {
+    std::string text;
+    json::appendJsonString(text, id);
+    return text;
+}
+
+// The message's id, when it has a usable one; empty otherwise.
+std::string usableId(const nlohmann::json& message) {
+    auto id = message.find("id");
+    if (id == message.end() || !id->is_string()) return {};
+    const auto& text = id->get_ref<const std::string&>();
+    return text.size() <= kMaxCallIdBytes ? text : std::string();
+}
+
+// The rejection of a malformed message that carries a usable id; nullopt
+// for one that does not. Either is logged.
+std::optional<std::string> rejectMalformed(const MalformedCall& malformed) {
+    if (malformed.id().empty()) {
+        log::print(std::string("Dropped a page message that cannot be answered: ") + malformed.what());
+        return std::nullopt;
+    }
+    log::print("Rejected a malformed page call (id " + loggedId(malformed.id()) + "): " + malformed.what());
+    return replyScript(malformed.id(), CallResult::failure(malformed.what()));
+}
+
 }  // namespace
 
-std::optional<Call> parseCall(std::string_view messageJson) {
-    if (messageJson.size() > kMaxMessageBytes) return std::nullopt;
+Call parseCall(std::string_view messageJson) {
+    if (messageJson.size() > kMaxMessageBytes)
+        throw MalformedCall("the message is longer than " + std::to_string(kMaxMessageBytes) + " bytes", {});
     nlohmann::json message = nlohmann::json::parse(messageJson, nullptr, /*allow_exceptions=*/false);
-    if (!message.is_object()) return std::nullopt;  // a parse error gives a discarded value, not an object
+    if (message.is_discarded()) throw MalformedCall("the message is not JSON", {});
+    if (!message.is_object()) throw MalformedCall("the message is not a JSON object", {});
 
+    std::string id = usableId(message);
+    if (id.empty())
+        throw MalformedCall(
+            "the message has no \"id\" that is a text of 1 to " + std::to_string(kMaxCallIdBytes) + " bytes", {});
     auto name = message.find("name");
+    if (name == message.end() || !name->is_string()) throw MalformedCall("\"name\" is not a text", id);
     auto args = message.find("args");
-    if (name == message.end() || !name->is_string()) return std::nullopt;
-    if (args == message.end() || !args->is_array()) return std::nullopt;
-    std::optional<std::string> id = optionalText(message, "id", kMaxCallIdBytes);
-    std::optional<std::string> known = optionalText(message, "known", kMaxTagBytes);
-    if (!id || id->empty() || !known) return std::nullopt;
-
-    return Call{name->get<std::string>(), std::move(*args), std::move(*id), std::move(*known)};
+    if (args == message.end() || !args->is_array()) throw MalformedCall("\"args\" is not an array", id);
+    std::string known;
+    if (auto found = message.find("known"); found != message.end()) {
+        if (!found->is_string() || found->get_ref<const std::string&>().size() > kMaxTagBytes)
+            throw MalformedCall("\"known\" is not a text of at most " + std::to_string(kMaxTagBytes) + " bytes", id);
+        known = found->get<std::string>();
+    }
+    return Call{name->get<std::string>(), std::move(*args), std::move(id), std::move(known)};
 }
 
 std::string replyScript(const std::string& id, const CallResult& result, std::string_view known) {
@@ -74,10 +100,25 @@ std::string replyScript(const std::string& id, const CallResult& result, std::st
     return script;
 }
 
+// Only parseCall throws MalformedCall: the operation's own failures become
+// its result in Bindings::call.
 std::optional<std::string> answerMessage(const Bindings& bindings, std::string_view messageJson) {
-    std::optional<Call> call = parseCall(messageJson);
-    if (!call) return std::nullopt;
-    return replyScript(call->id, bindings.call(call->name, call->args), call->known);
+    try {
+        const Call call = parseCall(messageJson);
+        return replyScript(call.id, bindings.call(call.name, call.args), call.known);
+    } catch (const MalformedCall& malformed) {
+        return rejectMalformed(malformed);
+    }
+}
+
+std::optional<std::string> refusalReply(std::string_view messageJson, const std::string& refusal) {
+    try {
+        const Call call = parseCall(messageJson);
+        log::print("Rejected the page call " + loggedId(call.id) + ": " + refusal);
+        return replyScript(call.id, CallResult::failure(refusal));
+    } catch (const MalformedCall& malformed) {
+        return rejectMalformed(malformed);
+    }
 }
 
 }  // namespace velmarin::shell

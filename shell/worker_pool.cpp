@@ -1,8 +1,26 @@
 #include "shell/worker_pool.hpp"
 
+#include <exception>
+#include <string>
 #include <utility>
 
+#include "log/log.hpp"
+
 namespace velmarin::shell {
+namespace {
+
+// Runs `work`; what it throws is logged here rather than ending the process.
+void runLoggingFailure(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::exception& failure) {
+        log::print(std::string("A task on a worker thread failed: ") + failure.what());
+    } catch (...) {
+        log::print("A task on a worker thread failed with an exception that is not a std::exception");
+    }
+}
+
+}  // namespace
 
 WorkerPool::WorkerPool(std::size_t size) : size_(size) {}
 
@@ -60,7 +78,7 @@ void WorkerPool::serve() {
         std::function<void()> work = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        work();
+        runLoggingFailure(work);
         work = nullptr;  // what it held goes before the next work is taken
         lock.lock();
     }

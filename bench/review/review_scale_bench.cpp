@@ -425,8 +425,9 @@ int main(int argc, char** argv) {
         shell::WindowOptions window = windowOptions(app);
         Figures figures;
         bool ok = false;
+        std::thread driver;
         const auto onWindowCreated = [&](shell::gtk::testing::Controller& controller) {
-            std::thread([&] {
+            driver = std::thread([&] {
                 ok = measure(controller, options, size, figures);
                 if (ok) {
                     std::printf("%10ld %14.0f %10.0f %8.0f %10.1f %16.0f %14.1f %8.0f %8.0f %13.1f %15.0f %13.0f\n",
@@ -437,7 +438,7 @@ int main(int argc, char** argv) {
                     if (last && options.watchMinutes > 0) watchMemory(options.watchMinutes);
                 }
                 controller.close();
-            }).detach();
+            });
         };
         std::string failure;
         try {
@@ -445,6 +446,8 @@ int main(int argc, char** argv) {
         } catch (const shell::StartFailure& error) {
             failure = error.what();
         }
+        // The driver gives up on a window that has gone.
+        if (driver.joinable()) driver.join();
         if (!failure.empty() || !ok) {
             std::fprintf(stderr, "%ld rows: the measurement failed%s%s\n", size, failure.empty() ? "" : ": ",
                          failure.c_str());

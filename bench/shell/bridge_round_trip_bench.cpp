@@ -186,8 +186,9 @@ int main(int argc, char** argv) {
     options.onShutdown = [&](shell::Context& context) { app.shutdown(context); };
     bindApp(options.bindings, app);
     int status = 0;
+    std::thread driver;
     const auto onWindowCreated = [&](shell::gtk::testing::Controller& window) {
-        std::thread([&window, &status] {
+        driver = std::thread([&window, &status] {
             controller = &window;
             const bool ready = window.waitForLoads(1, 60s) &&
                                window.evaluate("return await velmarin.main.App.LoadDefaultDB()").value == "true";
@@ -198,7 +199,7 @@ int main(int argc, char** argv) {
                 status = 1;
             }
             window.close();
-        }).detach();
+        });
     };
     try {
         shell::gtk::testing::runWithController(std::move(options), nullptr, onWindowCreated);
@@ -206,6 +207,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", failure.what());
         status = 1;
     }
+    // The driver gives up on a window that has gone.
+    if (driver.joinable()) driver.join();
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
     std::fflush(nullptr);

@@ -44,6 +44,8 @@ std::shared_ptr<const std::string> resultJson;
 std::shared_ptr<const std::string> nonAsciiJson;  // the same with "açık" in one row
 std::shared_ptr<const std::string> escapedJson;   // ... written with \u escapes
 int resultRows = 0;
+// Runs the benchmarks once the page has loaded; joined after the main loop.
+std::thread runner;
 
 const char* kPage = R"(<!DOCTYPE html><title>transport</title><script>
 window.received = value => { window.held = value; webkit.messageHandlers.received.postMessage(value.length); };
@@ -210,8 +212,8 @@ int main(int argc, char** argv) {
     gtk_widget_show_all(window);
 
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                         if (event != WEBKIT_LOAD_FINISHED) return;
-                         std::thread([] {
+                         if (event != WEBKIT_LOAD_FINISHED || runner.joinable()) return;
+                         runner = std::thread([] {
                              benchmark::RunSpecifiedBenchmarks();
                              g_idle_add(
                                  +[](gpointer) -> gboolean {
@@ -219,11 +221,12 @@ int main(int argc, char** argv) {
                                      return G_SOURCE_REMOVE;
                                  },
                                  nullptr);
-                         }).detach();
+                         });
                      }),
                      nullptr);
     webkit_web_view_load_uri(view, "bench://transport/");
     gtk_main();
+    runner.join();
     benchmark::Shutdown();
     return 0;
 }

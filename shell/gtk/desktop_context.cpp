@@ -15,8 +15,8 @@ constexpr const char* kNotificationId = "new-queries";
 struct DesktopContext::Desktop {
     GtkWindow* window = nullptr;
     GApplication* application = nullptr;
-    NewQueryNotice notice;
-    std::function<std::string(std::size_t count)> newQueriesTitle;  // empty: no notification
+    ArrivalNotice notice;
+    std::function<std::string(std::size_t count)> newArrivalsTitle;  // empty: no notification
     guint wakeUp = 0;  // the source of a due notice, 0 when none is waiting
     // Watches of the desktop's notification services on the session bus:
     // GTK's own (as GNOME Shell offers it) and the common one, started on
@@ -66,11 +66,11 @@ struct DesktopContext::Desktop {
         wakeUp = 0;
     }
 
-    void carryOut(const NewQueryNotice::Step& step, std::weak_ptr<Desktop> self) {
+    void carryOut(const ArrivalNotice::Step& step, std::weak_ptr<Desktop> self) {
         if (step.show) show(*step.show);
         if (step.wakeAt) {
             cancelWakeUp();
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*step.wakeAt - NewQueryNotice::Clock::now());
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*step.wakeAt - ArrivalNotice::Clock::now());
             auto* owner = new std::weak_ptr<Desktop>(std::move(self));
             wakeUp = g_timeout_add_full(
                 G_PRIORITY_DEFAULT, static_cast<guint>(std::max<std::int64_t>(0, wait.count())),
@@ -78,7 +78,7 @@ struct DesktopContext::Desktop {
                     const std::weak_ptr<Desktop>& weak = *static_cast<std::weak_ptr<Desktop>*>(data);
                     if (std::shared_ptr<Desktop> desktop = weak.lock()) {
                         desktop->wakeUp = 0;
-                        desktop->carryOut(desktop->notice.due(NewQueryNotice::Clock::now()), weak);
+                        desktop->carryOut(desktop->notice.due(ArrivalNotice::Clock::now()), weak);
                     }
                     return G_SOURCE_REMOVE;
                 },
@@ -88,8 +88,8 @@ struct DesktopContext::Desktop {
 
     void show(std::size_t count) {
         if (window != nullptr) gtk_window_set_urgency_hint(window, TRUE);
-        if (!canNotify() || !newQueriesTitle) return;
-        const std::string title = newQueriesTitle(count);
+        if (!canNotify() || !newArrivalsTitle) return;
+        const std::string title = newArrivalsTitle(count);
         const GObjectPtr<GNotification> notification(g_notification_new(title.c_str()));
         // Sent again under the same id, it replaces the one shown; clicking
         // it activates the application, which presents the window.
@@ -106,9 +106,9 @@ struct DesktopContext::Desktop {
 };
 
 DesktopContext::DesktopContext(Context& dialogs, std::shared_ptr<const void> keepDialogs,
-                               std::function<std::string(std::size_t count)> newQueriesTitle)
+                               std::function<std::string(std::size_t count)> newArrivalsTitle)
     : dialogs_(dialogs), keepDialogs_(std::move(keepDialogs)), desktop_(std::make_shared<Desktop>()) {
-    desktop_->newQueriesTitle = std::move(newQueriesTitle);
+    desktop_->newArrivalsTitle = std::move(newArrivalsTitle);
 }
 
 DesktopContext::~DesktopContext() = default;
@@ -123,18 +123,17 @@ void DesktopContext::messageDialog(const MessageDialogOptions& options) {
 
 void DesktopContext::fileConnected(const std::string& path) {
     postToMain([desktop = desktop_, path] {
-        desktop->notice.forgetCount();
         if (desktop->window == nullptr) return;
         if (const GCharPtr uri{g_filename_to_uri(path.c_str(), nullptr, nullptr)})
             gtk_recent_manager_add_item(gtk_recent_manager_get_default(), uri.get());
     });
 }
 
-void DesktopContext::pendingQueriesListed(std::size_t count) {
+void DesktopContext::newArrivals(std::size_t count) {
     postToMain([desktop = desktop_, count] {
         if (desktop->window == nullptr) return;
         const bool focused = gtk_window_is_active(desktop->window);
-        desktop->carryOut(desktop->notice.listed(count, focused, NewQueryNotice::Clock::now()), desktop);
+        desktop->carryOut(desktop->notice.arrived(count, focused, ArrivalNotice::Clock::now()), desktop);
     });
 }
 

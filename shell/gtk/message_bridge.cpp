@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "log/log.hpp"
 #include "shell/bridge.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
@@ -48,12 +49,16 @@ bool isAppUri(const char* uri) {
 void MessageBridge::attach(WebKitUserContentManager* messages, WebKitWebView* view, WorkerPool& calls) {
     messages_ = messages;
     view_ = view;
-    calls_ = &calls;
+    pool_ = &calls;
     g_signal_connect(messages, ("script-message-received::" + handlerName()).c_str(),
                      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
                          JSCValue* value = webkit_javascript_result_get_js_value(result);
-                         // The page posts text; anything else is not a call.
-                         if (!jsc_value_is_string(value)) return;
+                         // The page posts text; anything else is not a call,
+                         // and has no id to answer.
+                         if (!jsc_value_is_string(value)) {
+                             log::print("Dropped a page message that cannot be answered: it is not a text");
+                             return;
+                         }
                          const GCharPtr text(jsc_value_to_string(value));
                          static_cast<MessageBridge*>(self)->receive(text.get());
                      }),
@@ -69,7 +74,7 @@ void MessageBridge::attach(WebKitUserContentManager* messages, WebKitWebView* vi
                      this);
 }
 
-void MessageBridge::detach() {
+void MessageBridge::disconnect() {
     if (messages_ != nullptr) {
         webkit_user_content_manager_unregister_script_message_handler_in_world(messages_, handlerName().c_str(),
                                                                                kBridgeWorld);
@@ -77,10 +82,10 @@ void MessageBridge::detach() {
         g_signal_handlers_disconnect_by_data(messages_, this);
     }
     if (view_ != nullptr) g_signal_handlers_disconnect_by_data(view_, this);
-    if (calls_ != nullptr) calls_->stop();
+    if (pool_ != nullptr) pool_->stop();
     messages_ = nullptr;
     view_ = nullptr;
-    calls_ = nullptr;
+    pool_ = nullptr;
     ++generation_;
 }
 
@@ -92,15 +97,18 @@ void MessageBridge::committed() {
 void MessageBridge::receive(std::string message) {
     // Only the app's own top-level page has a port, and beyond that the
     // committed document must be ours, and so must the address the view shows
-    // now (a navigation elsewhere may already have started).
-    if (view_ == nullptr || !appDocument_ || !isAppUri(webkit_web_view_get_uri(view_))) return;
-
-    calls_->submit([self = shared_from_this(), generation = generation_, message = std::move(message)] {
-        self->ready_.wait();
-        std::optional<std::string> reply = answerMessage(self->bindings_, message);
-        if (!reply) return;
-        postToMain([self, generation, script = std::move(*reply)] { self->deliver(generation, script); });
-    });
+    // now (a navigation elsewhere may already have started). No reply could
+    // reach another page, so the message is dropped.
+    if (view_ == nullptr || !appDocument_ || !isAppUri(webkit_web_view_get_uri(view_))) {
+        log::print("Dropped a page message: the view no longer shows the application's page");
+        return;
+    }
+    // The reply, and with it this bridge and what the operations reach, is
+    // held until the call has answered.
+    calls_.receive(
+        *pool_, std::move(message), [self = shared_from_this(), generation = generation_](std::string script) {
+            postToMain([self, generation, script = std::move(script)] { self->deliver(generation, script); });
+        });
 }
 
 void MessageBridge::deliver(std::uint64_t generation, const std::string& script) {

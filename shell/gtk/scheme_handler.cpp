@@ -1,22 +1,17 @@
 #include "shell/gtk/scheme_handler.hpp"
 
 #include <string_view>
-#include <thread>
 
 #include <webkit2/webkit2.h>
 
 #include "shell/glib_ptr.hpp"
-#include "shell/gtk/main_thread.hpp"
 #include "shell/origin.hpp"
 
 namespace velmarin::shell::gtk {
 namespace {
 
-// The web view's request, held until its answer is handed back.
-using PendingRequest = std::shared_ptr<WebKitURISchemeRequest>;
-
-// Main thread: hands a finished answer to the web view.
-void finish(const PendingRequest& request, const std::shared_ptr<const Response>& answer) {
+// Hands the answer to the web view.
+void finish(WebKitURISchemeRequest* request, const std::shared_ptr<const Response>& answer) {
     // The stream reads straight from the answer's body, which the bytes keep
     // alive; the stream and then the response take references of their own.
     auto* keep = new std::shared_ptr<const Response>(answer);
@@ -37,14 +32,15 @@ void finish(const PendingRequest& request, const std::shared_ptr<const Response>
     }
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers over
 
-    webkit_uri_scheme_request_finish_with_response(request.get(), response.get());
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-void handleRequest(WebKitURISchemeRequest* source, gpointer data) {
+// Answered at once, on the main thread where WebKit asks: the page's files
+// are in memory, so an answer costs a copy of one file at most.
+void handleRequest(WebKitURISchemeRequest* request, gpointer data) {
     const auto& server = *static_cast<std::shared_ptr<const PageServer>*>(data);
-    const std::string uri = webkit_uri_scheme_request_get_uri(source);
+    const std::string uri = webkit_uri_scheme_request_get_uri(request);
     std::optional<std::string> path = requestPath(uri);
-    PendingRequest request = newReference(source);
 
     // Only our own host is served; any other address on the scheme names
     // nothing.
@@ -54,14 +50,10 @@ void handleRequest(WebKitURISchemeRequest* source, gpointer data) {
     }
     // Only the method and the path reach the server: request headers play no
     // part in the answer (conditional ones included, so every load gets the
-    // full content). The request travels back with the answer, so its last
-    // reference is dropped on the main thread.
-    const char* method = webkit_uri_scheme_request_get_http_method(source);
-    std::thread([server, request = std::move(request),
-                 incoming = Request{method ? method : "GET", std::move(*path)}]() mutable {
-        auto answer = std::make_shared<const Response>(server->answer(incoming));
-        postToMain([request = std::move(request), answer] { finish(request, answer); });
-    }).detach();
+    // full content).
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    finish(request,
+           std::make_shared<const Response>(server->answer(Request{method ? method : "GET", std::move(*path)})));
 }
 
 }  // namespace

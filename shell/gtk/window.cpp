@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <exception>
 #include <future>
 #include <optional>
 #include <thread>
@@ -24,8 +25,6 @@
 
 namespace velmarin::shell::gtk {
 namespace {
-
-constexpr const char* kCrashMessage = "The web view process crashed and the application needs to be restarted.";
 
 // Threads for the page's calls. Most calls are short database reads and
 // writes that keep a processor busy, so more threads would not answer them
@@ -64,7 +63,7 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs) {
     // reach them still run.
     auto native = std::make_shared<NativeDialogs>();
     auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native,
-                                                    std::move(options.newQueriesTitle));
+                                                    std::move(options.texts.newArrivals));
     // The page's calls wait until start-up has published the context.
     auto startupDone = std::make_shared<std::promise<void>>();
     auto bridge =
@@ -90,6 +89,8 @@ Window::Window(WindowOptions options, std::shared_ptr<MessageBridge> bridge, std
       width_(options.width),
       height_(options.height),
       background_(options.background),
+      rendererLostTitle_(std::move(options.texts.rendererLostTitle)),
+      rendererLostMessage_(std::move(options.texts.rendererLostMessage)),
       onShutdown_(std::move(options.onShutdown)),
       onPageRestored_(std::move(options.onPageRestored)),
       bridge_(std::move(bridge)),
@@ -105,8 +106,18 @@ Window::~Window() {
 
 void Window::startStartup(std::function<void(Context&)> onStartup, std::shared_ptr<std::promise<void>> done) {
     startup_ = std::thread([onStartup = std::move(onStartup), &context = context_, done = std::move(done)] {
-        if (onStartup) onStartup(context);
-        done->set_value();
+        // A start-up that fails leaves the window up; each page call is then
+        // rejected with the failure's text.
+        try {
+            if (onStartup) onStartup(context);
+            done->set_value();
+        } catch (const std::exception& failure) {
+            log::print(std::string("The application's start-up failed: ") + failure.what());
+            done->set_exception(std::current_exception());
+        } catch (...) {
+            log::print("The application's start-up failed");
+            done->set_exception(std::current_exception());
+        }
     });
 }
 
@@ -175,18 +186,24 @@ int Window::runUntilClosed() {
     // the application down: after the renderer was lost its database stays
     // open, and the running calls end by themselves, within a lock wait.
     startup_.join();
+    // The calls use what the application owns, so they end before this
+    // returns, and before a failure of shut-down leaves it.
+    const CallsEnd callsEnd{*this};
     if (endStatus_ == 0 && onShutdown_) onShutdown_(context_);
-    calls_.join();
-    interrupts_.reset();
-    g_main_context_release(nullptr);
     return endStatus_;
+}
+
+Window::CallsEnd::~CallsEnd() {
+    window.calls_.join();
+    window.interrupts_.reset();
+    g_main_context_release(nullptr);
 }
 
 // Destroys the window; replies and answers still to come find no view.
 void Window::destroy() {
     ended_ = true;
     desktop_->attach(nullptr, nullptr);
-    bridge_->detach();
+    bridge_->disconnect();
     native_->setOwner(nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -254,7 +271,7 @@ void Window::webProcessGone(int reason) {
         loadPage();
         return;
     }
-    context_.messageDialog({MessageDialogType::Error, "Error", kCrashMessage});
+    context_.messageDialog({MessageDialogType::Error, rendererLostTitle_, rendererLostMessage_});
     // Inside the view's signal: the failure leaves through the loop, never
     // by unwinding GTK's frames.
     end(kRendererLostStatus);

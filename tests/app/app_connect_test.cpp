@@ -154,27 +154,27 @@ TEST_F(AppConnect, PickDatabaseAsksWithTheTitleAndOneFilter) {
                  asked.treatPackagesAsDirectories);
 }
 
-struct DialogOutcome {
-    std::string name;
-    testing::OpenFileAnswer answer;
-    // Test names show the case, not its bytes.
-    friend void PrintTo(const DialogOutcome& c, std::ostream* out) { *out << c.name; }
-};
-
-class PickDatabaseWithoutAFile : public AppConnect, public ::testing::WithParamInterface<DialogOutcome> {};
-
-TEST_P(PickDatabaseWithoutAFile, AnswersFalseQuietly) {
-    dialogs.answerOpenFile(GetParam().answer);
+TEST_F(AppConnect, PickDatabaseCancelledAnswersFalseQuietly) {
+    dialogs.answerOpenFile({"", ""});
     EXPECT_FALSE(app.PickDatabase());
     EXPECT_TRUE(log.lines().empty());
     EXPECT_TRUE(dialogs.messageDialogs().empty());
     EXPECT_EQ(pending(), "[]") << "nothing is connected";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PickDatabaseWithoutAFile,
-                         ::testing::Values(DialogOutcome{"Cancelled", {"", ""}},
-                                           DialogOutcome{"DialogFailed", {"", "no display"}}),
-                         [](const auto& info) { return info.param.name; });
+// The user chose a file the dialog could not hand over: unlike a cancel,
+// that is told, in the log and to the user.
+TEST_F(AppConnect, PickDatabaseWhoseDialogFailedLogsItAndShowsAnErrorDialog) {
+    dialogs.answerOpenFile({"", "the chosen file is not on a local file system"});
+    EXPECT_FALSE(app.PickDatabase());
+    EXPECT_EQ(log.messages(), (Messages{"The open-file dialog failed: the chosen file is not on a local file system"}));
+    const std::vector<shell::MessageDialogOptions> shown = dialogs.messageDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].type, shell::MessageDialogType::Error);
+    EXPECT_EQ(shown[0].title, "Dosya Seçilemedi");
+    EXPECT_EQ(shown[0].message, "Seçilen dosya açılamadı. Bu bilgisayardaki bir SQLite veritabanı dosyası seçin.");
+    EXPECT_EQ(pending(), "[]") << "nothing is connected";
+}
 
 TEST_F(AppConnect, PickedTextFileConnectsButEveryListingFails) {
     std::string notes = dir.file("notes.db");

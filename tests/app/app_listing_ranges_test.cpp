@@ -34,17 +34,24 @@ protected:
     }
 };
 
-// The window learns each pending count from the listing the page reads, so
-// that it can tell the user of queries that arrived while it was behind
-// others; the whole listings, which other callers read, tell it nothing.
-TEST_F(AppListingRanges, ThePendingListingTellsTheWindowItsCount) {
+// The window hears of the queries that arrived from the pending listing the
+// page reads, so that it can tell the user while it is behind others; the
+// whole listings, which other callers read, tell it nothing, and neither
+// does the first listing of a newly connected file.
+TEST_F(AppListingRanges, ThePendingListingTellsTheWindowOfNewQueries) {
     const std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1)"));
     pendingSummary();
-    RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0)");
+    RawConnection(file).run("INSERT INTO Approval VALUES ('4', 'd', 0), ('5', 'e', 0)");
+    pendingSummary();
     pendingSummary();
     app.GetPendingQueries();
     app.ApprovedListing();
-    EXPECT_EQ(dialogs.pendingCounts(), (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(dialogs.arrivals(), std::vector<std::size_t>{2});
+
+    connectTo("long.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0), ('4', 'd', 0), ('5', 'e', 0), "
+                                       "('6', 'f', 0)"));
+    pendingSummary();
+    EXPECT_EQ(dialogs.arrivals(), std::vector<std::size_t>{2}) << "another file's queue is not new";
 }
 
 struct RangeCase {

@@ -7,13 +7,16 @@
 namespace velmarin {
 namespace {
 
-TEST(WindowOptions, CarryTheWindowTitleAndTheNotificationOfNewQueries) {
+TEST(WindowOptions, CarryTheWindowsTurkishTexts) {
     App app;
     const shell::WindowOptions options = windowOptions(app);
     EXPECT_EQ(options.title, "Kelvora Sorgu Onaylayıcı");
-    ASSERT_TRUE(options.newQueriesTitle);
-    EXPECT_EQ(options.newQueriesTitle(1), "1 yeni sorgu onay bekliyor");
-    EXPECT_EQ(options.newQueriesTitle(1234), "1234 yeni sorgu onay bekliyor");
+    EXPECT_EQ(options.texts.rendererLostTitle, "Hata");
+    EXPECT_EQ(options.texts.rendererLostMessage,
+              "Web görünümünün işlemi çöktü; uygulamanın yeniden başlatılması gerekiyor.");
+    ASSERT_TRUE(options.texts.newArrivals);
+    EXPECT_EQ(options.texts.newArrivals(1), "1 yeni sorgu onay bekliyor");
+    EXPECT_EQ(options.texts.newArrivals(1234), "1234 yeni sorgu onay bekliyor");
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/app_fixture.hpp"
+#include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/shell_fixture.hpp"
 
@@ -179,6 +182,45 @@ TEST_F(BridgeTest, CallsWaitForStartupToPublishTheContext) {
         EXPECT_EQ(settle(controller, "velmarin.main.App.PickDatabase()"), json({{"result", false}}));
     });
     EXPECT_EQ(dialogs.openFileDialogs().size(), 1u);
+}
+
+// Whether a log message starts with `head` and ends with `tail`.
+bool logged(const LogCapture& log, std::string_view head, std::string_view tail = {}) {
+    const std::vector<std::string> messages = log.messages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.starts_with(head) && m.ends_with(tail); });
+}
+
+// A call the page's own bridge makes but that is not well formed settles its
+// promise with the rejection; a message without an id, which nothing could
+// settle, is logged.
+TEST_F(BridgeTest, AMalformedCallIsRejectedAndAMessageWithoutAnIdIsLogged) {
+    LogCapture log;
+    runShell([&](shell::gtk::testing::Controller& controller) {
+        EXPECT_EQ(settle(controller, "window.__velmarinBridge.call('main.App.HasDefaultDB', {})"),
+                  json({{"rejected", "\"args\" is not an array"}}));
+        EXPECT_TRUE(logged(log, "Rejected a malformed page call (id \"", "\"): \"args\" is not an array"));
+
+        controller.evaluate("window.webkit.messageHandlers.velmarin.postMessage('{\"name\":1}'); return null");
+        EXPECT_TRUE(eventually([&] {
+            return logged(log,
+                          "Dropped a page message that cannot be answered: the message has no \"id\" that is "
+                          "a text of 1 to 256 bytes");
+        }));
+    });
+}
+
+// Start-up that fails leaves the page able to ask, and each call is told
+// why it cannot be answered.
+TEST_F(BridgeTest, AFailedStartUpRejectsEachCallWithItsText) {
+    LogCapture log;
+    shell::WindowOptions failing = options();
+    failing.onStartup = [](shell::Context&) { throw std::runtime_error("the start-up went wrong"); };
+    runShell(std::move(failing), [&](shell::gtk::testing::Controller& controller) {
+        EXPECT_EQ(settle(controller, "velmarin.main.App.HasDefaultDB()"),
+                  json({{"rejected", "the start-up went wrong"}}));
+    });
+    EXPECT_TRUE(logged(log, "The application's start-up failed: the start-up went wrong"));
 }
 
 // Records the members of every reply that reaches the page, sorted and

@@ -61,7 +61,7 @@ TEST_F(ProcessTest, AnInterruptClosesTheWindowShutsDownOnceAndExitsZero) {
     EXPECT_NE(harness.out().find("shutdown 1: descriptors to queries.db before 1, after 0\n"), std::string::npos)
         << harness.out();
     EXPECT_EQ(harness.out().find("shutdown 2"), std::string::npos) << harness.out();
-    EXPECT_NE(harness.out().find("run returned 0\n"), std::string::npos) << harness.out();
+    EXPECT_NE(harness.out().find("exit status 0\n"), std::string::npos) << harness.out();
 }
 
 TEST_F(ProcessTest, ClosingWhileListingsWaitOnAnotherProcessLockEndsThemAndExitsZero) {
@@ -78,7 +78,7 @@ TEST_F(ProcessTest, ClosingWhileListingsWaitOnAnotherProcessLockEndsThemAndExits
     ::kill(harness.pid(), SIGINT);
     EXPECT_EQ(harness.wait(60s), 0) << harness.out() << harness.err();
     EXPECT_NE(harness.out().find("shutdown 1:"), std::string::npos) << harness.out();
-    EXPECT_NE(harness.out().find("run returned 0\ndescriptors to queries.db after run: 0\n"), std::string::npos)
+    EXPECT_NE(harness.out().find("exit status 0\ndescriptors to queries.db after run: 0\n"), std::string::npos)
         << harness.out();
     other.run("ROLLBACK");
     EXPECT_EQ(RawConnection(file).rows("SELECT id FROM Approval"), (std::vector<std::vector<Cell>>{{"1"}}));
@@ -157,13 +157,26 @@ TEST_F(ProcessTest, ACrashedWebProcessReloadsThePageTwiceAMinuteThenBringsTheErr
 
     for (pid_t web : webProcessesOf(harness)) ::kill(web, SIGKILL);
     EXPECT_EQ(harness.wait(20s), 255) << harness.err();
-    EXPECT_NE(harness.out().find("message dialog: Error | The web view process crashed and the application needs "
-                                 "to be restarted. | window shown\n"),
+    EXPECT_NE(harness.out().find("message dialog: Hata | Web görünümünün işlemi çöktü; uygulamanın yeniden "
+                                 "başlatılması gerekiyor. | window shown\n"),
               std::string::npos)
         << harness.out();
     EXPECT_EQ(harness.out().find("shutdown"), std::string::npos) << "shut-down ran after a crash";
     // The status came back from run, after the window and its calls ended.
-    EXPECT_NE(harness.out().find("run returned 255\n"), std::string::npos) << harness.out();
+    EXPECT_NE(harness.out().find("exit status 255\n"), std::string::npos) << harness.out();
+}
+
+// A failure nothing else handled reaches the entry, which ends the process
+// with one log line and a failure status, once the page's calls have ended.
+TEST_F(ProcessTest, AFailureNothingHandledEndsTheProcessWithOneLogLineAndStatusOne) {
+    ChildProcess harness = start(VELMARIN_SHELL_HARNESS, {"failing-shutdown"});
+    EXPECT_EQ(harness.wait(30s), 1) << harness.out() << harness.err();
+    EXPECT_TRUE(
+        harness.err().ends_with(" The program ended on a failure nothing else handled: the shut-down went wrong\n"))
+        << harness.err();
+    EXPECT_EQ(std::count(harness.err().begin(), harness.err().end(), '\n'), 1) << harness.err();
+    EXPECT_NE(harness.out().find("shutdown 1:"), std::string::npos) << harness.out();
+    EXPECT_NE(harness.out().find("exit status 1\n"), std::string::npos) << harness.out();
 }
 
 TEST_F(ProcessTest, AWebProcessGoneBeforeTheFirstLoadShowsTheWindow) {

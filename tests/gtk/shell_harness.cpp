@@ -14,8 +14,12 @@
 //   shell_harness hang        like crash, but the page never finishes loading;
 //                             ready once the web process has asked for it
 //   shell_harness no-index    has a page tree without index.html
+//   shell_harness failing-shutdown
+//                             closes the window once the page has loaded;
+//                             the application's shut-down then throws
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,9 +28,10 @@
 
 #include "app/app.hpp"
 #include "app/app_bindings.hpp"
+#include "app/exit_status.hpp"
+#include "app/interface_texts.hpp"
 #include "shell/file_tree.hpp"
 #include "shell/gtk/testing/controller.hpp"
-#include "shell/start_failure.hpp"
 #include "shell/window.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/stand_in_dialogs.hpp"
@@ -92,6 +97,8 @@ int main(int argc, char** argv) {
     options.title = "harness";
     options.width = 900;
     options.height = 700;
+    options.texts.rendererLostTitle = texts::kRendererLostTitle;
+    options.texts.rendererLostMessage = texts::kRendererLostMessage;
     const std::shared_ptr<ReportingTree> files = page(mode);
     options.pageFiles = files;
     options.onStartup = [&](shell::Context& context) { app.startup(context); };
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
         app.shutdown(context);
         say("shutdown " + std::to_string(++shutdowns) + ": descriptors to queries.db before " + std::to_string(before) +
             ", after " + std::to_string(testing::openDescriptorsTo(db)));
+        if (mode == "failing-shutdown") throw std::runtime_error("the shut-down went wrong");
     };
     bindApp(options.bindings, app);
     std::thread driver;
@@ -126,21 +134,24 @@ int main(int argc, char** argv) {
             // Each later load of the page, as after its renderer died.
             for (int loads = 2; mode == "crash" && controller.waitForLoads(loads, 60s); ++loads)
                 say("loaded " + std::to_string(loads));
+            if (mode == "failing-shutdown") controller.close();
         });
     };
 
     // Ends as the program's entry does.
-    int status = 0;
-    try {
-        status = shell::gtk::testing::runWithController(std::move(options), &dialogs, onWindowCreated);
-    } catch (const shell::StartFailure& failure) {
-        shell::reportStartFailure(STDERR_FILENO, failure);
-        return failure.status();
-    }
+    bool windowMade = false;
+    const int status = exitStatusOf([&] {
+        return shell::gtk::testing::runWithController(std::move(options), &dialogs,
+                                                      [&](shell::gtk::testing::Controller& controller) {
+                                                          windowMade = true;
+                                                          onWindowCreated(controller);
+                                                      });
+    });
+    if (!windowMade) return status;
     window = nullptr;
     // The driver gives up on a window that has gone.
     if (driver.joinable()) driver.join();
-    say("run returned " + std::to_string(status));
+    say("exit status " + std::to_string(status));
     // The calls have ended, and handed their connections back to be closed.
     say("descriptors to queries.db after run: " + std::to_string(testing::openDescriptorsTo("queries.db")));
     return status;

@@ -40,6 +40,10 @@ TEST(ZoomStepsTest, RunFromHalfToThreeTimesThroughTheUnzoomedPage) {
 
 struct StepCase {
     double from, in, out;
+    // Test names show the levels, not their bytes.
+    friend void PrintTo(const StepCase& c, std::ostream* out) {
+        *out << "from " << c.from << ": in " << c.in << ", out " << c.out;
+    }
 };
 
 class ZoomStepTest : public ::testing::TestWithParam<StepCase> {};
@@ -63,6 +67,7 @@ struct ParseCase {
     const char* name;
     std::string text;
     std::optional<double> level;
+    friend void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ParseZoomLevelTest : public ::testing::TestWithParam<ParseCase> {};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "json/json_string.hpp"
+#include "support/log_capture.hpp"
+
 namespace velmarin::shell {
 namespace {
 
@@ -22,6 +25,7 @@ struct MessageCase {
     const char* name;
     std::string message;
     std::optional<std::string> reply;  // nullopt: dropped
+    std::string logged = {};           // the log line it brings; empty: none
 };
 
 // Keeps test names short in listings.
@@ -32,12 +36,34 @@ void PrintTo(const MessageCase& c, std::ostream* out) {
 class BridgeMessageTest : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(BridgeMessageTest, AnswersOrDrops) {
+    testing::LogCapture log;
     EXPECT_EQ(answerMessage(testBindings(), GetParam().message), GetParam().reply);
+    const std::vector<std::string> expected =
+        GetParam().logged.empty() ? std::vector<std::string>{} : std::vector<std::string>{GetParam().logged};
+    EXPECT_EQ(log.messages(), expected);
 }
 
 std::string settle(const std::string& replyObject) {
     return "window.__velmarinBridge.settle(" + replyObject + ");";
 }
+
+// A malformed message with a usable id is rejected with what is wrong with
+// it, and says so in the log.
+MessageCase rejected(const char* name, std::string message, const std::string& id, const std::string& reason) {
+    std::string quotedReason;
+    json::appendJsonString(quotedReason, reason);
+    return {name, std::move(message), settle(R"({"id":")" + id + R"(","error":)" + quotedReason + "}"),
+            "Rejected a malformed page call (id \"" + id + "\"): " + reason};
+}
+
+// One without a usable id cannot be answered: it is dropped, with a log line.
+MessageCase dropped(const char* name, std::string message, const std::string& reason) {
+    return {name, std::move(message), std::nullopt, "Dropped a page message that cannot be answered: " + reason};
+}
+
+const std::string kNotJson = "the message is not JSON";
+const std::string kNotAnObject = "the message is not a JSON object";
+const std::string kNoUsableId = "the message has no \"id\" that is a text of 1 to 256 bytes";
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, BridgeMessageTest,
@@ -82,46 +108,59 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"KnownOfAnUntaggedBoolean",
                     R"({"name":"main.App.HasDefaultDB","args":[],"id":"k:7","known":"true"})",
                     settle(R"({"id":"k:7","result":true})")},
-        MessageCase{"KnownNotText", R"({"name":"main.App.Listing","args":[],"id":"k:8","known":1})", std::nullopt},
-        MessageCase{
-            "LongKnown",
-            R"({"name":"main.App.Listing","args":[],"id":"k:9","known":")" + std::string(kMaxTagBytes + 1, 't') + "\"}",
-            std::nullopt},
-        MessageCase{"NotJson", "hello", std::nullopt}, MessageCase{"Empty", "", std::nullopt},
-        MessageCase{"TruncatedJson", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1")", std::nullopt},
-        MessageCase{"TrailingGarbage", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1"} x)", std::nullopt},
-        MessageCase{"Array", R"(["main.App.HasDefaultDB",[],"t:1"])", std::nullopt},
-        MessageCase{"JsonNull", "null", std::nullopt},
-        MessageCase{"JsonString", R"("{\"name\":\"main.App.HasDefaultDB\",\"args\":[],\"id\":\"t:1\"}")", std::nullopt},
-        MessageCase{"NoName", R"({"args":[],"id":"t:1"})", std::nullopt},
-        MessageCase{"NameNotText", R"({"name":7,"args":[],"id":"t:1"})", std::nullopt},
-        MessageCase{"NoArgs", R"({"name":"main.App.HasDefaultDB","id":"t:1"})", std::nullopt},
-        MessageCase{"ArgsNotArray", R"({"name":"main.App.HasDefaultDB","args":{},"id":"t:1"})", std::nullopt},
-        MessageCase{"NoId", R"({"name":"main.App.HasDefaultDB","args":[]})", std::nullopt},
-        MessageCase{"IdNotText", R"({"name":"main.App.HasDefaultDB","args":[],"id":1})", std::nullopt},
-        MessageCase{"EmptyId", R"({"name":"main.App.HasDefaultDB","args":[],"id":""})", std::nullopt},
-        MessageCase{
-            "LongId",
-            R"({"name":"main.App.HasDefaultDB","args":[],"id":")" + std::string(kMaxCallIdBytes + 1, 'x') + "\"}",
-            std::nullopt},
-        MessageCase{"InvalidUtf8", "{\"name\":\"main.App.HasDefaultDB\",\"args\":[\"\xff\"],\"id\":\"t:1\"}",
-                    std::nullopt}),
+        rejected("KnownNotText", R"({"name":"main.App.Listing","args":[],"id":"k:8","known":1})", "k:8",
+                 "\"known\" is not a text of at most 256 bytes"),
+        rejected("LongKnown",
+                 R"({"name":"main.App.Listing","args":[],"id":"k:9","known":")" + std::string(kMaxTagBytes + 1, 't') +
+                     "\"}",
+                 "k:9", "\"known\" is not a text of at most 256 bytes"),
+        rejected("NoName", R"({"args":[],"id":"t:1"})", "t:1", "\"name\" is not a text"),
+        rejected("NameNotText", R"({"name":7,"args":[],"id":"t:1"})", "t:1", "\"name\" is not a text"),
+        rejected("NoArgs", R"({"name":"main.App.HasDefaultDB","id":"t:1"})", "t:1", "\"args\" is not an array"),
+        rejected("ArgsNotArray", R"({"name":"main.App.HasDefaultDB","args":{},"id":"t:1"})", "t:1",
+                 "\"args\" is not an array"),
+        dropped("NotJson", "hello", kNotJson), dropped("Empty", "", kNotJson),
+        dropped("TruncatedJson", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1")", kNotJson),
+        dropped("TrailingGarbage", R"({"name":"main.App.HasDefaultDB","args":[],"id":"t:1"} x)", kNotJson),
+        dropped("Array", R"(["main.App.HasDefaultDB",[],"t:1"])", kNotAnObject),
+        dropped("JsonNull", "null", kNotAnObject),
+        dropped("JsonString", R"("{\"name\":\"main.App.HasDefaultDB\",\"args\":[],\"id\":\"t:1\"}")", kNotAnObject),
+        dropped("NoId", R"({"name":"main.App.HasDefaultDB","args":[]})", kNoUsableId),
+        dropped("IdNotText", R"({"name":"main.App.HasDefaultDB","args":[],"id":1})", kNoUsableId),
+        dropped("EmptyId", R"({"name":"main.App.HasDefaultDB","args":[],"id":""})", kNoUsableId),
+        dropped("LongId",
+                R"({"name":"main.App.HasDefaultDB","args":[],"id":")" + std::string(kMaxCallIdBytes + 1, 'x') + "\"}",
+                kNoUsableId),
+        dropped("InvalidUtf8", "{\"name\":\"main.App.HasDefaultDB\",\"args\":[\"\xff\"],\"id\":\"t:1\"}", kNotJson)),
     [](const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
 TEST(BridgeTest, ParsesAWellFormedCall) {
-    std::optional<Call> call = parseCall(R"({"name":"main.App.SetApproval","args":["7",1],"id":"abc:9"})");
-    ASSERT_TRUE(call);
-    EXPECT_EQ(call->name, "main.App.SetApproval");
-    EXPECT_EQ(call->args, nlohmann::json::parse(R"(["7",1])"));
-    EXPECT_EQ(call->id, "abc:9");
-    EXPECT_EQ(call->known, "");
-    std::optional<Call> known = parseCall(R"({"name":"main.App.Listing","args":[],"id":"abc:10","known":"t-1"})");
-    ASSERT_TRUE(known);
-    EXPECT_EQ(known->known, "t-1");
+    const Call call = parseCall(R"({"name":"main.App.SetApproval","args":["7",1],"id":"abc:9"})");
+    EXPECT_EQ(call.name, "main.App.SetApproval");
+    EXPECT_EQ(call.args, nlohmann::json::parse(R"(["7",1])"));
+    EXPECT_EQ(call.id, "abc:9");
+    EXPECT_EQ(call.known, "");
+    EXPECT_EQ(parseCall(R"({"name":"main.App.Listing","args":[],"id":"abc:10","known":"t-1"})").known, "t-1");
+}
+
+// A call that will not run is still answered, by its id; a message without
+// one is logged, as it cannot be.
+TEST(BridgeTest, ARefusedCallIsRejectedWithTheReason) {
+    testing::LogCapture log;
+    EXPECT_EQ(refusalReply(R"({"name":"main.App.HasDefaultDB","args":[],"id":"r:1"})", "the window is closing"),
+              settle(R"({"id":"r:1","error":"the window is closing"})"));
+    EXPECT_EQ(refusalReply(R"({"name":7,"args":[],"id":"r:2"})", "the window is closing"),
+              settle(R"({"id":"r:2","error":"\"name\" is not a text"})"));
+    EXPECT_EQ(refusalReply("[]", "the window is closing"), std::nullopt);
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  R"(Rejected the page call "r:1": the window is closing)",
+                                  R"(Rejected a malformed page call (id "r:2"): "name" is not a text)",
+                                  "Dropped a page message that cannot be answered: the message is not a JSON object",
+                              }));
 }
 
 // Messages as long as a call with every id of a million-row listing are
-// taken; one byte more is dropped unread.
+// taken; one byte more is dropped unread, which the log tells.
 TEST(BridgeTest, SizeLimit) {
     const std::string head = R"({"name":"main.App.HasDefaultDB","id":"p:1","args":[")";
     const std::string tail = R"("]})";
@@ -131,7 +170,11 @@ TEST(BridgeTest, SizeLimit) {
     const std::string countError =
         R"("error":"error parsing arguments: received 1 arguments to method 'main.App.HasDefaultDB', expected 0"})";
     EXPECT_EQ(answerMessage(testBindings(), messageOfSize(kMaxMessageBytes)), settle(R"({"id":"p:1",)" + countError));
+    testing::LogCapture log;
     EXPECT_EQ(answerMessage(testBindings(), messageOfSize(kMaxMessageBytes + 1)), std::nullopt);
+    EXPECT_EQ(log.messages(),
+              std::vector<std::string>{"Dropped a page message that cannot be answered: the message is longer than "
+                                       "67108864 bytes"});
 
     // A million ids of twenty bytes each fit.
     nlohmann::json ids = nlohmann::json::array();

@@ -1,6 +1,7 @@
 // The worker pool on its own: never more threads than its size however much
-// is queued, queued work run in order, queued work dropped at stop, and a
-// join that waits for the running work until its owner ends it.
+// is queued, queued work run in order, queued work dropped at stop, a join
+// that waits for the running work until its owner ends it, and work that
+// throws.
 
 #include "shell/worker_pool.hpp"
 
@@ -17,6 +18,8 @@
 #include <numeric>
 #include <thread>
 #include <vector>
+
+#include "support/log_capture.hpp"
 
 namespace velmarin::shell {
 namespace {
@@ -189,6 +192,23 @@ TEST(WorkerPoolTest, APoolThatGoesJoinsItsWorkersAndAJoinedPoolTakesNothing) {
     joined.join();
     EXPECT_FALSE(joined.submit([&] { ++ran; }));
     EXPECT_EQ(joined.threads(), 0u);
+}
+
+// What work throws ends that work only: it is logged, and the worker goes on
+// with what is queued after it.
+TEST(WorkerPoolTest, WorkThatThrowsIsLoggedAndTheWorkerGoesOn) {
+    testing::LogCapture log;
+    WorkerPool pool(1);
+    std::atomic<int> ran{0};
+    pool.submit([] { throw std::runtime_error("the disk is full"); });
+    pool.submit([] { throw 7; });
+    pool.submit([&] { ++ran; });
+    ASSERT_TRUE(eventually([&] { return ran == 1; }));
+    EXPECT_EQ(pool.threads(), 1u);
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  "A task on a worker thread failed: the disk is full",
+                                  "A task on a worker thread failed with an exception that is not a std::exception",
+                              }));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ struct ScanCase {
     std::string row;      // SQL values for (id, query, approved), in a table without declared types
     std::string failure;  // the ScanError's text; empty when the row reads
     std::string id;       // read before the failing column, if any
+    // Test names show the case, not its bytes.
+    friend void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StatementScan : public ::testing::TestWithParam<ScanCase> {};

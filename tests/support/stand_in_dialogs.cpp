@@ -80,14 +80,14 @@ std::vector<shell::MessageDialogOptions> StandInDialogs::messageDialogs() const 
     return messageDialogs_;
 }
 
-void StandInDialogs::pendingQueriesListed(std::size_t count) {
+void StandInDialogs::newArrivals(std::size_t count) {
     std::lock_guard lock(mutex_);
-    pendingCounts_.push_back(count);
+    arrivals_.push_back(count);
 }
 
-std::vector<std::size_t> StandInDialogs::pendingCounts() const {
+std::vector<std::size_t> StandInDialogs::arrivals() const {
     std::lock_guard lock(mutex_);
-    return pendingCounts_;
+    return arrivals_;
 }
 
 }  // namespace velmarin::testing

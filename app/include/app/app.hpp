@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/approval_store.hpp"
+#include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
 #include "json/json_text.hpp"
 #include "shell/context.hpp"
@@ -55,13 +57,14 @@ public:
     // Connects the default file; false when it could not be connected.
     bool LoadDefaultDB();
     // Connects the file the user picks; false when none was picked or it
-    // could not be connected.
+    // could not be connected. A dialog that failed is logged and told to
+    // the user in an error dialog.
     bool PickDatabase();
     // The whole listings (see ApprovalStore::pendingQueries).
     json::JsonText GetPendingQueries();
     json::JsonText GetApprovedQueries();
-    // The listings' summaries (see ApprovalStore::pendingListing); the
-    // pending count is also told to the shell.
+    // The listings' summaries (see ApprovalStore::pendingListing); new
+    // pending queries (NewQueryNotice) are told to the shell.
     json::JsonText PendingListing();
     json::JsonText ApprovedListing();
     json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
@@ -92,6 +95,9 @@ private:
     bool connect(const std::string& path);
     // The "connection failed" error dialog, through the shell's context.
     void showConnectionError(const std::string& message);
+    // Tells the shell of the queries a pending listing of pendingCount rows
+    // brings that are new.
+    void tellNewQueries(std::size_t pendingCount);
 
     // The shell's context; set once by startup.
     std::atomic<shell::Context*> context_{nullptr};
@@ -101,6 +107,8 @@ private:
     std::mutex openRequestMutex_;
     std::optional<std::string> requestedPath_;
     bool restored_ = false;
+    std::mutex newQueriesMutex_;
+    NewQueryNotice newQueries_;  // guarded by newQueriesMutex_
 };
 
 }  // namespace velmarin

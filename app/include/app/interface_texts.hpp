@@ -1,7 +1,8 @@
 #pragma once
 // The Turkish texts the process shows the user itself, outside the page:
-// the window's title, the open-file dialog, the connection error and the
-// desktop notification of new queries. The page's texts live in the page.
+// the window's title, the open-file dialog and its failure, the connection
+// error, the error box when the page's renderer is lost, and the desktop
+// notification of new queries. The page's texts live in the page.
 
 #include <cstddef>
 #include <string>
@@ -13,11 +14,21 @@ inline constexpr std::string_view kWindowTitle = "Kelvora Sorgu Onaylayıcı";
 
 inline constexpr std::string_view kPickDatabaseTitle = "SQLite Veritabanı Seç";
 inline constexpr std::string_view kDatabaseFilesFilter = "SQLite Veritabanları";
+// The open-file dialog could not hand over the chosen file (one that is not
+// on this computer's file system, for instance).
+inline constexpr std::string_view kPickFailedTitle = "Dosya Seçilemedi";
+inline constexpr std::string_view kPickFailed =
+    "Seçilen dosya açılamadı. Bu bilgisayardaki bir SQLite veritabanı dosyası seçin.";
 
 inline constexpr std::string_view kConnectionErrorTitle = "Bağlantı Hatası";
 // Put before the database's error text when the file opened but could not
 // be read.
 inline constexpr std::string_view kDatabaseUnreachable = "Veritabanına erişilemedi: ";
+
+// The error box when the page's renderer died and could not be restored.
+inline constexpr std::string_view kRendererLostTitle = "Hata";
+inline constexpr std::string_view kRendererLostMessage =
+    "Web görünümünün işlemi çöktü; uygulamanın yeniden başlatılması gerekiyor.";
 
 // The notification's title for count new queries: "N yeni sorgu onay bekliyor".
 std::string newQueriesWaiting(std::size_t count);

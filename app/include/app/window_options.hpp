@@ -1,7 +1,8 @@
 #pragma once
 // The program's one window, as the entry hands it to the shell: title, size,
 // background, the embedded page, App's hooks and App's operations, and the
-// title of the notification of new queries.
+// texts the window shows itself (the error box when the page's renderer is
+// lost, the notification of new queries).
 
 #include "app/app.hpp"
 #include "shell/window.hpp"

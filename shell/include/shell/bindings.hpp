@@ -16,9 +16,13 @@
 //    into the page's rejection, with what() as its text. CallResult is not a
 //    way of failing but the reply the bridge sends (shell/bridge.hpp), a
 //    result or a rejection, so it keeps both;
-//  - in main: a StartFailure (shell/start_failure.hpp) becomes its line on
-//    standard error and the process's exit status. Nothing else ends the
-//    process: the shell returns its status to main.
+//  - in main (app/exit_status.hpp): a StartFailure (shell/start_failure.hpp)
+//    becomes its line on standard error and the process's exit status; any
+//    other failure that gets there, one log line and a failure status.
+//    Nothing else ends the process: the shell returns its status to main.
+// Work on the page calls' worker threads answers its own failures as the
+// call's rejection (shell/page_calls.hpp); the pool logs whatever else a
+// task throws.
 // Where a failure arises inside a GTK signal handler or main-loop callback,
 // it must not unwind through the toolkit's C frames: it is logged there, or
 // kept and thrown again once the loop has returned (shell/gtk).

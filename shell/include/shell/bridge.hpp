@@ -16,9 +16,15 @@
 // "unchanged" answers a call whose result carries exactly the tag the call
 // named as known: the page settles it with the value it holds for that tag.
 // The reply script is ASCII only (see json/ascii_json.hpp).
+//
+// Every call is answered: a message that is not a well-formed call but
+// carries a usable id is rejected with what is wrong with it. Only a message
+// without one cannot be answered, as there is no promise to name; it is
+// logged and dropped.
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -28,11 +34,11 @@
 
 namespace velmarin::shell {
 
-// Messages longer than this are dropped unread: far beyond any call the
-// page makes, which carries a few texts and numbers.
+// Messages longer than this are not read, so they cannot be answered: far
+// beyond any call the page makes, which carries a few texts and numbers.
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
-// Ids and known tags longer than this are not ours; such messages are
-// dropped.
+// Ids longer than this are not ours, and such a message cannot be answered;
+// a longer known tag gets its call rejected.
 inline constexpr std::size_t kMaxCallIdBytes = 256;
 inline constexpr std::size_t kMaxTagBytes = 256;
 
@@ -43,13 +49,26 @@ struct Call {
     std::string known;    // the tag of the result the page holds; empty: none
 };
 
-// nullopt for anything that is not a well-formed call: oversized, not JSON,
-// not an object, "name" not a string, "args" not an array, "id" not a
-// non-empty string of at most kMaxCallIdBytes, "known" present but not a
-// string of at most kMaxTagBytes. Such messages are dropped (no reply:
-// without a usable id there is no promise to settle). Unknown members are
-// ignored.
-std::optional<Call> parseCall(std::string_view messageJson);
+// A message that is not a well-formed call; what() says what is wrong with
+// it.
+class MalformedCall : public std::runtime_error {
+public:
+    MalformedCall(const std::string& reason, std::string id) : std::runtime_error(reason), id_(std::move(id)) {}
+
+    // The message's id when it carries a usable one (a non-empty string of
+    // at most kMaxCallIdBytes), whose promise the rejection settles; empty
+    // when it does not.
+    const std::string& id() const noexcept { return id_; }
+
+private:
+    std::string id_;
+};
+
+// The call a message carries. Throws MalformedCall for anything else:
+// oversized, not JSON, not an object, "id" not a non-empty string of at most
+// kMaxCallIdBytes, "name" not a string, "args" not an array, "known" present
+// but not a string of at most kMaxTagBytes. Unknown members are ignored.
+Call parseCall(std::string_view messageJson);
 
 // The script that settles the page's promise for `id` with `result`:
 // "unchanged" when the result's tag is the non-empty `known`, else the result
@@ -61,8 +80,16 @@ std::string replyScript(const std::string& id, const CallResult& result, std::st
 
 // The whole exchange for one message whose sender has been checked: parse,
 // run the operation (an unknown name is answered with a failure), build the
-// reply script. nullopt when the message is dropped. Blocks for as long as
-// the operation runs, so callers run it on a thread of its own.
+// reply script. A malformed message is logged, and rejected when it carries
+// a usable id; nullopt when it does not, as nothing can be answered. A
+// failure while answering, after the call was read, becomes its rejection.
+// Blocks for as long as the operation runs, so callers run it on a thread
+// of its own.
 std::optional<std::string> answerMessage(const Bindings& bindings, std::string_view messageJson);
+
+// The answer to a message whose call will not run, for the reason
+// `refusal` gives: the call's rejection with that text, with a log line.
+// nullopt, logged, for a message without a usable id.
+std::optional<std::string> refusalReply(std::string_view messageJson, const std::string& refusal);
 
 }  // namespace velmarin::shell

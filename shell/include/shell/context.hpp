@@ -52,12 +52,14 @@ public:
     virtual void messageDialog(const MessageDialogOptions& options) = 0;
 
     // What the desktop around the window is told; any thread, never blocks.
-    // A file was connected: the desktop's own recent-files lists show it,
-    // and pending queries are counted afresh from the next listing.
+    // A file was connected: the desktop's own recent-files lists show it.
     virtual void fileConnected(const std::string& /*path*/) {}
-    // The pending listing now holds `count` queries: a rise while the
-    // window is not focused is made known to the user.
-    virtual void pendingQueriesListed(std::size_t /*count*/) {}
+    // `count` new items arrived that the user should hear of. While the
+    // window is not focused the desktop asks for the user's attention: the
+    // window's urgency hint, and a notification titled by
+    // WindowTexts::newArrivals, at most one a minute, counting every item
+    // that arrived since the window was last focused.
+    virtual void newArrivals(std::size_t /*count*/) {}
 };
 
 }  // namespace velmarin::shell

@@ -21,6 +21,17 @@ struct Rgba {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
+// What the window itself may show the user, in the application's language.
+struct WindowTexts {
+    // The error box shown when the page's renderer could not be kept.
+    std::string rendererLostTitle;
+    std::string rendererLostMessage;
+    // The title of the desktop notification of `count` new items (see
+    // Context::newArrivals); empty: no notification is sent, the window's
+    // urgency hint alone tells of them.
+    std::function<std::string(std::size_t count)> newArrivals;
+};
+
 struct WindowOptions {
     std::string title;
     int width = 0;  // outer size in logical pixels, frame included
@@ -45,10 +56,7 @@ struct WindowOptions {
     std::function<void(const std::string& path)> onOpenFile;
     // Main thread: the page's renderer died and the page is loaded again.
     std::function<void()> onPageRestored;
-    // The title of the desktop notification that count new queries wait
-    // while the window is not focused; empty: no notification is sent, the
-    // window's urgency hint alone tells of them.
-    std::function<std::string(std::size_t count)> newQueriesTitle;
+    WindowTexts texts;
 };
 
 // Reads the command line `arguments` (the program's own name first): the

@@ -3,7 +3,10 @@
 // queued. Threads start as work arrives, never more than the pool's size, and
 // stay until the pool is joined. Stopping drops what is still queued; joining
 // waits for the work already running, which its owner ends by its own means
-// (a running database statement, for instance, is interrupted).
+// (a running database statement, for instance, is interrupted). Work that
+// throws ends there: the failure is logged and the worker takes the next
+// work. Work that owes someone an answer catches its own failures and
+// answers with them (the page's calls do, shell/page_calls.hpp).
 
 #include <condition_variable>
 #include <cstddef>
@@ -23,9 +26,9 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Queues `work`, which must not throw; a new worker starts when every one
-    // started is busy and fewer than the size run. False once stopped: the
-    // work is then dropped at once.
+    // Queues `work`; a new worker starts when every one started is busy and
+    // fewer than the size run. False once stopped: the work is then dropped
+    // at once.
     bool submit(std::function<void()> work);
 
     // Takes no more work and drops (destroys, on this thread) the work still

@@ -48,13 +48,13 @@ public:
 
     std::optional<std::string> openFileDialog(const shell::OpenFileDialogOptions& options) override;
     void messageDialog(const shell::MessageDialogOptions& options) override;
-    void pendingQueriesListed(std::size_t count) override;
+    void newArrivals(std::size_t count) override;
 
     // What was asked for, in order, of each kind.
     std::vector<shell::OpenFileDialogOptions> openFileDialogs() const;
     std::vector<shell::MessageDialogOptions> messageDialogs() const;
-    // The pending counts the application told of, in order.
-    std::vector<std::size_t> pendingCounts() const;
+    // The counts of new items the application told of, in order.
+    std::vector<std::size_t> arrivals() const;
 
 private:
     // Records the dialog, reports it, and keeps it open while held.
@@ -71,7 +71,7 @@ private:
     std::size_t closed_ = 0;
     std::vector<shell::OpenFileDialogOptions> openFileDialogs_;
     std::vector<shell::MessageDialogOptions> messageDialogs_;
-    std::vector<std::size_t> pendingCounts_;
+    std::vector<std::size_t> arrivals_;
 };
 
 }  // namespace velmarin::testing

@@ -2,9 +2,10 @@
 // The context the application gets on the GTK desktop: the dialogs (native,
 // or a test's stand-ins) and what the desktop around the window is told. A
 // connected file goes to GTK's recent-files manager, so the desktop's own
-// "recent" lists show it. New pending queries seen while the window is not
-// focused bring a desktop notification, titled by the application, and the
-// window's urgency hint until the window is focused.
+// "recent" lists show it. New items the application tells of while the
+// window is not focused bring a desktop notification, titled by the
+// application, and the window's urgency hint until the window is focused
+// (see ArrivalNotice for how often).
 
 #include <cstddef>
 #include <functional>
@@ -12,7 +13,7 @@
 #include <string>
 
 #include "shell/context.hpp"
-#include "shell/gtk/new_query_notice.hpp"
+#include "shell/gtk/arrival_notice.hpp"
 
 using GtkWindow = struct _GtkWindow;
 using GApplication = struct _GApplication;
@@ -22,10 +23,10 @@ namespace velmarin::shell::gtk {
 class DesktopContext final : public Context {
 public:
     // `dialogs` lives at least as long as `keepDialogs`, which this context
-    // holds. newQueriesTitle titles the notification of count new queries;
+    // holds. newArrivalsTitle titles the notification of count new items;
     // empty: none is sent.
     DesktopContext(Context& dialogs, std::shared_ptr<const void> keepDialogs,
-                   std::function<std::string(std::size_t count)> newQueriesTitle);
+                   std::function<std::string(std::size_t count)> newArrivalsTitle);
     ~DesktopContext() override;
     DesktopContext(const DesktopContext&) = delete;
     DesktopContext& operator=(const DesktopContext&) = delete;
@@ -33,7 +34,7 @@ public:
     std::optional<std::string> openFileDialog(const OpenFileDialogOptions& options) override;
     void messageDialog(const MessageDialogOptions& options) override;
     void fileConnected(const std::string& path) override;
-    void pendingQueriesListed(std::size_t count) override;
+    void newArrivals(std::size_t count) override;
 
     // Main thread: the window whose focus counts and which gets the
     // urgency hint, and the application that sends the notification (null:

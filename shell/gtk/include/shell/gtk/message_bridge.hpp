@@ -1,7 +1,8 @@
 #pragma once
 // The process end of the page's calls: takes the messages the page posts to
 // the shell's script message handler, runs each call on the window's pool of
-// call threads and evaluates the reply script in the page on the main thread.
+// call threads (shell/page_calls.hpp, which answers every call) and evaluates
+// the reply script in the page on the main thread.
 //
 // Only the top-level document of the app's own origin may call: WebKit's
 // handler lives in a script world of the shell's own, reached through a port
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "shell/bindings.hpp"
+#include "shell/page_calls.hpp"
 #include "shell/worker_pool.hpp"
 
 using WebKitWebView = struct _WebKitWebView;
@@ -28,28 +30,28 @@ public:
     // they run. `keepAlive` is what the operations may still reach while
     // they run (the shell's context), kept for as long as any call runs.
     MessageBridge(Bindings bindings, std::shared_future<void> ready, std::shared_ptr<const void> keepAlive)
-        : bindings_(std::move(bindings)), ready_(std::move(ready)), keepAlive_(std::move(keepAlive)) {}
+        : calls_(std::move(bindings), std::move(ready)), keepAlive_(std::move(keepAlive)) {}
 
     // Main thread: registers the message handler on `messages`, follows the
     // navigations of `view` and runs the calls on `calls`.
     void attach(WebKitUserContentManager* messages, WebKitWebView* view, WorkerPool& calls);
-    // Main thread: the view is going away; calls still queued are dropped,
-    // and replies still to come with them.
-    void detach();
+    // Main thread: the view is going away. Unregisters the handler and
+    // stops the pool: calls still queued are dropped, and replies still to
+    // come with them.
+    void disconnect();
 
 private:
     void receive(std::string message);
     void committed();
     void deliver(std::uint64_t generation, const std::string& script);
 
-    const Bindings bindings_;
-    const std::shared_future<void> ready_;
+    const PageCalls calls_;
     const std::shared_ptr<const void> keepAlive_;
 
     // Main thread only.
     WebKitUserContentManager* messages_ = nullptr;
     WebKitWebView* view_ = nullptr;
-    WorkerPool* calls_ = nullptr;
+    WorkerPool* pool_ = nullptr;
     std::uint64_t generation_ = 0;
     bool appDocument_ = false;  // the committed document is of our origin
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Serves the shell's URI scheme to the web view from the page server. Each
-// request is answered on a thread of its own; the answer goes back to the web
-// view on the main thread, and until then its request stays pending.
+// request is answered at once, on the main thread: the page's files are in
+// memory.
 
 #include <memory>
 #include <optional>

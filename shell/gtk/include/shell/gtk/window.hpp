@@ -59,7 +59,8 @@ public:
     // waits for the calls and start-up to end. Nothing of the window's runs
     // on another thread afterwards. Answers the status the process ends
     // with: 0, or kRendererLostStatus when the loop ended because the page's
-    // renderer could not be kept; onShutdown is then not called.
+    // renderer could not be kept; onShutdown is then not called. What
+    // onShutdown throws leaves through here, once the calls have ended.
     int runUntilClosed();
 
     // Main thread; null once the window has gone.
@@ -95,9 +96,17 @@ private:
     void end(int status);
     void loadPage();
 
+    // Waits for the calls to end and lets go of the main context as
+    // runUntilClosed leaves, by return or by failure.
+    struct CallsEnd {
+        Window& window;
+        ~CallsEnd();
+    };
+
     const std::string title_;
     const int width_, height_;
     const Rgba background_;
+    const std::string rendererLostTitle_, rendererLostMessage_;
     const std::function<void(Context&)> onShutdown_;
     const std::function<void()> onPageRestored_;
     const std::shared_ptr<MessageBridge> bridge_;
