@@ -3,6 +3,7 @@ import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
 import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { FINDING_TEXTS, assessedRow } from './support/findings.js';
 import { installApp, listed } from './support/stubApp.js';
 
 // The page renders into the document of index.html: its language and title
@@ -29,15 +30,10 @@ const withLists = () =>
 
 // Rows of every risk level, as a process that assesses them lists them.
 const ASSESSED = [
-  { id: '1', query: 'DELETE FROM t\u202E', approved: 0, risk: 'high', findings: ['delete-without-where', 'hidden-characters'] },
-  { id: '2', query: 'INSERT INTO t VALUES (1)', approved: 0, risk: 'moderate', findings: ['data-change'] },
-  { id: '3', query: 'SELECT a FROM t', approved: 0, risk: 'low', findings: [] },
+  assessedRow('1', 'DELETE FROM t\u202E', 'high', ['delete-without-where', 'hidden-characters']),
+  assessedRow('2', 'INSERT INTO t VALUES (1)', 'moderate', ['data-change']),
+  assessedRow('3', 'SELECT a FROM t', 'low'),
 ];
-const FINDING_TEXTS = {
-  'delete-without-where': { title: 'WHERE olmadan DELETE', sentence: 'Tablonun bütün satırlarını siler.' },
-  'hidden-characters': { title: 'Görünmeyen karakter', sentence: 'Metin okunduğundan başka çalışır.' },
-  'data-change': { title: 'Veri değişikliği', sentence: 'Satır ekler, değiştirir ya da siler.' },
-};
 const withAssessedLists = () =>
   installApp({
     PendingListing: vi.fn(async () => listed(ASSESSED)),
