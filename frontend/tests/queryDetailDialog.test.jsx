@@ -47,7 +47,7 @@ function dialog(text, headingId = document.querySelector('h2')?.id) {
 function outlineWithPlainText(element) {
   const copy = element.cloneNode(true);
   const pre = copy.querySelector('pre');
-  pre.textContent = pre.textContent;
+  pre.replaceChildren(pre.textContent);
   return outline(copy);
 }
 
