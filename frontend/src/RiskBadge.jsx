@@ -17,16 +17,17 @@ export function RiskBadge({ level }) {
   return <span className={`${BADGE_CLASSES} ${LEVEL_CLASSES[level]}`}>{LEVEL_WORDS[level]}</span>;
 }
 
-// A table row's risk cell: the level's badge, named for assistive
-// technology by the level and the first finding. A row that carries no
-// known level (a process that does not assess rows) leaves the cell empty.
+// A table row's risk cell: the level's badge on one line of small text, no
+// higher than a line of the query's text, named for assistive technology by
+// the level and the first finding. A row that carries no known level (a
+// process that does not assess rows) leaves the cell empty.
 export function RiskCell({ entry }) {
   const texts = useFindingTexts();
   if (!isLevel(entry.risk)) return <td className="p-4" />;
   const first = entry.findings?.[0];
   const name = riskName(LEVEL_WORDS[entry.risk], first === undefined ? undefined : findingTitle(texts, first));
   return (
-    <td className="p-4 whitespace-nowrap" aria-label={name} title={name}>
+    <td className="p-4 whitespace-nowrap text-sm" aria-label={name} title={name}>
       <RiskBadge level={entry.risk} />
     </td>
   );
