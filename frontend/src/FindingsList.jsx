@@ -22,8 +22,8 @@ export default function FindingsList({ level, findings }) {
         <p className="text-sm">{NO_FINDINGS}</p>
       ) : (
         <ul className="list-disc pl-5 text-sm">
-          {findings.map((code) => (
-            <li key={code}>
+          {findings.map((code, k) => (
+            <li key={`${k}.${code}`}>
               <span className="font-semibold">{findingTitle(texts, code)}</span>
               {texts[code]?.sentence ? `: ${texts[code].sentence}` : null}
             </li>
