@@ -190,7 +190,10 @@ const block = dialog.querySelector('pre');
 return {
   heading: document.getElementById(dialog.getAttribute('aria-labelledby')).textContent,
   text: block.textContent,
-  onlyText: [...block.childNodes].every((node) => node.nodeType === Node.TEXT_NODE),
+  // The text is drawn as text, in no element but the page's own spans (the
+  // highlighting's colours, the marks of invisible characters).
+  onlyText: [...block.querySelectorAll('*')].every((element) =>
+    element.tagName === 'SPAN' && [...element.attributes].every((a) => a.name === 'class' || a.name === 'title')),
 };
 )JS");
 }
