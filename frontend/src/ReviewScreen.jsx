@@ -1,8 +1,8 @@
 import ApproveAllDialog from './ApproveAllDialog.jsx';
 import ApprovedTable from './ApprovedTable.jsx';
 import FailureNotice from './FailureNotice.jsx';
-import PageRestoredNotice from './PageRestoredNotice.jsx';
 import LevelFilter from './LevelFilter.jsx';
+import PageRestoredNotice from './PageRestoredNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
 import {
