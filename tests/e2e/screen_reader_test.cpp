@@ -392,11 +392,14 @@ TEST_F(ScreenReaderTest, AQueryTextOpensByKeyboardAndEscapeBringsTheFocusBack) {
     collectTexts(dialog.get(), texts);
     EXPECT_NE(std::find(texts.begin(), texts.end(), query), texts.end()) << ::testing::PrintToString(texts);
     std::vector<std::string> buttons;
+    std::vector<std::string> toggles;
     findFirst(dialog.get(), [&](AtspiAccessible* a) {
         if (roleOf(a) == ATSPI_ROLE_PUSH_BUTTON) buttons.push_back(nameOf(a));
+        if (roleOf(a) == ATSPI_ROLE_TOGGLE_BUTTON) toggles.push_back(nameOf(a));
         return false;
     });
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Kapat", "Biçimlendirilmiş göster", "Kapat"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Kapat", "Kapat"}));
+    EXPECT_EQ(toggles, std::vector<std::string>{"Biçimlendirilmiş göster"});
 
     typeChord({"Escape"});
     EXPECT_TRUE(eventually([&] { return find(ATSPI_ROLE_DIALOG, named("Sorgu Detayı")) == nullptr; }, 20s))
