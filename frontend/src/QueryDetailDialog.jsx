@@ -1,9 +1,9 @@
 import { useId, useRef } from 'react';
 import FindingsList from './FindingsList.jsx';
+import FormatToggle, { useFormattedView } from './FormatToggle.jsx';
 import HighlightedQuery from './HighlightedQuery.jsx';
 import { isLevel } from './RiskBadge.jsx';
 import { CLOSE, DETAIL_HEADING, FORMATTED_IS_A_VIEW } from './texts.js';
-import FormatToggle, { useFormattedView } from './FormatToggle.jsx';
 import { useModalFocus } from './useModalFocus.js';
 
 // A query's full text in a modal box above the review screen, highlighted,
