@@ -42,7 +42,7 @@ describe.each([
 
     await press(key);
 
-    expect(within(dialog()).getByText('SELECT 1')).toBeTruthy();
+    expect(dialog().querySelector('pre').textContent).toBe('SELECT 1');
     expect(dialog().contains(document.activeElement)).toBe(true);
 
     await press('Escape');
@@ -78,8 +78,11 @@ describe('the detail dialog', () => {
   it('keeps Tab and Shift+Tab inside', async () => {
     const box = await openDialog();
     const [close, closeToo] = within(box).getAllByRole('button', { name: 'Kapat' });
+    const toggle = within(box).getByRole('button', { name: 'Biçimlendirilmiş göster' });
     expect(document.activeElement).toBe(close);
 
+    await tab();
+    expect(document.activeElement).toBe(toggle);
     await tab();
     expect(document.activeElement).toBe(closeToo);
     await tab();

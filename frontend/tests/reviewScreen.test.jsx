@@ -29,10 +29,15 @@ const rowActions = (index) => [
 const bodyRow = (index, ...cells) =>
   h('tr', { 'data-index': String(index), 'aria-rowindex': String(index + 2), class: 'hover:bg-gray-50' }, ...cells);
 
+// The rows here carry no risk level, as from a process that does not assess
+// them: their risk cell is empty.
+const noRisk = () => h('td', { class: 'p-4' });
+
 function pendingRow({ query }, index) {
   return bodyRow(
     index,
     h('td', { class: 'p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700' }, queryText(query, index)),
+    noRisk(),
     h('td', { class: 'p-4 flex gap-2 justify-center' }, ...rowActions(index)),
   );
 }
@@ -41,13 +46,16 @@ function approvedRow({ id, query }, index) {
   return bodyRow(
     index,
     h('td', { class: 'p-4 cursor-pointer font-mono text-sm text-gray-700' }, queryText(query, index)),
+    noRisk(),
     h('td', { class: 'p-4 text-gray-400 text-sm' }, id),
   );
 }
 
 function emptyRow(text) {
-  return h('tr', { 'aria-rowindex': '2' }, h('td', { colspan: '2', class: 'p-4 text-center text-gray-400 italic' }, text));
+  return h('tr', { 'aria-rowindex': '2' }, h('td', { colspan: '3', class: 'p-4 text-center text-gray-400 italic' }, text));
 }
+
+const riskHead = () => h('th', { class: 'p-4 border-b w-32' }, 'Risk');
 
 // A table in its scroll container, every row drawn.
 function scrollingTable(headCells, rows) {
@@ -90,7 +98,7 @@ function reviewScreen(pending, approved, notices = []) {
       'div',
       { class: 'bg-white rounded-lg shadow mb-8 overflow-hidden' },
       scrollingTable(
-        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-48 text-center' }, 'Eylemler')],
+        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), riskHead(), h('th', { class: 'p-4 border-b w-48 text-center' }, 'Eylemler')],
         pending.length ? pending.map(pendingRow) : [emptyRow('Bekleyen sorgu yok')],
       ),
     ),
@@ -99,7 +107,7 @@ function reviewScreen(pending, approved, notices = []) {
       'div',
       { class: 'bg-white rounded-lg shadow overflow-hidden' },
       scrollingTable(
-        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-24' }, 'ID')],
+        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), riskHead(), h('th', { class: 'p-4 border-b w-24' }, 'ID')],
         approved.length ? approved.map(approvedRow) : [emptyRow('Veri yok')],
       ),
     ),
