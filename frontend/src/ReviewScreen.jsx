@@ -37,7 +37,8 @@ export default function ReviewScreen({ lists, decisions, dialog, restored, onLea
           </button>
           <button
             className={`${APPROVE_ALL_CLASSES} ${nothingPending ? APPROVE_ALL_DISABLED : APPROVE_ALL_ENABLED}`}
-            disabled={nothingPending}
+            disabled={nothingPending || decisions.savingAll}
+            aria-busy={decisions.savingAll || undefined}
             onClick={() => decisions.approveAll(pendingQueries)}
           >
             {APPROVE_ALL}
@@ -50,7 +51,12 @@ export default function ReviewScreen({ lists, decisions, dialog, restored, onLea
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 
       <div className="bg-white rounded-lg shadow mb-8 overflow-hidden">
-        <PendingTable queries={pendingQueries} onShowDetail={dialog.show} onDecide={decisions.decide} />
+        <PendingTable
+          queries={pendingQueries}
+          onShowDetail={dialog.show}
+          onDecide={decisions.decide}
+          isSaving={decisions.isSaving}
+        />
       </div>
 
       <h1 className="text-2xl font-bold text-slate-700 mb-6 border-b pb-4">{APPROVED_HEADING}</h1>
