@@ -6,9 +6,14 @@ import { ACTIONS_COLUMN, APPROVE, NO_PENDING, QUERY_COLUMN, REJECT, RISK_COLUMN 
 // The decision buttons' line (28 px) with p-4 above and below, and the divider.
 export const PENDING_ROW_HEIGHT = 61;
 
+// A decision button while its row's decision is being saved: busy, and
+// closed to another click.
+const waitingWhile = (saving) => ({ disabled: saving, 'aria-busy': saving || undefined });
+
 // Queries that wait for a decision: the text on one line, cut short, its
-// risk, and the two decision buttons.
-export default function PendingTable({ queries, onShowDetail, onDecide }) {
+// risk, and the two decision buttons, which wait while the row's decision is
+// being saved (`isSaving(entry)`).
+export default function PendingTable({ queries, onShowDetail, onDecide, isSaving }) {
   return (
     <ListTable
       listing={queries}
@@ -34,6 +39,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
             <button
               className="px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm"
               onClick={() => onDecide(entry, true)}
+              {...waitingWhile(isSaving(entry))}
               {...controlProps(1)}
             >
               {APPROVE}
@@ -41,6 +47,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
             <button
               className="px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm"
               onClick={() => onDecide(entry, false)}
+              {...waitingWhile(isSaving(entry))}
               {...controlProps(2)}
             >
               {REJECT}

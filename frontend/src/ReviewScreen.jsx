@@ -41,7 +41,8 @@ export default function ReviewScreen({ lists, decisions, approveAll, dialog, res
           </button>
           <button
             className={`${APPROVE_ALL_CLASSES} ${nothingPending ? APPROVE_ALL_DISABLED : APPROVE_ALL_ENABLED}`}
-            disabled={nothingPending}
+            disabled={nothingPending || decisions.savingAll}
+            aria-busy={decisions.savingAll || undefined}
             onClick={() => approveAll.request(pendingQueries, pendingLevel)}
           >
             {APPROVE_ALL}
@@ -64,6 +65,7 @@ export default function ReviewScreen({ lists, decisions, approveAll, dialog, res
           queries={pendingQueries}
           onShowDetail={dialog.show}
           onDecide={decisions.decide}
+          isSaving={decisions.isSaving}
         />
       </div>
 

@@ -61,12 +61,13 @@ function PlaceholderRow({ index, height, measureRow }) {
 // each control of the row with `focus.controlProps(column)`.
 export function ListTable({ listing, headCells, emptyText, renderCells, rowHeight }) {
   const { count, entryAt, onView } = listing;
-  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, rowsPerPage } =
+  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, holdRow, rowsPerPage } =
     useRowWindow(count, rowHeight, onView);
   const { containerProps, tabIndexOf } = useRowFocus({
     count,
     containerRef: scrollRef,
     scrollToIndex,
+    holdRow,
     rowsPerPage,
     drawn: { first: rows[0]?.index ?? 0, last: rows.at(-1)?.index ?? 0 },
   });

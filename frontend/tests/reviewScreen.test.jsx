@@ -368,13 +368,39 @@ describe('decisions', () => {
     expect(screen.queryByRole('alert')).toBeNull();
   });
 
-  it('a second click sends a second call', async () => {
-    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), SetApproval: vi.fn(() => new Promise(() => {})) });
+  it("keeps a row's decision buttons busy and closed while its decision is saved, other rows open", async () => {
+    const answer = deferred();
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), SetApproval: vi.fn(() => answer.promise) });
     await renderReviewScreen(App);
-    const reject = within(pendingTable()).getAllByRole('button', { name: 'Reddet' })[0];
+    const rows = () => within(pendingTable()).getAllByRole('row').slice(1);
+    const decisionButtons = (row) => ['Onayla', 'Reddet'].map((name) => within(row).getByRole('button', { name }));
+    const buttonStates = () =>
+      rows().map((row) => decisionButtons(row).map((button) => [button.disabled, button.getAttribute('aria-busy')]));
+    const open = [false, null];
+    const waiting = [true, 'true'];
+
+    const [approve, reject] = decisionButtons(rows()[0]);
     await click(reject);
     await click(reject);
-    expect(App.SetApproval.mock.calls).toEqual([['11', 0], ['11', 0]]);
+    await click(approve);
+    expect(App.SetApproval.mock.calls).toEqual([['11', 0]]);
+    expect(buttonStates()).toEqual([
+      [waiting, waiting],
+      [open, open],
+    ]);
+
+    await click(decisionButtons(rows()[1])[0]);
+    expect(App.SetApproval.mock.calls).toEqual([
+      ['11', 0],
+      ['12', 1],
+    ]);
+
+    answer.resolve(null);
+    await settle();
+    expect(buttonStates()).toEqual([
+      [open, open],
+      [open, open],
+    ]);
   });
 });
 
@@ -407,6 +433,24 @@ describe('approving all', () => {
     expect(App.ApproveListing).not.toHaveBeenCalled();
     expect(App.PendingListing).toHaveBeenCalledTimes(1);
     expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, []));
+  });
+
+  it('is busy and closed while the approval is saved: a second click asks and sends nothing', async () => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const answer = deferred();
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), ApproveListing: vi.fn(() => answer.promise) });
+    await renderReviewScreen(App);
+
+    await click(approveAll());
+    await click(approveAll());
+
+    expect(confirm).toHaveBeenCalledTimes(1);
+    expect(App.ApproveListing).toHaveBeenCalledTimes(1);
+    expect([approveAll().disabled, approveAll().getAttribute('aria-busy')]).toEqual([true, 'true']);
+
+    answer.resolve(null);
+    await settle();
+    expect([approveAll().disabled, approveAll().getAttribute('aria-busy')]).toEqual([false, null]);
   });
 
   it('does nothing while no query is pending', async () => {
