@@ -4,8 +4,10 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 
 // The page's sources run in the web view, its tests under Vitest in jsdom and
-// its build files under Node. The hooks rules are errors: a hook called out
-// of order or an effect that misses what it reads is a fault, not a style.
+// its build files under Node; the page side of the bridge, in the shell's
+// folders, runs in the web view too. The hooks rules are errors: a hook
+// called out of order or an effect that misses what it reads is a fault, not
+// a style.
 export default [
   { ignores: ['dist/', 'node_modules/'] },
   js.configs.recommended,
@@ -42,5 +44,13 @@ export default [
   {
     files: ['*.config.js', 'tests/support/buildPage.js'],
     languageOptions: { globals: globals.node },
+  },
+  // The bridge's scripts, which the window puts on the page as classic
+  // scripts before the page's own. ESLint reads nothing outside the folder
+  // it takes as the base, so the lint script reads these from the
+  // repository's root, with this file named: the paths are from there.
+  {
+    files: ['shell/scripts/*.js', 'shell/gtk/scripts/*.js'],
+    languageOptions: { sourceType: 'script', globals: globals.browser },
   },
 ];

@@ -17,8 +17,11 @@ export default defineConfig({
   plugins: [tailwindcss(), plainStylesheetLink()],
   // JSX compiles against React's automatic runtime, so components need no React import.
   esbuild: { jsx: 'automatic' },
-  // The executable carries exactly index.html, one script and one style sheet:
-  // no public folder to copy and no module-preload polyfill (the script imports nothing).
+  // The executable carries what the build writes: index.html, the first script,
+  // the formatter's script, which the first one imports only when the
+  // formatted view is asked for, and one style sheet. There is no public
+  // folder to copy, and no module-preload polyfill: WebKit preloads modules
+  // itself.
   publicDir: false,
   build: {
     modulePreload: { polyfill: false },

@@ -1,13 +1,19 @@
 import QueryText from './QueryText.jsx';
+import { RiskCell } from './RiskBadge.jsx';
 import { ListTable } from './tableParts.jsx';
-import { ACTIONS_COLUMN, APPROVE, NO_PENDING, QUERY_COLUMN, REJECT } from './texts.js';
+import { ACTIONS_COLUMN, APPROVE, NO_PENDING, QUERY_COLUMN, REJECT, RISK_COLUMN } from './texts.js';
 
 // The decision buttons' line (28 px) with p-4 above and below, and the divider.
 export const PENDING_ROW_HEIGHT = 61;
 
-// Queries that wait for a decision: the text on one line, cut short, and the
-// two decision buttons.
-export default function PendingTable({ queries, onShowDetail, onDecide }) {
+// A decision button while its row's decision is being saved: busy, and
+// closed to another click.
+const waitingWhile = (saving) => ({ disabled: saving, 'aria-busy': saving || undefined });
+
+// Queries that wait for a decision: the text on one line, cut short, its
+// risk, and the two decision buttons, which wait while the row's decision is
+// being saved (`isSaving(entry)`).
+export default function PendingTable({ queries, onShowDetail, onDecide, isSaving }) {
   return (
     <ListTable
       listing={queries}
@@ -16,6 +22,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
       headCells={
         <>
           <th className="p-4 border-b">{QUERY_COLUMN}</th>
+          <th className="p-4 border-b w-32">{RISK_COLUMN}</th>
           <th className="p-4 border-b w-48 text-center">{ACTIONS_COLUMN}</th>
         </>
       }
@@ -23,14 +30,16 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
         <>
           <td
             className="p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700"
-            onClick={() => onShowDetail(entry.query)}
+            onClick={() => onShowDetail(entry)}
           >
-            <QueryText query={entry.query} onOpen={() => onShowDetail(entry.query)} controlProps={controlProps(0)} />
+            <QueryText query={entry.query} onOpen={() => onShowDetail(entry)} controlProps={controlProps(0)} />
           </td>
+          <RiskCell entry={entry} />
           <td className="p-4 flex gap-2 justify-center">
             <button
               className="px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm"
               onClick={() => onDecide(entry, true)}
+              {...waitingWhile(isSaving(entry))}
               {...controlProps(1)}
             >
               {APPROVE}
@@ -38,6 +47,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide }) {
             <button
               className="px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm"
               onClick={() => onDecide(entry, false)}
+              {...waitingWhile(isSaving(entry))}
               {...controlProps(2)}
             >
               {REJECT}

@@ -1,44 +1,21 @@
-import { useId, useLayoutEffect, useRef } from 'react';
-import { CLOSE, DETAIL_HEADING } from './texts.js';
+import { useId, useRef } from 'react';
+import FindingsList from './FindingsList.jsx';
+import FormatToggle, { useFormattedView } from './FormatToggle.jsx';
+import HighlightedQuery from './HighlightedQuery.jsx';
+import { isLevel } from './RiskBadge.jsx';
+import { CLOSE, DETAIL_HEADING, FORMATTED_IS_A_VIEW } from './texts.js';
+import { useModalFocus } from './useModalFocus.js';
 
-const FOCUSABLE = 'button, [tabindex]:not([tabindex="-1"])';
-
-// A query's full text in a modal box above the review screen. Its two
-// buttons and Escape close it; the overlay swallows clicks. While it is open
-// the focus stays in the box: it moves there on opening, Tab and Shift+Tab
-// go round the box's controls, and on closing the focus goes back to the
-// control that opened it.
-export default function QueryDetailDialog({ query, onClose }) {
+// A query's full text in a modal box above the review screen, highlighted,
+// with its risk level and findings when the row carries them, and on demand
+// formatted. `entry` is the row: {query[, risk, findings]}. Its two close
+// buttons and Escape close it; the overlay swallows clicks; the focus stays
+// in the box while it is open (useModalFocus).
+export default function QueryDetailDialog({ entry, onClose }) {
   const headingId = useId();
   const boxRef = useRef(null);
-
-  // Keys are taken on the whole document: a click on the overlay leaves the
-  // focus on the page's body, and Escape and Tab must still work then.
-  const close = useRef(onClose);
-  close.current = onClose;
-  useLayoutEffect(() => {
-    const opener = document.activeElement;
-    const box = boxRef.current;
-    box.querySelector(FOCUSABLE)?.focus();
-    function onKeyDown(event) {
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        close.current();
-      } else if (event.key === 'Tab') {
-        const controls = [...box.querySelectorAll(FOCUSABLE)];
-        const [first, last] = event.shiftKey ? [controls.at(-1), controls[0]] : [controls[0], controls.at(-1)];
-        if (document.activeElement === last || !box.contains(document.activeElement)) {
-          event.preventDefault();
-          first.focus();
-        }
-      }
-    }
-    document.addEventListener('keydown', onKeyDown);
-    return () => {
-      document.removeEventListener('keydown', onKeyDown);
-      if (opener instanceof HTMLElement && opener.isConnected) opener.focus();
-    };
-  }, []);
+  useModalFocus(boxRef, onClose);
+  const view = useFormattedView(entry.query);
 
   return (
     <div className="fixed inset-0 bg-black bg-opacity-50 flex items-center justify-center p-4 z-50">
@@ -57,8 +34,15 @@ export default function QueryDetailDialog({ query, onClose }) {
             ✕
           </button>
         </div>
-        <div className="p-4 overflow-auto flex-1 bg-gray-50">
-          <pre className="whitespace-pre-wrap font-mono text-sm">{query}</pre>
+        {isLevel(entry.risk) && <FindingsList level={entry.risk} findings={entry.findings ?? []} />}
+        <div className="p-4 overflow-auto flex-1 bg-gray-50 space-y-4">
+          <div className="flex gap-3 items-center">
+            <FormatToggle view={view} />
+            {view.formatted && <p className="text-sm text-gray-600">{FORMATTED_IS_A_VIEW}</p>}
+          </div>
+          <pre className="whitespace-pre-wrap font-mono text-sm">
+            <HighlightedQuery text={view.text} />
+          </pre>
         </div>
         <div className="p-4 border-t flex justify-end">
           <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>

@@ -1,5 +1,7 @@
+import ApproveAllDialog from './ApproveAllDialog.jsx';
 import ApprovedTable from './ApprovedTable.jsx';
 import FailureNotice from './FailureNotice.jsx';
+import LevelFilter from './LevelFilter.jsx';
 import PageRestoredNotice from './PageRestoredNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
@@ -18,11 +20,13 @@ const APPROVE_ALL_DISABLED = 'bg-gray-300 cursor-not-allowed';
 
 // The working screen: pending and approved queries, the decisions on them and
 // the way back to the connection screen. Its state belongs to the page root's
-// hooks: `lists` (useReviewLists), `decisions` (useDecisions) and `dialog`,
-// the query shown in the detail dialog (useQueryDetail); this screen only
-// draws them and reports the user's clicks.
-export default function ReviewScreen({ lists, decisions, dialog, restored, onLeave }) {
-  const { pendingQueries, approvedQueries, listingFailure } = lists;
+// hooks: `lists` (useReviewLists), `decisions` (useDecisions), `approveAll`
+// (useApproveAll) and `dialog`, the row shown in the detail dialog
+// (useQueryDetail); this screen only draws them and reports the user's
+// clicks. The level filter shows once the pending listing counts its rows by
+// risk level.
+export default function ReviewScreen({ lists, decisions, approveAll, dialog, restored, onLeave }) {
+  const { pendingQueries, approvedQueries, listingFailure, pendingLevel } = lists;
   const nothingPending = pendingQueries.count === 0;
   return (
     <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
@@ -37,8 +41,9 @@ export default function ReviewScreen({ lists, decisions, dialog, restored, onLea
           </button>
           <button
             className={`${APPROVE_ALL_CLASSES} ${nothingPending ? APPROVE_ALL_DISABLED : APPROVE_ALL_ENABLED}`}
-            disabled={nothingPending}
-            onClick={() => decisions.approveAll(pendingQueries)}
+            disabled={nothingPending || decisions.savingAll}
+            aria-busy={decisions.savingAll || undefined}
+            onClick={() => approveAll.request(pendingQueries, pendingLevel)}
           >
             {APPROVE_ALL}
           </button>
@@ -49,8 +54,19 @@ export default function ReviewScreen({ lists, decisions, dialog, restored, onLea
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 
+      {pendingQueries.levels && (
+        <LevelFilter levels={pendingQueries.levels} chosen={lists.chosenLevel} onChoose={lists.chooseLevel} />
+      )}
+
       <div className="bg-white rounded-lg shadow mb-8 overflow-hidden">
-        <PendingTable queries={pendingQueries} onShowDetail={dialog.show} onDecide={decisions.decide} />
+        {/* A listing of another level starts at its top. */}
+        <PendingTable
+          key={pendingLevel}
+          queries={pendingQueries}
+          onShowDetail={dialog.show}
+          onDecide={decisions.decide}
+          isSaving={decisions.isSaving}
+        />
       </div>
 
       <h1 className="text-2xl font-bold text-slate-700 mb-6 border-b pb-4">{APPROVED_HEADING}</h1>
@@ -59,7 +75,8 @@ export default function ReviewScreen({ lists, decisions, dialog, restored, onLea
         <ApprovedTable queries={approvedQueries} onShowDetail={dialog.show} />
       </div>
 
-      {dialog.query ? <QueryDetailDialog query={dialog.query} onClose={dialog.close} /> : null}
+      {dialog.entry?.query ? <QueryDetailDialog entry={dialog.entry} onClose={dialog.close} /> : null}
+      {approveAll.asking && <ApproveAllDialog question={approveAll.asking} onAnswer={approveAll.answer} />}
     </main>
   );
 }

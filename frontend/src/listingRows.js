@@ -93,14 +93,16 @@ export function createListingRows({ onChange, onFailure }) {
   return {
     // What the table draws: the listing's tag and number of rows, the row
     // at a place (or undefined while it has not been read), and where to
-    // report its view.
+    // report its view; and the number of rows of each risk level, when the
+    // listing's summary carries them.
     snapshot() {
       const shown = rows;
-      return { tag: listing.tag, count: listing.count, entryAt: (index) => shown.get(index), onView };
+      const { tag, count, levels } = listing;
+      return { tag, count, levels, entryAt: (index) => shown.get(index), onView };
     },
 
     // Reads the rows around the view of `next`, a listing's summary
-    // {tag, count}, and answers how to show it, or null when it is the
+    // {tag, count[, levels]}, and answers how to show it, or null when it is the
     // listing already shown. Rejects when the rows cannot be read; nothing
     // changes then.
     async prepare(next) {

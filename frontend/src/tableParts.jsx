@@ -10,12 +10,14 @@ export const ROW_CLASSES = 'hover:bg-gray-50';
 // Each table scrolls in a container of its own, so that a list of any
 // length takes a bounded part of the screen.
 export const SCROLL_CLASSES = 'overflow-auto max-h-[60vh]';
+// Both tables have three columns: the text, the risk and one of their own.
+const COLUMNS = 3;
 
 // The single row a table body holds while its list is empty.
 export function EmptyRow({ text }) {
   return (
     <tr aria-rowindex={2}>
-      <td colSpan={2} className="p-4 text-center text-gray-400 italic">
+      <td colSpan={COLUMNS} className="p-4 text-center text-gray-400 italic">
         {text}
       </td>
     </tr>
@@ -28,7 +30,7 @@ export function EmptyRow({ text }) {
 function SpacerRow({ height }) {
   return (
     <tr aria-hidden="true">
-      <td colSpan={2} style={{ height }} />
+      <td colSpan={COLUMNS} style={{ height }} />
     </tr>
   );
 }
@@ -44,12 +46,12 @@ function rowControlProps(index, column, tabIndexOf) {
 function PlaceholderRow({ index, height, measureRow }) {
   return (
     <tr ref={measureRow} data-index={index} aria-rowindex={index + 2} aria-busy="true" className={ROW_CLASSES}>
-      <td colSpan={2} style={{ height }} />
+      <td colSpan={COLUMNS} style={{ height }} />
     </tr>
   );
 }
 
-// A two-column table of `listing` ({count, entryAt(index), onView(first,
+// A three-column table of `listing` ({count, entryAt(index), onView(first,
 // last)}), one row per entry, of which only the rows in and near the view
 // are in the document; the table reports which rows those are, and draws a
 // placeholder for each one whose entry has not been read yet. `headCells`
@@ -59,12 +61,13 @@ function PlaceholderRow({ index, height, measureRow }) {
 // each control of the row with `focus.controlProps(column)`.
 export function ListTable({ listing, headCells, emptyText, renderCells, rowHeight }) {
   const { count, entryAt, onView } = listing;
-  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, rowsPerPage } =
+  const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, holdRow, rowsPerPage } =
     useRowWindow(count, rowHeight, onView);
   const { containerProps, tabIndexOf } = useRowFocus({
     count,
     containerRef: scrollRef,
     scrollToIndex,
+    holdRow,
     rowsPerPage,
     drawn: { first: rows[0]?.index ?? 0, last: rows.at(-1)?.index ?? 0 },
   });

@@ -1,22 +1,44 @@
-import { useCallback } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { ApproveListing, SetApproval, SetApprovalOfIdBytes } from './bindings.js';
 import { approveAllQuestion } from './texts.js';
 import { useAppCall } from './useAppCall.js';
 
+// What approving a whole listing is known by among the decisions being saved.
+const WHOLE_LISTING = 'all';
+
+// What a decision on a row is known by among those being saved: the row's id
+// as the call names it.
+const rowKey = (entry) => (entry.idhex === undefined ? `id:${entry.id}` : `bytes:${entry.idhex}`);
+
 // The user's decisions on pending queries, with the state of their calls
-// (useAppCall). `run(send)` submits a decision: `send()` makes the call. A
-// decision the database refused changed nothing, so the lists stay as they
-// are and the reason stays in `error` until a decision is saved; a saved one
-// is shown by the refresh it asks for with `onSaved`.
+// (useAppCall). A decision the database refused changed nothing, so the lists
+// stay as they are and the reason stays in `error` until a decision is saved;
+// a saved one is shown by the refresh it asks for with `onSaved`.
+//
+// While a decision is being saved, another on the same row, or another
+// approval of the whole listing, is not sent (a double click decides once):
+// `isSaving(entry)` and `savingAll` say which buttons wait for their answer.
 export function useDecisions(onSaved) {
   const { status, error, run } = useAppCall();
+  // The keys of the decisions being saved: the ref answers at once, even
+  // between two clicks of one drawing; the state draws the buttons.
+  const savingNow = useRef(new Set());
+  const [saving, setSaving] = useState(savingNow.current);
 
+  // Sends `send()` unless the decision known by `key` is being saved.
   const submit = useCallback(
-    (send) =>
-      run(async () => {
+    (key, send) => {
+      if (savingNow.current.has(key)) return undefined;
+      const changeSaving = (change) => {
+        change(savingNow.current);
+        setSaving(new Set(savingNow.current));
+      };
+      changeSaving((keys) => keys.add(key));
+      return run(async () => {
         await send();
         onSaved();
-      }),
+      }).finally(() => changeSaving((keys) => keys.delete(key)));
+    },
     [run, onSaved],
   );
 
@@ -24,7 +46,7 @@ export function useDecisions(onSaved) {
   const decide = useCallback(
     (entry, approve) => {
       const approved = approve ? 1 : 0;
-      return submit(() =>
+      return submit(rowKey(entry), () =>
         entry.idhex === undefined ? SetApproval(entry.id, approved) : SetApprovalOfIdBytes(entry.idhex, approved),
       );
     },
@@ -34,15 +56,22 @@ export function useDecisions(onSaved) {
   // Approves exactly `listing`, the pending listing whose number the user
   // confirmed, named by its tag, not whatever is pending in the file by the
   // time the answer comes. Answers undefined when there is nothing to ask
-  // about or the user cancels.
+  // about, the user cancels, or an approval of the whole listing is being
+  // saved already.
   const approveAll = useCallback(
     ({ count, tag }) => {
-      if (count === 0) return undefined;
+      if (count === 0 || savingNow.current.has(WHOLE_LISTING)) return undefined;
       if (!window.confirm(approveAllQuestion(count))) return undefined;
-      return submit(() => ApproveListing(tag));
+      return submit(WHOLE_LISTING, () => ApproveListing(tag));
     },
     [submit],
   );
 
-  return { status, error, run: submit, decide, approveAll };
+  // Approves the whole listing, or part of it, by `send()`: like approveAll,
+  // once at a time, but for a question the caller has asked itself.
+  const approveWhole = useCallback((send) => submit(WHOLE_LISTING, send), [submit]);
+
+  const isSaving = useCallback((entry) => saving.has(rowKey(entry)), [saving]);
+
+  return { status, error, decide, approveAll, approveWhole, isSaving, savingAll: saving.has(WHOLE_LISTING) };
 }

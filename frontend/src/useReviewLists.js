@@ -1,9 +1,12 @@
-import { useEffect, useState } from 'react';
-import { ApprovedListing, PendingListing } from './bindings.js';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { ApprovedListing, PendingListing, PendingListingOfLevel } from './bindings.js';
 import { NO_ROWS, createListingRows } from './listingRows.js';
 import { createRefreshQueue } from './refreshQueue.js';
 
 export const REFRESH_PERIOD_MS = 5000;
+
+// The pending listing's level filter when it shows every level.
+export const ALL_LEVELS = 'all';
 
 // The pending and the approved listings, kept current while `active`: at
 // once, then on every tick, and whenever `requestRefresh` is called. Each
@@ -11,10 +14,18 @@ export const REFRESH_PERIOD_MS = 5000;
 // as they are read, and where the table reports its view. A failed listing
 // or range keeps both lists as they are and is reported in `listingFailure`
 // until a listing succeeds again.
+//
+// The pending list is the whole queue, or with `chooseLevel(level)` only its
+// rows of one risk level, listed by the process; `chosenLevel` is the level
+// last chosen, `pendingLevel` the one of the pending list shown, which
+// catches up with the choice at the next refresh.
 export function useReviewLists(active) {
   const [pendingQueries, setPendingQueries] = useState(NO_ROWS);
   const [approvedQueries, setApprovedQueries] = useState(NO_ROWS);
   const [listingFailure, setListingFailure] = useState(null);
+  const [chosenLevel, setChosenLevel] = useState(ALL_LEVELS);
+  const [pendingLevel, setPendingLevel] = useState(ALL_LEVELS);
+  const wantedLevel = useRef(ALL_LEVELS);
 
   const [queue] = useState(() => {
     const failed = (reason) => {
@@ -41,10 +52,13 @@ export function useReviewLists(active) {
     // listing is answered with the summary held already and costs no rows.
     const refreshQueue = createRefreshQueue(async () => {
       try {
-        const showPending = await pending.prepare(await PendingListing());
+        const level = wantedLevel.current;
+        const pendingSummary = level === ALL_LEVELS ? await PendingListing() : await PendingListingOfLevel(level);
+        const showPending = await pending.prepare(pendingSummary);
         const showApproved = await approved.prepare(await ApprovedListing());
         showPending?.();
         showApproved?.();
+        setPendingLevel(level);
         setListingFailure(null);
       } catch (reason) {
         failed(reason);
@@ -60,5 +74,22 @@ export function useReviewLists(active) {
     return () => clearInterval(timer);
   }, [active, queue]);
 
-  return { pendingQueries, approvedQueries, listingFailure, requestRefresh: queue.request };
+  const chooseLevel = useCallback(
+    (level) => {
+      wantedLevel.current = level;
+      setChosenLevel(level);
+      queue.request();
+    },
+    [queue],
+  );
+
+  return {
+    pendingQueries,
+    approvedQueries,
+    listingFailure,
+    requestRefresh: queue.request,
+    chosenLevel,
+    pendingLevel,
+    chooseLevel,
+  };
 }

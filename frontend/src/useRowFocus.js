@@ -26,13 +26,13 @@ function nextRowIndex(key, at, count, page) {
 //
 // `containerRef` holds the element around the rows, which takes
 // `containerProps`; `scrollToIndex(index)` brings a row into the view, so
-// that it is drawn, and the focus follows once it is. `drawn` is the first
-// and the last row drawn: while the focused row is scrolled out of them, the
-// nearest drawn row stands in for it, so the table never loses its tab
-// stop. Each control carries `data-row` (its row's index) and `data-column`
+// that it is drawn, and the focus follows once it is; `holdRow(held)` is
+// told whether a row is held in the view. `drawn` is the first and the last
+// row drawn: while the focused row is scrolled out of them, the nearest
+// drawn row stands in for it, so the table never loses its tab stop. Each control carries `data-row` (its row's index) and `data-column`
 // (its place in the row), which is how the focus finds it, and takes its
 // tab index from `tabIndexOf(row, column)`.
-export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, drawn }) {
+export function useRowFocus({ count, containerRef, scrollToIndex, holdRow, rowsPerPage, drawn }) {
   const [focusedRow, setFocusedRow] = useState(0);
   const [inside, setInside] = useState(false);
   // The control to focus once its row is drawn: [row, column].
@@ -46,12 +46,11 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
   // now. Rows drawn for the first time are measured, and may turn out higher
   // or lower than taken (the zoom level and the fonts decide), however long
   // the measuring takes on a busy machine: the held row is brought back into
-  // the view after each drawing.
+  // the view after each drawing, the one that first draws it included, where
+  // the layout really has it.
   useLayoutEffect(() => {
-    if (!pending.current) {
-      if (held.current !== null) scrollToIndex(held.current);
-      return;
-    }
+    if (held.current !== null) scrollToIndex(held.current);
+    if (!pending.current) return;
     const [wanted, column] = pending.current;
     const control = containerRef.current?.querySelector(`[data-row="${wanted}"][data-column="${column}"]`);
     if (control) {
@@ -70,9 +69,10 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
       setFocusedRow(next);
       pending.current = [next, control.dataset.column];
       held.current = next;
+      holdRow(true);
       scrollToIndex(next);
     },
-    [count, scrollToIndex, rowsPerPage],
+    [count, scrollToIndex, holdRow, rowsPerPage],
   );
 
   // A control focused by a click or by Tab makes its row the focused one.
@@ -93,7 +93,8 @@ export function useRowFocus({ count, containerRef, scrollToIndex, rowsPerPage, d
 
   const release = useCallback(() => {
     held.current = null;
-  }, []);
+    holdRow(false);
+  }, [holdRow]);
 
   return {
     containerProps: { onKeyDown, onFocus, onBlur, onWheel: release, onPointerDown: release, onTouchStart: release },

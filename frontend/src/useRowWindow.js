@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { elementScroll, observeElementOffset, useVirtualizer } from '@tanstack/react-virtual';
 import { scrollGeometry } from './scrollGeometry.js';
 
@@ -63,15 +63,39 @@ export function useRowWindow(count, rowHeightEstimate, onView) {
     [listHeight, headHeight, viewportHeight],
   );
 
-  // A new geometry moves the list under an unchanged scroll position. Rows
-  // measured while the list is stretched keep the scroll position where it
-  // is: it stands for a place in the list only roughly anyway. (The
-  // virtualizer is one object for the life of the table.)
+  // Whether a row is held in view (holdRow below).
+  const holding = useRef(false);
+  // A row measured anew moves the scroll position by its change in height
+  // (the virtualizer's default) only while that keeps what is in view in
+  // place. Not while the list is stretched: its scroll position stands for a
+  // place in the list only roughly anyway. Not while a row is held in view:
+  // the hold puts that row back where the layout really has it, and a
+  // correction on top of that would move it out again. (The virtualizer is
+  // one object for the life of the table.)
+  const setAnchoring = useCallback(() => {
+    const keep = geometry.current.stretch === 1 && !holding.current;
+    virtualizer.shouldAdjustScrollPositionOnItemSizeChange = keep ? undefined : () => false;
+  }, [virtualizer]);
+
+  // A new geometry moves the list under an unchanged scroll position.
   useLayoutEffect(() => {
     geometry.current = shape;
-    virtualizer.shouldAdjustScrollPositionOnItemSizeChange = shape.stretch === 1 ? undefined : () => false;
+    setAnchoring();
     reportOffset.current?.();
-  }, [shape, virtualizer]);
+  }, [shape, setAnchoring]);
+
+  // A new zoom level or window size lays every row out anew: the heights
+  // measured before no longer hold. They are dropped, and the rows drawn now
+  // measured again, so that the list's height and its rows' places are the
+  // ones the layout has now, not what the fonts made of it at another size.
+  useEffect(() => {
+    const remeasure = () => {
+      virtualizer.measure();
+      scrollRef.current?.querySelectorAll('tr[data-index]').forEach((row) => virtualizer.measureElement(row));
+    };
+    window.addEventListener('resize', remeasure);
+    return () => window.removeEventListener('resize', remeasure);
+  }, [virtualizer]);
 
   const items = virtualizer.getVirtualItems();
   // Before the container is measured no row is in view; the list's height
@@ -104,6 +128,12 @@ export function useRowWindow(count, rowHeightEstimate, onView) {
     measureRow: virtualizer.measureElement,
     // For walking the rows by keys.
     scrollToIndex: (index) => scrollRowIntoView(virtualizer, scrollRef.current, geometry.current, index),
+    // Says whether a row is being held in view, by calling scrollToIndex
+    // after every drawing.
+    holdRow: (held) => {
+      holding.current = held;
+      setAnchoring();
+    },
     // A screenful: as many rows as the view holds, at their average height.
     rowsPerPage: () =>
       Math.max(1, Math.floor((virtualizer.scrollRect?.height ?? 0) / (virtualizer.getTotalSize() / count))),
@@ -111,17 +141,42 @@ export function useRowWindow(count, rowHeightEstimate, onView) {
 }
 
 // Scrolls the least that brings row `index` wholly into the view of
-// `container`, and the header with the first row. The position is written
-// through the geometry: the virtualizer's own scrolling would hold a list
-// position to the drawn height, short of the end of a stretched list.
+// `container`, and the header with the first row. A drawn row is placed by
+// where the layout has it; one not drawn yet by the virtualizer's
+// measurements, which bring it near enough to be drawn. The position is read
+// from the container and written through the geometry: the virtualizer's
+// own position may lag behind a scroll still being reported, and its own
+// scrolling would hold a list position to the drawn height, short of the
+// end of a stretched list.
 function scrollRowIntoView(virtualizer, container, geometry, index) {
   const row = virtualizer.measurementsCache[index];
   if (!row || !container) return;
-  const top = virtualizer.scrollOffset ?? 0;
-  const height = virtualizer.scrollRect?.height ?? 0;
-  let target = top;
-  if (index === 0) target = 0;
-  else if (row.start < top) target = row.start;
-  else if (row.end > top + height) target = row.end - height;
-  if (target !== top) container.scrollTo({ top: geometry.toScroll(target) });
+  const top = geometry.toList(container.scrollTop);
+  const height = container.clientHeight;
+  const move = index === 0 ? -top : (drawnRowMove(container, index) ?? listedRowMove(row, top, height));
+  if (Math.abs(move) >= 1) container.scrollTo({ top: geometry.toScroll(top + move) });
+}
+
+// How far the view of `container` must move to show a span from `start` to
+// `end`, `height` pixels of view from `top`, wholly or from its start.
+function moveToShow(start, end, top, height) {
+  if (start < top) return start - top;
+  if (end > top + height) return Math.min(start - top, end - top - height);
+  return 0;
+}
+
+// The move that shows row `index` as the layout has it now; null while the
+// row is not drawn.
+function drawnRowMove(container, index) {
+  const row = container.querySelector(`tr[data-index="${index}"]`);
+  if (!row) return null;
+  const box = row.getBoundingClientRect();
+  const viewTop = container.getBoundingClientRect().top + container.clientTop;
+  return moveToShow(box.top, box.bottom, viewTop, container.clientHeight);
+}
+
+// The move that shows `row`, one of the virtualizer's measurements, in a
+// view `height` high from list position `top`.
+function listedRowMove(row, top, height) {
+  return moveToShow(row.start, row.end, top, height);
 }

@@ -3,6 +3,7 @@ import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
 import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { FINDING_TEXTS, assessedRow } from './support/findings.js';
 import { installApp, listed } from './support/stubApp.js';
 
 // The page renders into the document of index.html: its language and title
@@ -25,6 +26,19 @@ const withLists = () =>
   installApp({
     PendingListing: vi.fn(async () => listed([entry('1', 'SELECT 1', 0), entry('2', 'SELECT 2', 0)])),
     ApprovedListing: vi.fn(async () => listed([entry('3', 'SELECT 3', 1)])),
+  });
+
+// Rows of every risk level, as a process that assesses them lists them.
+const ASSESSED = [
+  assessedRow('1', 'DELETE FROM t\u202E', 'high', ['delete-without-where', 'hidden-characters']),
+  assessedRow('2', 'INSERT INTO t VALUES (1)', 'moderate', ['data-change']),
+  assessedRow('3', 'SELECT a FROM t', 'low'),
+];
+const withAssessedLists = () =>
+  installApp({
+    PendingListing: vi.fn(async () => listed(ASSESSED)),
+    ApprovedListing: vi.fn(async () => listed([{ ...ASSESSED[2], id: '4', approved: 1 }])),
+    FindingTexts: vi.fn(async () => FINDING_TEXTS),
   });
 
 const RECENT = [
@@ -60,6 +74,29 @@ describe('accessibility checker', () => {
     expect(await violations()).toEqual([]);
   });
 
+  it('finds nothing on the review screen with the risk column and the level filter', async () => {
+    await renderReviewScreen(withAssessedLists());
+    expect(screen.getByRole('group', { name: 'Risk düzeyine göre süz' })).toBeTruthy();
+    expect(screen.getByRole('cell', { name: 'Yüksek risk: WHERE olmadan DELETE' })).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing with the detail dialog of a row with findings, in its formatted view', async () => {
+    await renderReviewScreen(withAssessedLists());
+    await click(screen.getByRole('button', { name: 'INSERT INTO t VALUES (1)' }));
+    await screen.findByText('Veri değişikliği');
+    await click(screen.getByRole('button', { name: 'Biçimlendirilmiş göster' }));
+    await screen.findByRole('button', { name: 'Biçimlendirilmiş göster', pressed: true });
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing with the approve-all question over high-risk rows', async () => {
+    await renderReviewScreen(withAssessedLists());
+    await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
+    expect(screen.getByRole('alertdialog', { name: 'Tümünü Onayla' })).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+
   it('finds nothing on the review screen with a failure notice and the detail dialog open', async () => {
     const App = withLists();
     App.SetApproval.mockRejectedValue('database is locked');
@@ -81,7 +118,15 @@ describe('names', () => {
     ['the review screen and its dialog', async () => {
       await renderReviewScreen(withLists());
       await click(screen.getByRole('button', { name: 'SELECT 3' }));
-    }, ['Çıkış / DB Değiştir', 'Tümünü Onayla', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Kapat']],
+    }, ['Çıkış / DB Değiştir', 'Tümünü Onayla', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
+    ['the review screen with the level filter and the approve-all question', async () => {
+      await renderReviewScreen(withAssessedLists());
+      await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
+    }, [
+      'Çıkış / DB Değiştir', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)',
+      'DELETE FROM t ⟨U+202E⟩', 'Onayla', 'Reddet', 'INSERT INTO t VALUES (1)', 'Onayla', 'Reddet', 'SELECT a FROM t', 'Onayla', 'Reddet',
+      'SELECT a FROM t', 'Yüksek riskliler dahil tümünü onayla', 'Yüksek riskliler hariç onayla', 'Vazgeç',
+    ]],
   ])('every button on %s is named by its words, without a picture', async (_, show, names) => {
     await show();
     // As the accessibility tree names them; the page under the open dialog

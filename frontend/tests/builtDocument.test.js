@@ -1,28 +1,37 @@
 // @vitest-environment node
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { JSDOM } from 'jsdom';
 import { beforeAll, describe, expect, inject, it } from 'vitest';
 
+// The script the page loads first must stay small: the web view reads and
+// compiles all of it before the first screen shows.
+const FIRST_SCRIPT_LIMIT = 240_000;
+
 let dir;
 let assets;
 let script;
+let formatter;
 let styleSheet;
 
 beforeAll(() => {
   dir = inject('builtPageDir');
   assets = readdirSync(join(dir, 'assets')).sort();
-  script = assets.find((name) => name.endsWith('.js'));
+  script = assets.find((name) => name.startsWith('index-') && name.endsWith('.js'));
+  formatter = assets.find((name) => name.startsWith('formatQuery-') && name.endsWith('.js'));
   styleSheet = assets.find((name) => name.endsWith('.css'));
 });
+
+const read = (name) => readFileSync(join(dir, 'assets', name), 'utf8');
 
 const describeElement = (el) => [el.tagName.toLowerCase(), Object.fromEntries([...el.attributes].map((a) => [a.name, a.value]))];
 
 describe('built page files', () => {
-  it('are exactly index.html, one script and one style sheet under assets/', () => {
+  it('are exactly index.html, the first script, the formatter\'s script and one style sheet under assets/', () => {
     expect(readdirSync(dir).sort()).toEqual(['assets', 'index.html']);
-    expect(assets).toHaveLength(2);
+    expect(assets).toHaveLength(3);
     expect(script).toBeDefined();
+    expect(formatter).toBeDefined();
     expect(styleSheet).toBeDefined();
   });
 
@@ -46,11 +55,26 @@ describe('built page files', () => {
     expect(document.getElementById('root').childNodes).toHaveLength(0);
   });
 
-  it('the script imports no other file and the style sheet references none', () => {
-    const code = readFileSync(join(dir, 'assets', script), 'utf8');
-    const css = readFileSync(join(dir, 'assets', styleSheet), 'utf8');
-    expect(code).not.toMatch(/(^|;)import[\s{*"']/);
-    expect(code).not.toMatch(/\bimport\(/);
-    expect(css).not.toMatch(/url\(|@import/);
+  it('the first script imports no other file up front, and the style sheet references none', () => {
+    expect(read(script)).not.toMatch(/(^|;)import[\s{*"']/);
+    expect(read(styleSheet)).not.toMatch(/url\(|@import/);
+  });
+
+  it('the first script loads the formatter\'s script only when asked, and is its only dynamic import', () => {
+    expect([...read(script).matchAll(/\bimport\(([^)]*)\)/g)].map((m) => m[1])).toEqual([`"./${formatter}"`]);
+  });
+
+  // The formatter's dialect lists and parse errors are its own: they are in
+  // its script, not in the first one.
+  it.each([
+    ['the formatter', 'SQL dialect used'],
+    ['the SQLite dialect', 'LOAD_EXTENSION'],
+  ])('%s is in the formatter\'s script alone', (_, mark) => {
+    expect(read(formatter)).toContain(mark);
+    expect(read(script)).not.toContain(mark);
+  });
+
+  it(`the first script is under ${FIRST_SCRIPT_LIMIT} bytes`, () => {
+    expect(statSync(join(dir, 'assets', script)).size).toBeLessThan(FIRST_SCRIPT_LIMIT);
   });
 });

@@ -41,6 +41,30 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   expect(screen.getByRole('alert')).toBeTruthy();
   await click(screen.getAllByText('SELECT 1')[0]);
   classesIn(container).forEach((c) => used.add(c));
+  cleanup();
+
+  // With rows of every risk level, the level filter, the detail dialog of a
+  // row with findings in its formatted view, and the approve-all question.
+  const assessed = [
+    { id: '1', query: "DELETE FROM t WHERE note = 'x' -- 1\u202E", approved: 0, risk: 'high', findings: ['hidden-characters'] },
+    { id: '2', query: 'INSERT INTO t VALUES (1)', approved: 0, risk: 'moderate', findings: ['data-change'] },
+    { id: '3', query: 'SELECT a FROM t', approved: 0, risk: 'low', findings: [] },
+  ];
+  const Assessing = installApp({ PendingListing: vi.fn(async () => listed(assessed)) });
+  vi.spyOn(window, 'confirm').mockReturnValue(false);
+  const assessedScreen = (await renderReviewScreen(Assessing)).container;
+  await click(screen.getByRole('button', { name: 'INSERT INTO t VALUES (1)' }));
+  await click(screen.getByRole('button', { name: 'Biçimlendirilmiş göster' }));
+  // The formatter comes in a module of its own, which takes a while to load.
+  await screen.findByRole('button', { name: 'Biçimlendirilmiş göster', pressed: true });
+  classesIn(assessedScreen).forEach((c) => used.add(c));
+  await click(screen.getAllByRole('button', { name: 'Kapat' })[1]);
+  await click(screen.getByRole('button', { name: /DELETE FROM t/ }));
+  classesIn(assessedScreen).forEach((c) => used.add(c));
+  await click(screen.getAllByRole('button', { name: 'Kapat' })[1]);
+  await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
+  expect(screen.getByRole('alertdialog')).toBeTruthy();
+  classesIn(assessedScreen).forEach((c) => used.add(c));
 
   expect([...used].sort()).toEqual(Object.keys(STYLE_VOCABULARY).sort());
 });

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
-import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
+import { ROW_HEIGHTS, VIEWPORT_HEIGHT, layOutRowsAgain, scrollTo } from './support/layout.js';
 import { click, renderReviewScreen, settle } from './support/page.jsx';
 import { installApp, listed } from './support/stubApp.js';
 
@@ -42,7 +42,7 @@ describe.each([
 
     await press(key);
 
-    expect(within(dialog()).getByText('SELECT 1')).toBeTruthy();
+    expect(dialog().querySelector('pre').textContent).toBe('SELECT 1');
     expect(dialog().contains(document.activeElement)).toBe(true);
 
     await press('Escape');
@@ -78,8 +78,11 @@ describe('the detail dialog', () => {
   it('keeps Tab and Shift+Tab inside', async () => {
     const box = await openDialog();
     const [close, closeToo] = within(box).getAllByRole('button', { name: 'Kapat' });
+    const toggle = within(box).getByRole('button', { name: 'Biçimlendirilmiş göster' });
     expect(document.activeElement).toBe(close);
 
+    await tab();
+    expect(document.activeElement).toBe(toggle);
     await tab();
     expect(document.activeElement).toBe(closeToo);
     await tab();
@@ -125,6 +128,32 @@ describe('walking a long table by keys', () => {
     for (const [key, row] of walk) {
       await press(key);
       expect([key, focusedRow(), focusedName()]).toEqual([key, row, `SELECT ${row}`]);
+    }
+  }, 20000);
+
+  // A new zoom level lays every row out anew, taller here; the rows at the
+  // end were measured at the old one. End and Home still show the focused
+  // row wholly in the table's view.
+  it('reaches the ends with the focused row in view after the rows are laid out taller', async () => {
+    await renderReviewScreen(appWith(0, listOf(COUNT)));
+    act(() => queryText(0, 'SELECT 0').focus());
+    await press('End');
+    await press('Home');
+    act(() => layOutRowsAgain(0, ROW_HEIGHTS[0] + 9));
+    await settle();
+
+    const view = table(0).parentElement.getBoundingClientRect();
+    const inView = () => {
+      const row = document.activeElement.closest('tr').getBoundingClientRect();
+      return row.top >= view.top && row.bottom <= view.bottom;
+    };
+    for (const [key, row] of [
+      ['End', COUNT - 1],
+      ['Home', 0],
+      ['End', COUNT - 1],
+    ]) {
+      await press(key);
+      expect([key, focusedRow(), inView()]).toEqual([key, row, true]);
     }
   }, 20000);
 

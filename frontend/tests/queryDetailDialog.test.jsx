@@ -7,7 +7,9 @@ import { installApp, listed } from './support/stubApp.js';
 const MULTILINE = 'SELECT id,\n       name\nFROM   users\nWHERE  note = \'<b>x</b> & y\'';
 
 // The dialog's heading id is made by the page; the outline takes it from the
-// heading, and the dialog must name that heading as its label.
+// heading, and the dialog must name that heading as its label. The text's
+// highlighting is checked on its own below: here the text box stands with
+// its text alone.
 function dialog(text, headingId = document.querySelector('h2')?.id) {
   return h(
     'div',
@@ -26,10 +28,27 @@ function dialog(text, headingId = document.querySelector('h2')?.id) {
         h('h2', { id: headingId, class: 'font-bold text-lg' }, 'Sorgu Detayı'),
         h('button', { class: 'text-gray-500 hover:text-gray-700', 'aria-label': 'Kapat' }, '✕'),
       ),
-      h('div', { class: 'p-4 overflow-auto flex-1 bg-gray-50' }, h('pre', { class: 'whitespace-pre-wrap font-mono text-sm' }, text)),
+      h(
+        'div',
+        { class: 'p-4 overflow-auto flex-1 bg-gray-50 space-y-4' },
+        h(
+          'div',
+          { class: 'flex gap-3 items-center' },
+          h('button', { class: 'px-3 py-1 rounded text-sm bg-gray-200 text-gray-700 hover:bg-gray-300', 'aria-pressed': 'false' }, 'Biçimlendirilmiş göster'),
+        ),
+        h('pre', { class: 'whitespace-pre-wrap font-mono text-sm' }, text),
+      ),
       h('div', { class: 'p-4 border-t flex justify-end' }, h('button', { class: 'px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700' }, 'Kapat')),
     ),
   );
+}
+
+// The outline of an element with the text box's content as its text alone.
+function outlineWithPlainText(element) {
+  const copy = element.cloneNode(true);
+  const pre = copy.querySelector('pre');
+  pre.replaceChildren(pre.textContent);
+  return outline(copy);
 }
 
 const queryCell = (tableIndex, text) => within(screen.getAllByRole('table')[tableIndex]).getByText(text);
@@ -64,7 +83,7 @@ describe('query detail dialog', () => {
 
     await click(screen.getAllByRole('table')[tableIndex].querySelector('td'));
 
-    expect(outline(shownDialog(container))).toEqual(dialog(MULTILINE));
+    expect(outlineWithPlainText(shownDialog(container))).toEqual(dialog(MULTILINE));
     expect(shownDialog(container).querySelector('pre').textContent).toBe(MULTILINE);
     expect(shownDialog(container).querySelector('b')).toBeNull();
   });
@@ -86,7 +105,7 @@ describe('query detail dialog', () => {
     await click(overlay.firstElementChild);
 
     expect(shownDialog(container)).toBe(overlay);
-    expect(outline(overlay)).toEqual(dialog('SELECT 1'));
+    expect(outlineWithPlainText(overlay)).toEqual(dialog('SELECT 1'));
   });
 
   it('keeps its text through refreshes, even after the query has left the lists', async () => {
@@ -99,7 +118,7 @@ describe('query detail dialog', () => {
 
     expect(App.PendingListing).toHaveBeenCalledTimes(4);
     expect(queryCell(0, 'SELECT 2')).toBeTruthy();
-    expect(outline(shownDialog(container))).toEqual(dialog('SELECT 1'));
+    expect(outlineWithPlainText(shownDialog(container))).toEqual(dialog('SELECT 1'));
   });
 
   it('opens nothing for an empty query text', async () => {

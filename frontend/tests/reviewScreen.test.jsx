@@ -29,10 +29,15 @@ const rowActions = (index) => [
 const bodyRow = (index, ...cells) =>
   h('tr', { 'data-index': String(index), 'aria-rowindex': String(index + 2), class: 'hover:bg-gray-50' }, ...cells);
 
+// The rows here carry no risk level, as from a process that does not assess
+// them: their risk cell is empty.
+const noRisk = () => h('td', { class: 'p-4' });
+
 function pendingRow({ query }, index) {
   return bodyRow(
     index,
     h('td', { class: 'p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700' }, queryText(query, index)),
+    noRisk(),
     h('td', { class: 'p-4 flex gap-2 justify-center' }, ...rowActions(index)),
   );
 }
@@ -41,13 +46,16 @@ function approvedRow({ id, query }, index) {
   return bodyRow(
     index,
     h('td', { class: 'p-4 cursor-pointer font-mono text-sm text-gray-700' }, queryText(query, index)),
+    noRisk(),
     h('td', { class: 'p-4 text-gray-400 text-sm' }, id),
   );
 }
 
 function emptyRow(text) {
-  return h('tr', { 'aria-rowindex': '2' }, h('td', { colspan: '2', class: 'p-4 text-center text-gray-400 italic' }, text));
+  return h('tr', { 'aria-rowindex': '2' }, h('td', { colspan: '3', class: 'p-4 text-center text-gray-400 italic' }, text));
 }
+
+const riskHead = () => h('th', { class: 'p-4 border-b w-32' }, 'Risk');
 
 // A table in its scroll container, every row drawn.
 function scrollingTable(headCells, rows) {
@@ -90,7 +98,7 @@ function reviewScreen(pending, approved, notices = []) {
       'div',
       { class: 'bg-white rounded-lg shadow mb-8 overflow-hidden' },
       scrollingTable(
-        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-48 text-center' }, 'Eylemler')],
+        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), riskHead(), h('th', { class: 'p-4 border-b w-48 text-center' }, 'Eylemler')],
         pending.length ? pending.map(pendingRow) : [emptyRow('Bekleyen sorgu yok')],
       ),
     ),
@@ -99,7 +107,7 @@ function reviewScreen(pending, approved, notices = []) {
       'div',
       { class: 'bg-white rounded-lg shadow overflow-hidden' },
       scrollingTable(
-        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), h('th', { class: 'p-4 border-b w-24' }, 'ID')],
+        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), riskHead(), h('th', { class: 'p-4 border-b w-24' }, 'ID')],
         approved.length ? approved.map(approvedRow) : [emptyRow('Veri yok')],
       ),
     ),
@@ -360,13 +368,39 @@ describe('decisions', () => {
     expect(screen.queryByRole('alert')).toBeNull();
   });
 
-  it('a second click sends a second call', async () => {
-    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), SetApproval: vi.fn(() => new Promise(() => {})) });
+  it("keeps a row's decision buttons busy and closed while its decision is saved, other rows open", async () => {
+    const answer = deferred();
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), SetApproval: vi.fn(() => answer.promise) });
     await renderReviewScreen(App);
-    const reject = within(pendingTable()).getAllByRole('button', { name: 'Reddet' })[0];
+    const rows = () => within(pendingTable()).getAllByRole('row').slice(1);
+    const decisionButtons = (row) => ['Onayla', 'Reddet'].map((name) => within(row).getByRole('button', { name }));
+    const buttonStates = () =>
+      rows().map((row) => decisionButtons(row).map((button) => [button.disabled, button.getAttribute('aria-busy')]));
+    const open = [false, null];
+    const waiting = [true, 'true'];
+
+    const [approve, reject] = decisionButtons(rows()[0]);
     await click(reject);
     await click(reject);
-    expect(App.SetApproval.mock.calls).toEqual([['11', 0], ['11', 0]]);
+    await click(approve);
+    expect(App.SetApproval.mock.calls).toEqual([['11', 0]]);
+    expect(buttonStates()).toEqual([
+      [waiting, waiting],
+      [open, open],
+    ]);
+
+    await click(decisionButtons(rows()[1])[0]);
+    expect(App.SetApproval.mock.calls).toEqual([
+      ['11', 0],
+      ['12', 1],
+    ]);
+
+    answer.resolve(null);
+    await settle();
+    expect(buttonStates()).toEqual([
+      [open, open],
+      [open, open],
+    ]);
   });
 });
 
@@ -399,6 +433,24 @@ describe('approving all', () => {
     expect(App.ApproveListing).not.toHaveBeenCalled();
     expect(App.PendingListing).toHaveBeenCalledTimes(1);
     expect(outline(shownScreen(container))).toEqual(reviewScreen(PENDING, []));
+  });
+
+  it('is busy and closed while the approval is saved: a second click asks and sends nothing', async () => {
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const answer = deferred();
+    const App = installApp({ PendingListing: vi.fn(async () => listed(PENDING)), ApproveListing: vi.fn(() => answer.promise) });
+    await renderReviewScreen(App);
+
+    await click(approveAll());
+    await click(approveAll());
+
+    expect(confirm).toHaveBeenCalledTimes(1);
+    expect(App.ApproveListing).toHaveBeenCalledTimes(1);
+    expect([approveAll().disabled, approveAll().getAttribute('aria-busy')]).toEqual([true, 'true']);
+
+    answer.resolve(null);
+    await settle();
+    expect([approveAll().disabled, approveAll().getAttribute('aria-busy')]).toEqual([false, null]);
   });
 
   it('does nothing while no query is pending', async () => {

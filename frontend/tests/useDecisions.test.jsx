@@ -6,6 +6,7 @@ import { deferred, installApp } from './support/stubApp.js';
 
 const ENTRY = { id: '11', query: 'SELECT 1', approved: 0 };
 const BYTES_ENTRY = { id: 'a\ufffdb', idhex: '61ff62', query: 'SELECT 2', approved: 0 };
+const LISTING = { tag: 'tag-1', count: 3 };
 
 function renderDecisions() {
   const onSaved = vi.fn();
@@ -41,6 +42,50 @@ describe('useDecisions', () => {
     await settle();
     expect(result.current).toMatchObject({ status: 'success', error: null });
     expect(onSaved).toHaveBeenCalledTimes(1);
+  });
+
+  // A double click, or a second key press, while the first decision's call
+  // is still answering: the decision is sent once.
+  it.each([
+    ['a row', 'SetApproval', (d) => d.decide(ENTRY, true), (d) => d.decide(ENTRY, false), (d) => d.isSaving(ENTRY)],
+    ['the whole listing', 'ApproveListing', (d) => d.approveAll(LISTING), (d) => d.approveAll(LISTING), (d) => d.savingAll],
+  ])('sends no second decision on %s while the first is being saved, and takes one once it is refused', async (_, call, first, second, saving) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    const answer = deferred();
+    const App = installApp({ [call]: vi.fn(() => answer.promise) });
+    const { result } = renderDecisions();
+    expect(saving(result.current)).toBe(false);
+
+    act(() => {
+      first(result.current);
+      second(result.current);
+    });
+    act(() => {
+      second(result.current);
+    });
+    expect(App[call]).toHaveBeenCalledTimes(1);
+    expect(saving(result.current)).toBe(true);
+
+    answer.reject('database is locked');
+    await settle();
+    expect(saving(result.current)).toBe(false);
+    await decideBy(result, second);
+    expect(App[call]).toHaveBeenCalledTimes(2);
+    expect(confirm).toHaveBeenCalledTimes(call === 'ApproveListing' ? 2 : 0);
+  });
+
+  it('decides other rows while one is being saved', async () => {
+    const App = installApp({ SetApproval: vi.fn(() => new Promise(() => {})) });
+    const { result } = renderDecisions();
+    act(() => {
+      result.current.decide(ENTRY, true);
+      result.current.decide(BYTES_ENTRY, true);
+      result.current.decide({ ...ENTRY, id: '12' }, false);
+    });
+    expect(App.SetApproval.mock.calls).toEqual([['11', 1], ['12', 0]]);
+    expect(App.SetApprovalOfIdBytes.mock.calls).toEqual([['61ff62', 1]]);
+    expect([ENTRY, BYTES_ENTRY, { ...ENTRY, id: '13' }].map(result.current.isSaving)).toEqual([true, true, false]);
   });
 
   it('keeps a refused decision as the error and asks for no refresh', async () => {

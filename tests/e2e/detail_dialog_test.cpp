@@ -1,6 +1,7 @@
 // The query detail dialog on the real page: the full text of a long query
 // over several lines, kept exactly; markup characters shown as they are; the
-// overlay keeping the page below out of reach; the ways of closing it.
+// formatted view, whose script the executable serves when it is asked for;
+// the overlay keeping the page below out of reach; the ways of closing it.
 
 #include <gdk/gdkkeysyms.h>
 
@@ -97,6 +98,31 @@ TEST_F(DetailDialogTest, ShowsMarkupCharactersAsTheyAre) {
         EXPECT_EQ(page.run("return document.querySelectorAll('b, i, img, #root script').length;"), 0);
         EXPECT_EQ(page.run("return window.injected ?? null;"), nullptr);
         EXPECT_EQ(page.run("return document.querySelector('pre').innerText;"), kMarkupQuery);
+    });
+}
+
+// The formatter is not in the script the page loads first: its own script
+// comes from the executable once the view is asked for, and lays the text
+// out; turned off, the stored text is back.
+TEST_F(DetailDialogTest, TheFormattedViewLoadsItsScriptFromTheExecutable) {
+    runProgram([&](Page& page) {
+        connect(page);
+        EXPECT_EQ(page.run("return performance.getEntriesByType('resource')"
+                           "  .filter((entry) => entry.name.includes('/assets/formatQuery-')).length;"),
+                  0);
+        page.clickQuery(0, kLongQuery);
+        ASSERT_TRUE(page.waitFor("document.querySelector('pre') !== null"));
+
+        page.click("Biçimlendirilmiş göster");
+        ASSERT_TRUE(page.waitFor("oneButton('Biçimlendirilmiş göster').getAttribute('aria-pressed') === 'true'"))
+            << page.text();
+        const std::string formatted = page.detail()["text"];
+        EXPECT_NE(formatted, kLongQuery);
+        EXPECT_EQ(formatted.rfind("SELECT\n  c.name,\n", 0), 0u) << formatted;
+
+        page.click("Biçimlendirilmiş göster");
+        ASSERT_TRUE(page.waitFor("oneButton('Biçimlendirilmiş göster').getAttribute('aria-pressed') === 'false'"));
+        EXPECT_EQ(page.detail()["text"], kLongQuery);
     });
 }
 

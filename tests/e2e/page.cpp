@@ -29,7 +29,9 @@ const bodyRows = (table) => {
   if (!shown) throw new Error(`no table ${table}`);
   return [...shown.tBodies[0].rows].filter((row) => row.getAttribute('aria-hidden') !== 'true');
 };
-const isEmptyRow = (row) => row.cells.length === 1 && row.cells[0].colSpan === 2;
+const isEmptyRow = (row) => row.cells.length === 1 && row.cells[0].colSpan > 1;
+// A row's query text is its first cell, an approved row's id its last.
+const queryAndId = (row) => [row.cells[0].textContent, row.cells[row.cells.length - 1].textContent];
 const boxOf = (element) => {
   const r = element.getBoundingClientRect();
   return {x: r.x, y: r.y, width: r.width, height: r.height};
@@ -141,7 +143,7 @@ std::vector<std::string> Page::pending() {
 std::vector<ApprovedRow> Page::approved() {
     const nlohmann::json value =
         run("return bodyRows(1).filter((row) => !isEmptyRow(row))"
-            ".map((row) => [row.cells[0].textContent, row.cells[1].textContent]);");
+            ".map(queryAndId);");
     return value.is_array() ? value.get<std::vector<ApprovedRow>>() : std::vector<ApprovedRow>{};
 }
 
@@ -160,8 +162,8 @@ bool Page::waitForLists(const std::vector<std::string>& expectedPending,
         const shell::gtk::testing::ScriptResult outcome = controller_.evaluate(
             kHelpers + std::string("if (document.querySelectorAll('table').length !== 2) return null;"
                                    "const shown = (table) => bodyRows(table).filter((row) => !isEmptyRow(row))"
-                                   "  .map((row) => [...row.cells].map((cell) => cell.textContent));"
-                                   "return [shown(0).map((cells) => cells[0]), shown(1)];"));
+                                   "  .map(queryAndId);"
+                                   "return [shown(0).map(([query]) => query), shown(1)];"));
         if (outcome.ok && nlohmann::json::parse(outcome.value) == expected) return true;
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "expected the lists " << expected.dump() << "\nbut the page shows "
@@ -188,7 +190,10 @@ const block = dialog.querySelector('pre');
 return {
   heading: document.getElementById(dialog.getAttribute('aria-labelledby')).textContent,
   text: block.textContent,
-  onlyText: [...block.childNodes].every((node) => node.nodeType === Node.TEXT_NODE),
+  // The text is drawn as text, in no element but the page's own spans (the
+  // highlighting's colours, the marks of invisible characters).
+  onlyText: [...block.querySelectorAll('*')].every((element) =>
+    element.tagName === 'SPAN' && [...element.attributes].every((a) => a.name === 'class' || a.name === 'title')),
 };
 )JS");
 }

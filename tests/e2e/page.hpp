@@ -85,7 +85,8 @@ public:
 
     // The detail dialog: null when none is shown, otherwise its heading, the
     // text of its preformatted block, and whether that block holds nothing
-    // but text (no element made from the query's characters).
+    // but text in the page's own spans (no element made from the query's
+    // characters).
     nlohmann::json detail();
 
     // Where the one button labelled `label` is.

@@ -319,8 +319,9 @@ protected:
 };
 
 const std::string kTitle = "Kelvora Sorgu Onaylayıcı";
-const std::vector<std::string> kPendingHead{"SORGU", "EYLEMLER"};  // set in capitals by the page's style
-const std::vector<std::string> kApprovedHead{"SORGU", "ID"};
+const std::vector<std::string> kPendingHead{"SORGU", "RISK", "EYLEMLER"};  // set in capitals by the page's style
+const std::vector<std::string> kApprovedHead{"SORGU", "RISK", "ID"};
+const std::string kLow = "Düşük";  // the risk of a plain SELECT
 const std::string kDecisions = "[Onayla][Reddet]";
 // The connection screen's buttons, by their words alone: their pictures are
 // decoration.
@@ -334,8 +335,8 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
                   .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "SELECT 1", "Onayla", "Reddet", "SELECT 2",
                               "Onayla", "Reddet", "SELECT 3"},
-                  .tables = {{3, {kPendingHead, {"SELECT 1", kDecisions}, {"SELECT 2", kDecisions}}},
-                             {2, {kApprovedHead, {"SELECT 3", "3"}}}}});
+                  .tables = {{3, {kPendingHead, {"SELECT 1", kLow, kDecisions}, {"SELECT 2", kLow, kDecisions}}},
+                             {2, {kApprovedHead, {"SELECT 3", kLow, "3"}}}}});
 
     // The first row's approval, pressed the same way, moves it to the
     // approved list in the file and on the screen.
@@ -344,8 +345,8 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
         {.window = kTitle,
          .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
          .buttons = {"Çıkış / DB Değiştir", "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
-         .tables = {{2, {kPendingHead, {"SELECT 2", kDecisions}}},
-                    {3, {kApprovedHead, {"SELECT 1", "1"}, {"SELECT 3", "3"}}}}});
+         .tables = {{2, {kPendingHead, {"SELECT 2", kLow, kDecisions}}},
+                    {3, {kApprovedHead, {"SELECT 1", kLow, "1"}, {"SELECT 3", kLow, "3"}}}}});
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
               (std::vector<std::vector<Cell>>{{"1", "1"}, {"2", "0"}, {"3", "1"}}));
 
@@ -391,11 +392,14 @@ TEST_F(ScreenReaderTest, AQueryTextOpensByKeyboardAndEscapeBringsTheFocusBack) {
     collectTexts(dialog.get(), texts);
     EXPECT_NE(std::find(texts.begin(), texts.end(), query), texts.end()) << ::testing::PrintToString(texts);
     std::vector<std::string> buttons;
+    std::vector<std::string> toggles;
     findFirst(dialog.get(), [&](AtspiAccessible* a) {
         if (roleOf(a) == ATSPI_ROLE_PUSH_BUTTON) buttons.push_back(nameOf(a));
+        if (roleOf(a) == ATSPI_ROLE_TOGGLE_BUTTON) toggles.push_back(nameOf(a));
         return false;
     });
     EXPECT_EQ(buttons, (std::vector<std::string>{"Kapat", "Kapat"}));
+    EXPECT_EQ(toggles, std::vector<std::string>{"Biçimlendirilmiş göster"});
 
     typeChord({"Escape"});
     EXPECT_TRUE(eventually([&] { return find(ATSPI_ROLE_DIALOG, named("Sorgu Detayı")) == nullptr; }, 20s))

@@ -32,16 +32,40 @@ const kept = new Map();
 const tags = new WeakMap();
 const NONE = [];
 
+// How many of `rows` are of each risk level.
+function levelsOf(rows) {
+  const levels = { high: 0, moderate: 0, low: 0 };
+  for (const { risk } of rows) levels[risk] += 1;
+  return levels;
+}
+
+const assessed = (rows) => rows.length > 0 && rows.every((row) => row.risk !== undefined);
+
 // The summary a listing operation answers for `rows` (an array of
-// {id, query, approved}; null for none), which the stand-in then keeps for
-// ListingRows. The same array always gets the same tag, as an unchanged
-// listing does from the process.
-export function listed(rows) {
+// {id, query, approved[, risk, findings]}; null for none), which the
+// stand-in then keeps for ListingRows. The same array always gets the same
+// tag, as an unchanged listing does from the process. Rows that carry their
+// risk are counted by level in the summary, as a process that assesses rows
+// counts them; rows without (a process that does not) are not.
+export function listed(rows, levels = undefined) {
   const list = rows ?? NONE;
   if (!tags.has(list)) tags.set(list, `tag-${kept.size + 1}`);
   const tag = tags.get(list);
   kept.set(tag, list);
-  return { tag, count: list.length };
+  const counted = levels ?? (assessed(list) ? levelsOf(list) : undefined);
+  return counted ? { tag, count: list.length, levels: counted } : { tag, count: list.length };
+}
+
+const ofLevel = new WeakMap();
+
+// What PendingListingOfLevel answers for the pending `rows` and `level`: a
+// listing of the rows of that level alone, whose summary counts the levels
+// of all of `rows`.
+export function listedOfLevel(rows, level) {
+  if (!ofLevel.has(rows)) ofLevel.set(rows, new Map());
+  const lists = ofLevel.get(rows);
+  if (!lists.has(level)) lists.set(level, rows.filter((row) => row.risk === level));
+  return listed(lists.get(level), levelsOf(rows));
 }
 
 // ListingRows as the process answers it: a slice of a kept listing, or a

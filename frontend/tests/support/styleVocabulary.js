@@ -19,6 +19,11 @@ export const PALETTE = {
   'slate-800': 'oklch(27.9% .041 260.031)',
   'blue-600': 'oklch(54.6% .245 262.881)',
   'blue-700': 'oklch(48.8% .243 264.376)',
+  'green-700': 'oklch(52.7% .154 150.069)',
+  'amber-100': 'oklch(96.2% .059 95.617)',
+  'amber-800': 'oklch(47.3% .137 46.201)',
+  'red-100': 'oklch(93.6% .032 17.717)',
+  'red-800': 'oklch(44.4% .177 26.899)',
   'green-500': 'oklch(72.3% .219 149.579)',
   'green-600': 'oklch(62.7% .194 149.214)',
   'red-500': 'oklch(63.7% .237 25.331)',
@@ -61,6 +66,7 @@ export const STYLE_VOCABULARY = {
   // Sizing
   'w-full': element({ width: '100%' }),
   'w-24': element({ width: '6rem' }),
+  'w-32': element({ width: '8rem' }),
   'w-48': element({ width: '12rem' }),
   'max-w-md': element({ 'max-width': '28rem' }),
   'max-w-xl': element({ 'max-width': '36rem' }),
@@ -72,12 +78,14 @@ export const STYLE_VOCABULARY = {
   // Spacing
   'p-4': element({ padding: '1rem' }),
   'p-8': element({ padding: '2rem' }),
+  'px-2': element({ 'padding-inline': '.5rem' }),
   'px-3': element({ 'padding-inline': '.75rem' }),
   'px-4': element({ 'padding-inline': '1rem' }),
   'py-1': element({ 'padding-block': '.25rem' }),
   'py-2': element({ 'padding-block': '.5rem' }),
   'py-3': element({ 'padding-block': '.75rem' }),
   'pb-4': element({ 'padding-bottom': '1rem' }),
+  'pl-5': element({ 'padding-left': '1.25rem' }),
   'mb-2': element({ 'margin-bottom': '.5rem' }),
   'mb-6': element({ 'margin-bottom': '1.5rem' }),
   'mb-8': element({ 'margin-bottom': '2rem' }),
@@ -97,10 +105,12 @@ export const STYLE_VOCABULARY = {
   'text-center': element({ 'text-align': 'center' }),
   truncate: element({ overflow: 'hidden', 'white-space': 'nowrap', 'text-overflow': 'ellipsis' }),
   'whitespace-pre-wrap': element({ 'white-space': 'pre-wrap' }),
+  'whitespace-nowrap': element({ 'white-space': 'nowrap' }),
+  'list-disc': element({ 'list-style-type': 'disc' }),
 
   // Colours
-  ...colourClasses('text-', 'color', ['white', 'gray-400', 'gray-500', 'gray-600', 'gray-700', 'slate-700', 'slate-800']),
-  ...colourClasses('bg-', 'background-color', ['white', 'black', 'gray-50', 'gray-100', 'gray-200', 'gray-300', 'gray-600', 'blue-600', 'green-500', 'red-500']),
+  ...colourClasses('text-', 'color', ['white', 'gray-400', 'gray-500', 'gray-600', 'gray-700', 'slate-700', 'slate-800', 'blue-700', 'green-700', 'amber-800', 'red-800']),
+  ...colourClasses('bg-', 'background-color', ['white', 'black', 'gray-50', 'gray-100', 'gray-200', 'gray-300', 'gray-600', 'blue-600', 'green-500', 'red-500', 'amber-100', 'red-100']),
   'bg-opacity-50': { on: 'element', with: ['bg-black'], declarations: { 'background-color': 'rgb(0 0 0 / 50%)' } },
 
   // Borders and corners
