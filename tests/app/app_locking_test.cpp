@@ -85,7 +85,6 @@ protected:
     // waits for locks too, so its own commit never fails.
     std::unique_ptr<RawConnection> holdLock(const std::string& file, const Lock& lock) {
         auto other = std::make_unique<RawConnection>(file);
-        sqlite3_busy_timeout(other->handle(), 5000);
         other->run(lock.begin + "; INSERT INTO Approval VALUES ('held', 'h', 3)");
         return other;
     }

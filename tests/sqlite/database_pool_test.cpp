@@ -147,7 +147,7 @@ TEST(DatabasePool, TransactionNeitherCommittedNorRolledBackIsRolledBack) {
 TEST(DatabasePool, TransactionsTakeTheWriteLockWhenTheyBegin) {
     TempDir dir;
     const std::string file = dir.file("immediate.db");
-    RawConnection other(file);
+    RawConnection other(file, 0ms);
     other.run("create table t(x)");
     auto database = sqlite::Database::open(file);
     {

@@ -6,9 +6,10 @@
 
 namespace velmarin::testing {
 
-RawConnection::RawConnection(const std::string& path) {
+RawConnection::RawConnection(const std::string& path, std::chrono::milliseconds lockWait) {
     if (sqlite3_open(path.c_str(), &handle_) != SQLITE_OK)
         ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(handle_);
+    sqlite3_busy_timeout(handle_, static_cast<int>(lockWait.count()));
 }
 
 RawConnection::~RawConnection() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -43,7 +44,7 @@ protected:
     // Whether another connection can take the write lock of file at once:
     // nothing holds a write transaction open on it.
     static bool writeLockIsFree(const std::string& file) {
-        return RawConnection(file).tryRun("BEGIN IMMEDIATE; ROLLBACK;") == 0;
+        return RawConnection(file, std::chrono::milliseconds{0}).tryRun("BEGIN IMMEDIATE; ROLLBACK;") == 0;
     }
 
     // Runs operation, which should fail, and answers the failure's text; a

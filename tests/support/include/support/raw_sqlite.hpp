@@ -2,9 +2,12 @@
 // Direct access to a database file with the plain SQLite library, apart from
 // the code under test: to build fixtures, hold locks and read results back.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "sqlite/connection.hpp"
 
 struct sqlite3;
 
@@ -13,9 +16,12 @@ namespace velmarin::testing {
 // A cell as read back: its text, or nothing for NULL.
 using Cell = std::optional<std::string>;
 
+// A reader or writer of a file the program shares: like the program, it waits
+// up to `lockWait` for another connection's lock before a statement fails
+// with SQLITE_BUSY. A test that probes whether a lock is held passes 0.
 class RawConnection {
 public:
-    explicit RawConnection(const std::string& path);
+    explicit RawConnection(const std::string& path, std::chrono::milliseconds lockWait = sqlite::kBusyTimeout);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
