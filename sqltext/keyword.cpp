@@ -85,12 +85,12 @@ constexpr char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
 }
 
-// FNV-1a over the lower-case letters; words are looked up often (every word
-// of every listed text), so a word costs one hash and one comparison.
-constexpr std::size_t hashOf(std::string_view lowered) {
-    std::uint32_t hash = 2166136261u;
-    for (char c : lowered) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash & (kSlots - 1);
+// A hash of the length and the first, second and last letters, which tell
+// the spellings nearly apart; words are looked up often (every word of every
+// listed text), so a word costs a few operations and one comparison.
+constexpr std::size_t hashOf(std::string_view word) {
+    const auto letter = [&](std::size_t i) { return static_cast<std::size_t>(lower(word[i])); };
+    return (word.size() * 97 + letter(0) * 31 + letter(1) * 7 + letter(word.size() - 1)) & (kSlots - 1);
 }
 
 // Each slot holds the index of a spelling plus one, or 0 when empty; a
@@ -107,16 +107,21 @@ constexpr std::array<std::uint8_t, kSlots> buildSlots() {
 
 constexpr std::array<std::uint8_t, kSlots> kSlotOf = buildSlots();
 
+// Whether word is spelling (which is in lower case) in any letter case.
+bool spells(std::string_view word, std::string_view spelling) {
+    if (word.size() != spelling.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lower(word[i]) != spelling[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 Keyword keywordOf(std::string_view word) {
     if (word.size() < 2 || word.size() > kLongest) return Keyword::None;
-    char lowered[kLongest];
-    for (std::size_t i = 0; i < word.size(); ++i) lowered[i] = lower(word[i]);
-    const std::string_view key(lowered, word.size());
-    for (std::size_t slot = hashOf(key); kSlotOf[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+    for (std::size_t slot = hashOf(word); kSlotOf[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
         const auto& [spelling, keyword] = kSpellings[kSlotOf[slot] - 1];
-        if (spelling == key) return keyword;
+        if (spells(word, spelling)) return keyword;
     }
     return Keyword::None;
 }

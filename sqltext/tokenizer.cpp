@@ -1,31 +1,59 @@
 #include "sqltext/token.hpp"
 
+#include <array>
+#include <cstdint>
+
 namespace velmarin::sqltext {
 namespace {
 
+// What each byte can be, as bits, looked up once per byte.
+enum ByteClass : std::uint8_t {
+    kSpace = 1,         // spaces, tabs, line ends, form feeds
+    kNameStart = 2,     // letters, '_' and bytes from 0x80 up: a name may be any UTF-8 text
+    kNameContinue = 4,  // what may start a name, digits and '$'
+    kDigit = 8,
+    kHexDigit = 16,
+};
+
+constexpr std::array<std::uint8_t, 256> kClassOf = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        const bool nameStart = letter || c == '_' || c >= 0x80;
+        std::uint8_t bits = 0;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') bits |= kSpace;
+        if (nameStart) bits |= kNameStart;
+        if (nameStart || digit || c == '$') bits |= kNameContinue;
+        if (digit) bits |= kDigit;
+        if (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) bits |= kHexDigit;
+        classes[static_cast<std::size_t>(c)] = bits;
+    }
+    return classes;
+}();
+
+constexpr bool hasClass(char c, std::uint8_t bits) {
+    return (kClassOf[static_cast<unsigned char>(c)] & bits) != 0;
+}
+
 constexpr bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+    return hasClass(c, kDigit);
 }
 
 constexpr bool isHexDigit(char c) {
-    return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+    return hasClass(c, kHexDigit);
 }
 
-constexpr bool isLetter(char c) {
-    return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-}
-
-// Bytes from 0x80 up are parts of names, so a name may be any UTF-8 text.
 constexpr bool startsName(char c) {
-    return isLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    return hasClass(c, kNameStart);
 }
 
 constexpr bool continuesName(char c) {
-    return startsName(c) || isDigit(c) || c == '$';
+    return hasClass(c, kNameContinue);
 }
 
 constexpr bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+    return hasClass(c, kSpace);
 }
 
 // Reads tokens from one text; each scan starts at the token's first byte and
@@ -205,7 +233,7 @@ bool Tokenizer::next(Token& token) {
     if (at_ >= text_.size()) return false;
     TokenKind kind = TokenKind::Other;
     std::size_t end = Scanner(text_).scan(at_, kind);
-    token = Token{kind, text_.substr(at_, end - at_)};
+    token = Token{kind, std::string_view(text_.data() + at_, end - at_)};
     at_ = end;
     return true;
 }
