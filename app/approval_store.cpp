@@ -9,6 +9,7 @@
 #include "app/listed_id.hpp"
 #include "log/log.hpp"
 #include "sqlite/conversions.hpp"
+#include "sqltext/analysis.hpp"
 
 namespace velmarin {
 namespace {
@@ -31,7 +32,7 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
         std::string text = "[]";
         std::string tag = contentTag(text);
         return std::make_shared<const KeptListing>(
-            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)}, {}});
+            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)}, {}, {}, {}, {}});
     }();
     return empty;
 }
@@ -43,9 +44,19 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
 // again.
+// Risks, when given, are the memo of the listing's kind and its lock, held
+// while the listing is looked for and made.
+struct ListingRisks {
+    RiskMemo& memo;
+    std::mutex& mutex;
+};
+
 std::shared_ptr<const KeptListing> listOrReuse(const std::shared_ptr<sqlite::Database>& handle, ListingCache& cache,
-                                               std::string_view sql, ListingForm form) {
+                                               std::string_view sql, ListingForm form,
+                                               std::optional<ListingRisks> risks = std::nullopt) {
     if (!handle) return noDatabaseListing();
+    std::unique_lock<std::mutex> risksLock;
+    if (risks) risksLock = std::unique_lock(risks->mutex);
 
     std::int64_t version = 0;
     try {
@@ -57,10 +68,14 @@ std::shared_ptr<const KeptListing> listOrReuse(const std::shared_ptr<sqlite::Dat
 
     const std::size_t expectedSize = cache.lastSize();
     cache.makeRoomForOneMore();
-    ListingJson listing = listingJson(*handle, sql, expectedSize, form);
+    ListingJson listing = listingJson(*handle, sql, expectedSize, form, risks ? &risks->memo : nullptr);
+    const LevelCounts levels = countLevels(listing.rowLevels);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), tagOfHash(listing.hash)},
-                    std::move(listing.rowStarts)});
+                    std::move(listing.rowStarts),
+                    {},
+                    std::move(listing.rowLevels),
+                    levels});
     return cache.store(handle, version, std::move(made));
 }
 
@@ -85,6 +100,20 @@ void writeInTransaction(sqlite::Database& database, const std::string& name, Bod
         transaction->rollback();
         failOperation(name + " Commit Error: ", errorTextOf(error));
     }
+}
+
+// Whether any pending row listed under id holds a text of high risk, read
+// with texts (the listed rows' query texts).
+bool holdsHighRisk(sqlite::Statement& texts, const std::string& id, sqltext::Analyser& analyser) {
+    texts.reset();
+    bindListedId(texts, id);
+    sqlite::ColumnText query;
+    bool high = false;
+    while (texts.step()) {
+        texts.scanColumn(0, query);
+        high = high || analyser.analyse(query.view()).level == sqltext::Level::High;
+    }
+    return high;
 }
 
 }  // namespace
@@ -117,6 +146,7 @@ void ApprovalStore::connect(const std::string& filePath) {
     approvedListing_.clear();
     pendingRanges_.clear();
     approvedRanges_.clear();
+    pendingOfLevel_.clear();
 }
 
 bool ApprovalStore::isConnected() const {
@@ -142,18 +172,36 @@ json::JsonText ApprovalStore::approvedQueries() {
 
 RangedListing ApprovalStore::pendingListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOrReuse(database_.load(), pendingRanges_, kPendingListing, ListingForm::Ranged);
-    return {listingSummary(*listing), listing->rowCount()};
+        listOrReuse(database_.load(), pendingRanges_, kPendingListing, ListingForm::Ranged,
+                    ListingRisks{pendingRisks_, pendingRisksMutex_});
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOrReuse(database_.load(), approvedRanges_, kApprovedListing, ListingForm::Ranged);
-    return {listingSummary(*listing), listing->rowCount()};
+        listOrReuse(database_.load(), approvedRanges_, kApprovedListing, ListingForm::Ranged,
+                    ListingRisks{approvedRisks_, approvedRisksMutex_});
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
+}
+
+RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
+    const std::shared_ptr<sqlite::Database> handle = database_.load();
+    const std::shared_ptr<const KeptListing> source = listOrReuse(
+        handle, pendingRanges_, kPendingListing, ListingForm::Ranged, ListingRisks{pendingRisks_, pendingRisksMutex_});
+    std::shared_ptr<const KeptListing> picked = pendingOfLevel_.findTag(levelListingTag(*source, level));
+    // Found by its tag alone, so kept without a data version.
+    if (!picked)
+        picked = pendingOfLevel_.store(handle, 0, std::make_shared<const KeptListing>(listingOfLevel(*source, level)));
+    return {listingSummary(*picked), picked->rowCount(), source->rowCount()};
+}
+
+std::shared_ptr<const KeptListing> ApprovalStore::findPendingListing(const std::string& tag) const {
+    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
+    return listing ? listing : pendingOfLevel_.findTag(tag);
 }
 
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
-    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
+    std::shared_ptr<const KeptListing> listing = findPendingListing(tag);
     if (!listing) listing = approvedRanges_.findTag(tag);
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
@@ -199,29 +247,51 @@ void ApprovalStore::approveAll() {
 }
 
 void ApprovalStore::approveListing(const std::string& tag) {
-    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
+    std::shared_ptr<const KeptListing> listing = findPendingListing(tag);
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
     approveListed(listedIds(*listing));
 }
 
+void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
+    std::shared_ptr<const KeptListing> listing = findPendingListing(tag);
+    if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
+    approveIds(listedIdsBelow(*listing, sqltext::Level::High), true);
+}
+
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
+    approveIds(ids, false);
+}
+
+void ApprovalStore::approveIds(const std::vector<std::string>& ids, bool keepHighPending) {
     std::shared_ptr<sqlite::Database> handle = database_.load();
     if (!handle) return;
 
     // Only rows a listing can show: pending, and with a query text.
-    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
-                                              std::string(kListedIdCondition) +
-                                              " AND approved = 0 AND query IS NOT NULL";
+    static const std::string kListedRows = std::string(kListedIdCondition) + " AND approved = 0 AND query IS NOT NULL";
+    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " + kListedRows;
+    static const std::string kListedTexts = "SELECT query FROM Approval WHERE " + kListedRows;
     std::size_t unmatched = 0;
+    std::size_t high = 0;
     writeInTransaction(*handle, "ApproveListed", [&](sqlite::Transaction& transaction) {
-        sqlite::Statement statement = transaction.prepare(kApproveListed);
+        sqlite::Statement approve = transaction.prepare(kApproveListed);
+        sqlite::Statement texts = transaction.prepare(kListedTexts);
+        sqltext::Analyser analyser;
         for (const std::string& id : ids) {
-            statement.reset();
-            bindListedId(statement, id);
-            statement.step();
+            // The write lock is held from the transaction's start, so the
+            // texts judged here are the ones the update approves.
+            if (keepHighPending && holdsHighRisk(texts, id, analyser)) {
+                ++high;
+                continue;
+            }
+            approve.reset();
+            bindListedId(approve, id);
+            approve.step();
             if (transaction.changes() == 0) ++unmatched;
         }
     });
+    if (high != 0)
+        log::print("ApproveListed: " + std::to_string(high) + " of " + std::to_string(ids.size()) +
+                   " ids hold a high-risk text and stay pending");
     // Rows decided or removed since the listing are no longer pending.
     if (unmatched != 0)
         log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +

@@ -11,14 +11,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/app_error.hpp"
 #include "app/listing_cache.hpp"
+#include "app/risk_memo.hpp"
 #include "json/json_text.hpp"
 #include "sqlite/database.hpp"
+#include "sqltext/finding.hpp"
 
 namespace velmarin {
 
@@ -37,11 +40,13 @@ private:
 };
 
 // A listing kept to be read a range of rows at a time, as its caller is
-// answered: the summary {"tag": "<tag>", "count": <rows>}, tagged with the
-// listing's tag, and how many rows it holds.
+// answered: the summary (see listingSummary), tagged with the listing's tag,
+// how many rows it holds, and how many the listing it was picked from holds
+// (the same for a listing of all the rows of its kind).
 struct RangedListing {
     json::JsonText summary;
     std::size_t rowCount = 0;
+    std::size_t queueCount = 0;
 };
 
 class ApprovalStore {
@@ -71,9 +76,14 @@ public:
     // The same listings, kept for a while under their tag so that they can
     // be read a range of rows at a time (listingRows) and approved exactly
     // (approveListing). A row whose id the "id" string cannot carry whole
-    // also has its bytes under "idhex".
+    // also has its bytes under "idhex"; every row also has its query's risk
+    // ("risk" and "findings"), and the summary counts the rows of each level.
     RangedListing pendingListing();
     RangedListing approvedListing();
+    // The rows of the pending listing whose risk is level, as a listing of
+    // their own, kept and read like the others; its summary counts the
+    // levels of the whole pending listing.
+    RangedListing pendingListingOfLevel(sqltext::Level level);
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
     // no longer kept (two newer ones of its kind have replaced it).
@@ -87,14 +97,24 @@ public:
     // Approves every pending row.
     void approveAll();
     // Approves, in one transaction, the rows of the kept pending listing
-    // tagged tag that are still pending; fails, approving nothing, when that
-    // listing is no longer kept.
+    // (of all the rows, or of one level) tagged tag that are still pending;
+    // fails, approving nothing, when that listing is no longer kept.
     void approveListing(const std::string& tag);
+    // The same for the rows of that listing whose risk is not high, judged
+    // again on the text each row holds when it is approved: a row whose text
+    // has since become high stays pending.
+    void approveListingExceptHigh(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.
     void approveListed(const std::vector<std::string>& ids);
 
 private:
+    // A kept pending listing, of all the rows or of one level, or null.
+    std::shared_ptr<const KeptListing> findPendingListing(const std::string& tag) const;
+    // approveListed; with keepHighPending, an id whose pending rows hold a
+    // high-risk text now is passed over.
+    void approveIds(const std::vector<std::string>& ids, bool keepHighPending);
+
     const std::chrono::milliseconds lockWait_;
     // The connected file, replaced whole by a successful connect.
     std::atomic<std::shared_ptr<sqlite::Database>> database_;
@@ -106,6 +126,15 @@ private:
     // still finds the listing the page shows.
     ListingCache pendingRanges_{2};
     ListingCache approvedRanges_{2};
+    // The pending listings of one level, picked from pendingRanges_' rows:
+    // one of each level.
+    ListingCache pendingOfLevel_{3};
+    // The risk of each text of the ranged listings, one listing of a kind at
+    // a time.
+    RiskMemo pendingRisks_;
+    RiskMemo approvedRisks_;
+    std::mutex pendingRisksMutex_;
+    std::mutex approvedRisksMutex_;
 };
 
 }  // namespace velmarin

@@ -35,7 +35,7 @@ enum class Finding : std::uint8_t {
     SelectStar,            // SELECT *
     InsertWithoutColumns,  // INSERT with no column list
 };
-inline constexpr std::size_t kFindingCount = 16;
+inline constexpr std::size_t kFindingCount = 16;  // they fit in Findings::bits()
 
 // The stable code of a finding, e.g. "delete-without-where".
 std::string_view codeOf(Finding finding);
@@ -57,6 +57,15 @@ public:
     private:
         std::uint32_t rest_;
     };
+
+    // The set as bits, one a finding in the order of Finding, and back: a
+    // set kept for many texts takes two bytes a text.
+    static Findings fromBits(std::uint16_t bits) {
+        Findings findings;
+        findings.bits_ = bits;
+        return findings;
+    }
+    std::uint16_t bits() const { return static_cast<std::uint16_t>(bits_); }
 
     void add(Finding finding) { bits_ |= bitOf(finding); }
     void add(Findings others) { bits_ |= others.bits_; }
