@@ -1,5 +1,7 @@
 #include "app/approval_store.hpp"
 
+#include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -18,7 +20,9 @@ std::string errorTextOf(const std::exception& error) {
     return error.what();
 }
 
-// Why a range or approve-all names a listing that cannot be found.
+// Why a range or approve-all names a listing that cannot be found: newer
+// listings of its kind have replaced it, or it was made on a file connected
+// before.
 std::string noLongerKept(const std::string& tag) {
     return "the listing " + sqlite::quoteValue(tag) + " is no longer kept; list again";
 }
@@ -37,46 +41,58 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
     return empty;
 }
 
-// Runs a listing, or answers the one it gave last time when the file has
-// not changed since. The data version is read before the query runs: a
+// Runs a listing on file, or answers the one it gave last time when the file
+// has not changed since. The data version is read before the query runs: a
 // change committed in between then only costs a listing too many, never a
 // stale one. A version that cannot be read (the file locked by another
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
-// again.
-// Risks, when given, are the memo of the listing's kind and its lock, held
-// while the listing is looked for and made.
-struct ListingRisks {
-    RiskMemo& memo;
-    std::mutex& mutex;
-};
-
-std::shared_ptr<const KeptListing> listOrReuse(const std::shared_ptr<sqlite::Database>& handle, ListingCache& cache,
-                                               std::string_view sql, ListingForm form,
-                                               std::optional<ListingRisks> risks = std::nullopt) {
-    if (!handle) return noDatabaseListing();
+// again. With risks (a ranged listing's), the listing holds their lock from
+// the look for a kept listing to the making of a new one.
+std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
+                                               ListingForm form, ConnectedFile::ListingRisks* risks) {
     std::unique_lock<std::mutex> risksLock;
-    if (risks) risksLock = std::unique_lock(risks->mutex);
-
+    if (risks != nullptr) risksLock = std::unique_lock(risks->mutex);
     std::int64_t version = 0;
     try {
-        version = handle->dataVersion();
+        version = file.database().dataVersion();
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", errorTextOf(error));
     }
-    if (std::shared_ptr<const KeptListing> kept = cache.find(handle, version)) return kept;
+    if (std::shared_ptr<const KeptListing> kept = cache.find(version)) return kept;
 
     const std::size_t expectedSize = cache.lastSize();
     cache.makeRoomForOneMore();
-    ListingJson listing = listingJson(*handle, sql, expectedSize, form, risks ? &risks->memo : nullptr);
+    ListingJson listing =
+        listingJson(file.database(), sql, expectedSize, form, risks != nullptr ? &risks->memo : nullptr);
     const LevelCounts levels = countLevels(listing.rowLevels);
     auto made = std::make_shared<const KeptListing>(
-        KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), tagOfHash(listing.hash)},
+        KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
                     std::move(listing.rowStarts),
                     {},
                     std::move(listing.rowLevels),
                     levels});
-    return cache.store(handle, version, std::move(made));
+    return cache.store(version, std::move(made));
+}
+
+// The listing of one kind (the file's cache named by cache, made with the
+// risks named by risks, if any) on the file connected when the call began,
+// or the empty one while none is.
+std::shared_ptr<const KeptListing> listOn(const std::shared_ptr<ConnectedFile>& file,
+                                          ListingCache ConnectedFile::*cache, std::string_view sql, ListingForm form,
+                                          ConnectedFile::ListingRisks ConnectedFile::*risks = nullptr) {
+    if (!file) return noDatabaseListing();
+    return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr);
+}
+
+// The listing tagged tag among the range listings of file that caches
+// names, or null; a listing made on another file is never among them.
+std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFile>& file, const std::string& tag,
+                                               std::initializer_list<ListingCache ConnectedFile::*> caches) {
+    if (!file) return nullptr;
+    for (ListingCache ConnectedFile::*cache : caches)
+        if (std::shared_ptr<const KeptListing> listing = ((*file).*cache).findTag(tag)) return listing;
+    return nullptr;
 }
 
 // Runs body(transaction) in one transaction that holds the write lock from
@@ -116,6 +132,42 @@ bool holdsHighRisk(sqlite::Statement& texts, const std::string& id, sqltext::Ana
     return high;
 }
 
+// Approves, in one transaction on database, the rows listed under each of
+// ids that are still pending; with keepHighPending, an id whose pending rows
+// hold a high-risk text now is passed over.
+void approveIds(sqlite::Database& database, const std::vector<std::string>& ids, bool keepHighPending = false) {
+    // Only rows a listing can show: pending, and with a query text.
+    static const std::string kListedRows = std::string(kListedIdCondition) + " AND approved = 0 AND query IS NOT NULL";
+    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " + kListedRows;
+    static const std::string kListedTexts = "SELECT query FROM Approval WHERE " + kListedRows;
+    std::size_t unmatched = 0;
+    std::size_t high = 0;
+    writeInTransaction(database, "ApproveListed", [&](sqlite::Transaction& transaction) {
+        sqlite::Statement statement = transaction.prepare(kApproveListed);
+        sqlite::Statement texts = transaction.prepare(kListedTexts);
+        sqltext::Analyser analyser;
+        for (const std::string& id : ids) {
+            // The write lock is held from the transaction's start, so the
+            // texts judged here are the ones the update approves.
+            if (keepHighPending && holdsHighRisk(texts, id, analyser)) {
+                ++high;
+                continue;
+            }
+            statement.reset();
+            bindListedId(statement, id);
+            statement.step();
+            if (transaction.changes() == 0) ++unmatched;
+        }
+    });
+    if (high != 0)
+        log::print("ApproveListed: " + std::to_string(high) + " of " + std::to_string(ids.size()) +
+                   " ids hold a high-risk text and stay pending");
+    // Rows decided or removed since the listing are no longer pending.
+    if (unmatched != 0)
+        log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
+                   std::to_string(ids.size()) + " ids");
+}
+
 }  // namespace
 
 void ApprovalStore::connect(const std::string& filePath) {
@@ -138,71 +190,63 @@ void ApprovalStore::connect(const std::string& filePath) {
     }
 
     log::print("DB Connected successfully.");
-    // Calls that loaded the previous handle keep it until they finish; it is
-    // closed when the last of them lets it go. The kept listings belong to
-    // the previous handle and would never match again.
-    database_.store(std::move(handle));
-    pendingListing_.clear();
-    approvedListing_.clear();
-    pendingRanges_.clear();
-    approvedRanges_.clear();
-    pendingOfLevel_.clear();
+    // Calls that loaded the previous file keep it, with its listings, until
+    // they finish; its handle is closed when the last of them lets it go.
+    connected_.store(std::make_shared<ConnectedFile>(std::move(handle)));
 }
 
 bool ApprovalStore::isConnected() const {
-    return database_.load() != nullptr;
+    return connected_.load() != nullptr;
 }
 
 void ApprovalStore::close() {
     // The handle stays; calls still running see it closed. Their statements
     // end at once, so that the close waits for none of them.
-    if (std::shared_ptr<sqlite::Database> handle = database_.load()) {
-        handle->interrupt();
-        handle->close();
+    if (std::shared_ptr<ConnectedFile> file = connected_.load()) {
+        file->database().interrupt();
+        file->database().close();
     }
 }
 
 json::JsonText ApprovalStore::pendingQueries() {
-    return listOrReuse(database_.load(), pendingListing_, kPendingListing, ListingForm::Whole)->json;
+    return listOn(connected_.load(), &ConnectedFile::pendingListing, kPendingListing, ListingForm::Whole)->json;
 }
 
 json::JsonText ApprovalStore::approvedQueries() {
-    return listOrReuse(database_.load(), approvedListing_, kApprovedListing, ListingForm::Whole)->json;
+    return listOn(connected_.load(), &ConnectedFile::approvedListing, kApprovedListing, ListingForm::Whole)->json;
 }
 
 RangedListing ApprovalStore::pendingListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOrReuse(database_.load(), pendingRanges_, kPendingListing, ListingForm::Ranged,
-                    ListingRisks{pendingRisks_, pendingRisksMutex_});
+        listOn(connected_.load(), &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged,
+               &ConnectedFile::pendingRisks);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOrReuse(database_.load(), approvedRanges_, kApprovedListing, ListingForm::Ranged,
-                    ListingRisks{approvedRisks_, approvedRisksMutex_});
+        listOn(connected_.load(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
+               &ConnectedFile::approvedRisks);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
-    const std::shared_ptr<sqlite::Database> handle = database_.load();
-    const std::shared_ptr<const KeptListing> source = listOrReuse(
-        handle, pendingRanges_, kPendingListing, ListingForm::Ranged, ListingRisks{pendingRisks_, pendingRisksMutex_});
-    std::shared_ptr<const KeptListing> picked = pendingOfLevel_.findTag(levelListingTag(*source, level));
-    // Found by its tag alone, so kept without a data version.
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<const KeptListing> source =
+        listOn(file, &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged, &ConnectedFile::pendingRisks);
+    if (!file) return {listingSummary(*source), 0, 0};
+    std::shared_ptr<const KeptListing> picked = file->pendingOfLevel.findTag(levelListingTag(*source, level));
+    // Found by its tag alone: the data version it is kept under is never
+    // asked for.
     if (!picked)
-        picked = pendingOfLevel_.store(handle, 0, std::make_shared<const KeptListing>(listingOfLevel(*source, level)));
+        picked = file->pendingOfLevel.store(0, std::make_shared<const KeptListing>(listingOfLevel(*source, level)));
     return {listingSummary(*picked), picked->rowCount(), source->rowCount()};
 }
 
-std::shared_ptr<const KeptListing> ApprovalStore::findPendingListing(const std::string& tag) const {
-    std::shared_ptr<const KeptListing> listing = pendingRanges_.findTag(tag);
-    return listing ? listing : pendingOfLevel_.findTag(tag);
-}
-
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
-    std::shared_ptr<const KeptListing> listing = findPendingListing(tag);
-    if (!listing) listing = approvedRanges_.findTag(tag);
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(connected_.load(), tag,
+                    {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel, &ConnectedFile::approvedRanges});
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
         return {std::make_shared<const std::string>(listedRows(*listing, first, count)), {}};
@@ -212,14 +256,14 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
 }
 
 void ApprovalStore::setApproval(const std::string& id, bool approve) {
-    std::shared_ptr<sqlite::Database> handle = database_.load();
-    if (!handle) return;
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    if (!file) return;
 
     static const std::string kApprove = "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition);
     static const std::string kDelete = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition);
     std::int64_t changed = 0;
     try {
-        sqlite::PooledConnection connection = handle->acquire();
+        sqlite::PooledConnection connection = file->database().acquire();
         sqlite::Statement statement(*connection, approve ? kApprove : kDelete);
         bindListedId(statement, id);
         statement.step();
@@ -239,63 +283,33 @@ void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve)
 }
 
 void ApprovalStore::approveAll() {
-    std::shared_ptr<sqlite::Database> handle = database_.load();
-    if (!handle) return;
-    writeInTransaction(*handle, "ApproveAll", [](sqlite::Transaction& transaction) {
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    if (!file) return;
+    writeInTransaction(file->database(), "ApproveAll", [](sqlite::Transaction& transaction) {
         transaction.execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
     });
 }
 
 void ApprovalStore::approveListing(const std::string& tag) {
-    std::shared_ptr<const KeptListing> listing = findPendingListing(tag);
+    // The listing is looked for on, and its rows approved in, the one file
+    // connected when the call began.
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveListed(listedIds(*listing));
+    approveIds(file->database(), listedIds(*listing));
 }
 
 void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
-    std::shared_ptr<const KeptListing> listing = findPendingListing(tag);
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveIds(listedIdsBelow(*listing, sqltext::Level::High), true);
+    approveIds(file->database(), listedIdsBelow(*listing, sqltext::Level::High), true);
 }
 
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    approveIds(ids, false);
-}
-
-void ApprovalStore::approveIds(const std::vector<std::string>& ids, bool keepHighPending) {
-    std::shared_ptr<sqlite::Database> handle = database_.load();
-    if (!handle) return;
-
-    // Only rows a listing can show: pending, and with a query text.
-    static const std::string kListedRows = std::string(kListedIdCondition) + " AND approved = 0 AND query IS NOT NULL";
-    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " + kListedRows;
-    static const std::string kListedTexts = "SELECT query FROM Approval WHERE " + kListedRows;
-    std::size_t unmatched = 0;
-    std::size_t high = 0;
-    writeInTransaction(*handle, "ApproveListed", [&](sqlite::Transaction& transaction) {
-        sqlite::Statement approve = transaction.prepare(kApproveListed);
-        sqlite::Statement texts = transaction.prepare(kListedTexts);
-        sqltext::Analyser analyser;
-        for (const std::string& id : ids) {
-            // The write lock is held from the transaction's start, so the
-            // texts judged here are the ones the update approves.
-            if (keepHighPending && holdsHighRisk(texts, id, analyser)) {
-                ++high;
-                continue;
-            }
-            approve.reset();
-            bindListedId(approve, id);
-            approve.step();
-            if (transaction.changes() == 0) ++unmatched;
-        }
-    });
-    if (high != 0)
-        log::print("ApproveListed: " + std::to_string(high) + " of " + std::to_string(ids.size()) +
-                   " ids hold a high-risk text and stay pending");
-    // Rows decided or removed since the listing are no longer pending.
-    if (unmatched != 0)
-        log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
-                   std::to_string(ids.size()) + " ids");
+    if (const std::shared_ptr<ConnectedFile> file = connected_.load()) approveIds(file->database(), ids);
 }
 
 }  // namespace velmarin

@@ -6,15 +6,10 @@ namespace velmarin {
 
 ListingCache::ListingCache(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
-std::shared_ptr<const KeptListing> ListingCache::find(const std::shared_ptr<sqlite::Database>& handle,
-                                                      std::int64_t version) const {
+std::shared_ptr<const KeptListing> ListingCache::find(std::int64_t version) const {
     std::lock_guard lock(mutex_);
-    // A handle that has gone expires its weak pointer, so a new handle made
-    // at the same address never matches.
-    if (entries_.empty()) return nullptr;
-    const Entry& newest = entries_.back();
-    if (newest.version != version || newest.handle.lock() != handle) return nullptr;
-    return newest.listing;
+    if (entries_.empty() || entries_.back().version != version) return nullptr;
+    return entries_.back().listing;
 }
 
 std::shared_ptr<const KeptListing> ListingCache::findTag(std::string_view tag) const {
@@ -24,8 +19,7 @@ std::shared_ptr<const KeptListing> ListingCache::findTag(std::string_view tag) c
     return nullptr;
 }
 
-std::shared_ptr<const KeptListing> ListingCache::store(const std::shared_ptr<sqlite::Database>& handle,
-                                                       std::int64_t version,
+std::shared_ptr<const KeptListing> ListingCache::store(std::int64_t version,
                                                        std::shared_ptr<const KeptListing> listing) {
     std::lock_guard lock(mutex_);
     auto same = std::find_if(entries_.begin(), entries_.end(),
@@ -34,7 +28,7 @@ std::shared_ptr<const KeptListing> ListingCache::store(const std::shared_ptr<sql
         listing = same->listing;
         entries_.erase(same);
     }
-    entries_.push_back({handle, version, listing});
+    entries_.push_back({version, listing});
     if (entries_.size() > capacity_) entries_.erase(entries_.begin());
     return listing;
 }
@@ -48,11 +42,6 @@ void ListingCache::makeRoomForOneMore() {
     std::lock_guard lock(mutex_);
     const std::size_t keep = std::max<std::size_t>(capacity_ - 1, 1);
     if (entries_.size() > keep) entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(keep));
-}
-
-void ListingCache::clear() {
-    std::lock_guard lock(mutex_);
-    entries_.clear();
 }
 
 }  // namespace velmarin

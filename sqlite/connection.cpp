@@ -11,12 +11,6 @@ namespace velmarin::sqlite {
 
 namespace {
 
-// How long a locked step sleeps before it tries again. A writer that commits
-// in a loop frees the lock only for moments between its transactions, so
-// the waiter has to look often: SQLite's own busy timeout sleeps up to 100 ms
-// between tries and, beside such a writer, mostly waits out its whole time.
-constexpr std::chrono::microseconds kRetryInterval{200};
-
 // How many virtual machine instructions run between two looks at whether the
 // connection was interrupted: a few microseconds of work, and a cost lost in
 // the instructions themselves.
@@ -50,7 +44,7 @@ int Connection::retryWhileLocked(void* self, int attemptsSoFar) {
     // SQLite counts from 0 at the first busy answer of each wait.
     if (attemptsSoFar == 0) connection.busySince_ = now;
     if (now - connection.busySince_ >= connection.busyTimeout_) return 0;
-    std::this_thread::sleep_for(kRetryInterval);
+    std::this_thread::sleep_for(kLockRetryInterval);
     return 1;
 }
 

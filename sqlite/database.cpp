@@ -1,5 +1,8 @@
 #include "sqlite/database.hpp"
 
+#include <optional>
+#include <thread>
+
 #include <sqlite3.h>
 
 namespace velmarin::sqlite {
@@ -77,11 +80,11 @@ PooledConnection Database::acquire() {
         }
     }
     // Opening may take a while (file system); it runs outside the lock.
-    return PooledConnection(shared_from_this(), openConnection());
+    return PooledConnection(shared_from_this(), openConnection(busyTimeout_));
 }
 
-std::unique_ptr<Connection> Database::openConnection() {
-    auto connection = std::make_unique<Connection>(path_, busyTimeout_);
+std::unique_ptr<Connection> Database::openConnection(std::chrono::milliseconds busyTimeout) {
+    auto connection = std::make_unique<Connection>(path_, busyTimeout);
     std::lock_guard lock(openMutex_);
     // Opened while the handle was being interrupted: interrupted too.
     if (interrupted_) connection->interrupt();
@@ -94,14 +97,33 @@ Transaction Database::begin() {
 }
 
 std::int64_t Database::dataVersion() {
+    // Only the watcher's own numbers can be compared, so every call reads on
+    // that one connection, and SQLite holds a connection's mutex for the
+    // whole of a step, a lock wait in it included. A call that waited for a
+    // lock there would make every other call wait for its wait to end before
+    // starting its own. So the watcher never waits for a lock: each call
+    // tries it, and while the file is locked sleeps outside it and tries
+    // again, until its own wait is over.
+    const auto deadline = std::chrono::steady_clock::now() + busyTimeout_;
+    while (true) {
+        const bool lastTry = std::chrono::steady_clock::now() >= deadline;
+        if (std::optional<std::int64_t> version = readDataVersion(lastTry)) return *version;
+        std::this_thread::sleep_for(kLockRetryInterval);
+    }
+}
+
+std::optional<std::int64_t> Database::readDataVersion(bool lastTry) {
     std::lock_guard lock(watcherMutex_);
     if (!watcher_) {
         if (isClosed()) throw Error("sql: database is closed");
-        watcher_ = openConnection();
+        watcher_ = openConnection(std::chrono::milliseconds::zero());
     }
     Statement statement(*watcher_, "PRAGMA data_version");
+    const int rc = sqlite3_step(statement.handle());
+    if ((rc & 0xFF) == SQLITE_BUSY && !lastTry) return std::nullopt;
+    if (rc == SQLITE_DONE) throw Error(errorText(SQLITE_ERROR, "data_version gave no row"));
+    if (rc != SQLITE_ROW) throw Error::fromConnection(watcher_->handle(), rc);
     std::int64_t version = 0;
-    if (!statement.step()) throw Error(errorText(SQLITE_ERROR, "data_version gave no row"));
     statement.scanColumn(0, version);
     return version;
 }

@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
+#include <latch>
 #include <thread>
 
 #include <signal.h>
@@ -198,6 +200,47 @@ TEST_F(AppLocking, AListingWaitsForALockOnceAndThenFails) {
         EXPECT_EQ(log.messages(), Messages{"Query Error: " + kBusy}) << name;
         log.clear();
     }
+}
+
+// Listings called at the same moment under a lock that keeps readers out
+// each wait for it once, counted from their own call: none waits its turn
+// behind another's wait first. Every listing of the page runs at once; each
+// must fail within twice the wait, where waiting in turn would take the
+// last of them four waits.
+TEST_F(AppLocking, OverlappingListingsEachWaitForALockOnce) {
+    const std::chrono::milliseconds wait = 2000ms;
+    ApprovalStore waiting{wait};
+    std::string file = makeFile(kLocks[1]);
+    ASSERT_NO_THROW(waiting.connect(file));
+    log.clear();
+    auto other = holdLock(file, kLocks[1]);
+
+    const std::vector<std::pair<std::string, std::function<void()>>> listings = {
+        {"PendingListing", [&] { waiting.pendingListing(); }},
+        {"ApprovedListing", [&] { waiting.approvedListing(); }},
+        {"GetPendingQueries", [&] { waiting.pendingQueries(); }},
+        {"GetApprovedQueries", [&] { waiting.approvedQueries(); }}};
+    std::vector<std::string> failures(listings.size());
+    std::vector<std::chrono::steady_clock::duration> took(listings.size());
+    std::latch together(static_cast<std::ptrdiff_t>(listings.size()));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < listings.size(); ++i)
+        threads.emplace_back([&, i] {
+            together.arrive_and_wait();
+            const auto start = std::chrono::steady_clock::now();
+            failures[i] = failureOf(listings[i].second);
+            took[i] = std::chrono::steady_clock::now() - start;
+        });
+    for (std::thread& thread : threads) thread.join();
+    other->run("COMMIT");
+
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(took[i]);
+        EXPECT_EQ(failures[i], kBusy) << listings[i].first;
+        EXPECT_GE(tookMs, wait) << listings[i].first << " gave up before its wait was over";
+        EXPECT_LT(tookMs, 2 * wait) << listings[i].first << " waited more than once";
+    }
+    EXPECT_EQ(log.messages(), Messages(listings.size(), "Query Error: " + kBusy));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnderALongLock, ::testing::ValuesIn(kLocks),

@@ -53,14 +53,15 @@ TEST_F(AppRiskListing, RangedRowsCarryTheirRiskAndTheWholeListingStaysAsItWas) {
     const nlohmann::json summary = parse(app.PendingListing());
     EXPECT_EQ(*app.PendingListing().text, R"({"tag":")" + summary["tag"].get<std::string>() +
                                               R"(","count":5,"levels":{"high":2,"moderate":1,"low":2}})");
-    EXPECT_EQ(*app.ListingRows(summary["tag"], 0, 5).text,
-              R"([{"id":"1","query":"DELETE FROM orders","approved":0,"risk":"high","findings":["delete-without-where"]},)"
-              R"({"id":"2","query":"SELECT * FROM orders","approved":0,"risk":"low","findings":["select-star"]},)"
-              R"({"id":"3","query":"UPDATE orders SET paid = 1 WHERE id = 9","approved":0,"risk":"moderate",)"
-              R"("findings":["data-change"]},)"
-              R"({"id":"4","query":"DROP TABLE orders; SELECT 1","approved":0,"risk":"high",)"
-              R"("findings":["drop","several-statements"]},)"
-              R"({"id":"5","query":"SELECT id FROM orders","approved":0,"risk":"low","findings":[]}])");
+    EXPECT_EQ(
+        *app.ListingRows(summary["tag"], 0, 5).text,
+        R"([{"id":"1","query":"DELETE FROM orders","approved":0,"risk":"high","findings":["delete-without-where"]},)"
+        R"({"id":"2","query":"SELECT * FROM orders","approved":0,"risk":"low","findings":["select-star"]},)"
+        R"({"id":"3","query":"UPDATE orders SET paid = 1 WHERE id = 9","approved":0,"risk":"moderate",)"
+        R"("findings":["data-change"]},)"
+        R"({"id":"4","query":"DROP TABLE orders; SELECT 1","approved":0,"risk":"high",)"
+        R"("findings":["drop","several-statements"]},)"
+        R"({"id":"5","query":"SELECT id FROM orders","approved":0,"risk":"low","findings":[]}])");
     EXPECT_EQ(pending(), R"([{"id":"1","query":"DELETE FROM orders","approved":0},)"
                          R"({"id":"2","query":"SELECT * FROM orders","approved":0},)"
                          R"({"id":"3","query":"UPDATE orders SET paid = 1 WHERE id = 9","approved":0},)"
@@ -74,7 +75,7 @@ TEST_F(AppRiskListing, RangedRowsCarryTheirRiskAndTheWholeListingStaysAsItWas) {
 
 struct LevelCase {
     std::string level;
-    std::vector<std::string> ids;       // listed, and approved by ApproveListing on the listing's tag
+    std::vector<std::string> ids;        // listed, and approved by ApproveListing on the listing's tag
     std::vector<std::string> leftAfter;  // pending after that
     friend void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.level; }
 };
@@ -165,9 +166,10 @@ TEST_F(AppRiskListing, FindingTextsNameEveryFindingInTurkish) {
         EXPECT_FALSE(texts[code]["title"].get<std::string>().empty()) << code;
         EXPECT_FALSE(texts[code]["sentence"].get<std::string>().empty()) << code;
     }
-    EXPECT_EQ(texts["delete-without-where"],
-              nlohmann::json::parse(R"({"title":"WHERE olmadan DELETE",)"
-                                    R"("sentence":"DELETE bir WHERE koşulu olmadan tablonun bütün satırlarını siler."})"));
+    EXPECT_EQ(
+        texts["delete-without-where"],
+        nlohmann::json::parse(R"({"title":"WHERE olmadan DELETE",)"
+                              R"("sentence":"DELETE bir WHERE koşulu olmadan tablonun bütün satırlarını siler."})"));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 // count texts numbered from first, of every level.
 std::vector<std::string> texts(int first, int count) {
     std::vector<std::string> made;
-    const char* forms[] = {"SELECT a FROM t WHERE id = ", "DELETE FROM t -- ", "UPDATE t SET a = 1 WHERE id = ",
-                           "SELECT * FROM t LIMIT "};
+    const char* forms[] = {"SELECT a FROM t WHERE id = ", "DELETE FROM t -- ",
+                           "UPDATE t SET a = 1 WHERE id = ", "SELECT * FROM t LIMIT "};
     for (int i = first; i < first + count; ++i) made.push_back(forms[i % 4] + std::to_string(i));
     return made;
 }
@@ -39,7 +39,8 @@ TEST(RiskMemo, AnswersWhatTheAnalysisAnswersAsItGrows) {
     memo.beginListing();
     EXPECT_EQ(memo.analysisOf("DELETE FROM t"), sqltext::analyse("DELETE FROM t"));
     EXPECT_EQ(memo.analysisOf("DELETE FROM t WHERE id = 1"), sqltext::analyse("DELETE FROM t WHERE id = 1"));
-    EXPECT_EQ(memo.analysisOf(std::string("DELETE FROM t\0", 14)), sqltext::analyse(std::string("DELETE FROM t\0", 14)));
+    EXPECT_EQ(memo.analysisOf(std::string("DELETE FROM t\0", 14)),
+              sqltext::analyse(std::string("DELETE FROM t\0", 14)));
 }
 
 TEST(RiskMemo, AnalysesEachDistinctTextOnceWhileItIsListed) {

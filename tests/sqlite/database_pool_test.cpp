@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -198,7 +199,7 @@ TEST(DatabasePool, ConnectionsAreSerializedReadWriteAndTakeUriNames) {
 // only the interrupt can end it.
 struct RunningStatement {
     const char* name;
-    const char* sql;
+    std::function<void(sqlite::Database&)> run;
     bool lockHeldElsewhere;
     friend void PrintTo(const RunningStatement& c, std::ostream* out) { *out << c.name; }
 };
@@ -213,9 +214,9 @@ TEST_P(DatabaseInterrupt, EndsTheRunningStatementAtOnce) {
     if (GetParam().lockHeldElsewhere) other.run("BEGIN EXCLUSIVE; insert into t values (2)");
     auto database = sqlite::Database::open(file, 10min);
 
-    std::future<std::string> outcome = std::async(std::launch::async, [&, sql = std::string(GetParam().sql)] {
+    std::future<std::string> outcome = std::async(std::launch::async, [&] {
         try {
-            database->acquire()->execute(sql);
+            GetParam().run(*database);
             return std::string("finished");
         } catch (const sqlite::Error& error) {
             return std::string(error.what());
@@ -232,11 +233,17 @@ TEST_P(DatabaseInterrupt, EndsTheRunningStatementAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, DatabaseInterrupt,
-    ::testing::Values(RunningStatement{"WaitingForAnotherProcessLock", "select * from t", true},
-                      RunningStatement{
-                          "LongQuery",
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n",
-                          false}),
+    ::testing::Values(RunningStatement{"WaitingForAnotherProcessLock",
+                                       [](sqlite::Database& d) { d.acquire()->execute("select * from t"); }, true},
+                      RunningStatement{"LongQuery",
+                                       [](sqlite::Database& d) {
+                                           d.acquire()->execute(
+                                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                               "SELECT count(*) FROM n");
+                                       },
+                                       false},
+                      RunningStatement{"DataVersionWaitingForAnotherProcessLock",
+                                       [](sqlite::Database& d) { d.dataVersion(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatabasePool, AfterAnInterruptEveryLaterStatementFailsAtOnceWithoutWaitingForALock) {

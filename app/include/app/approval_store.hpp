@@ -11,14 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/app_error.hpp"
-#include "app/listing_cache.hpp"
-#include "app/risk_memo.hpp"
+#include "app/connected_file.hpp"
 #include "json/json_text.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/finding.hpp"
@@ -86,7 +84,8 @@ public:
     RangedListing pendingListingOfLevel(sqltext::Level level);
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
-    // no longer kept (two newer ones of its kind have replaced it).
+    // no longer kept: two newer ones of its kind have replaced it, or it was
+    // made on a file connected before.
     json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
 
     // Approves (approve) or deletes (!approve) the rows listed under id.
@@ -96,9 +95,10 @@ public:
     void setApprovalOfIdBytes(const std::string& idHex, bool approve);
     // Approves every pending row.
     void approveAll();
-    // Approves, in one transaction, the rows of the kept pending listing
-    // (of all the rows, or of one level) tagged tag that are still pending;
-    // fails, approving nothing, when that listing is no longer kept.
+    // Approves, in one transaction, the rows of the kept pending listing (of
+    // all the rows, or of one level) tagged tag that are still pending;
+    // fails, approving nothing, when that listing is no longer kept (as for
+    // listingRows).
     void approveListing(const std::string& tag);
     // The same for the rows of that listing whose risk is not high, judged
     // again on the text each row holds when it is approved: a row whose text
@@ -109,32 +109,11 @@ public:
     void approveListed(const std::vector<std::string>& ids);
 
 private:
-    // A kept pending listing, of all the rows or of one level, or null.
-    std::shared_ptr<const KeptListing> findPendingListing(const std::string& tag) const;
-    // approveListed; with keepHighPending, an id whose pending rows hold a
-    // high-risk text now is passed over.
-    void approveIds(const std::vector<std::string>& ids, bool keepHighPending);
-
     const std::chrono::milliseconds lockWait_;
-    // The connected file, replaced whole by a successful connect.
-    std::atomic<std::shared_ptr<sqlite::Database>> database_;
-    // The whole listings, answered again while the file is unchanged.
-    ListingCache pendingListing_;
-    ListingCache approvedListing_;
-    // The listings read a range at a time: the newest and the one before, so
-    // that a range or approve-all asked for just as a newer listing is made
-    // still finds the listing the page shows.
-    ListingCache pendingRanges_{2};
-    ListingCache approvedRanges_{2};
-    // The pending listings of one level, picked from pendingRanges_' rows:
-    // one of each level.
-    ListingCache pendingOfLevel_{3};
-    // The risk of each text of the ranged listings, one listing of a kind at
-    // a time.
-    RiskMemo pendingRisks_;
-    RiskMemo approvedRisks_;
-    std::mutex pendingRisksMutex_;
-    std::mutex approvedRisksMutex_;
+    // The connected file with its listings, replaced whole by a successful
+    // connect; null until then. Every call loads it once and works on what
+    // it loaded.
+    std::atomic<std::shared_ptr<ConnectedFile>> connected_;
 };
 
 }  // namespace velmarin

@@ -1,6 +1,6 @@
 #pragma once
-// The last listings of one kind, each kept with the handle it was made on
-// and the data version it was made under: a listing of an unchanged table
+// The last listings of one kind made on one connected file, each kept with
+// the data version it was made under: a listing of an unchanged table
 // answers the newest again without running its query, and a listing the
 // page was answered a little while ago can still be found by its tag (for
 // its rows, or to approve exactly its rows). Safe for use from many threads
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/kept_listing.hpp"
-#include "sqlite/database.hpp"
 
 namespace velmarin {
 
@@ -23,19 +22,16 @@ public:
     // Keeps the `capacity` (at least 1) newest listings of different content.
     explicit ListingCache(std::size_t capacity = 1);
 
-    // The newest listing, when it was made on handle under version.
-    std::shared_ptr<const KeptListing> find(const std::shared_ptr<sqlite::Database>& handle,
-                                            std::int64_t version) const;
+    // The newest listing, when it was made under version.
+    std::shared_ptr<const KeptListing> find(std::int64_t version) const;
 
     // The kept listing whose tag is tag, or null.
     std::shared_ptr<const KeptListing> findTag(std::string_view tag) const;
 
-    // Keeps listing, made on handle under version, as the newest, dropping
-    // the oldest beyond the capacity. A kept listing of the same content
-    // stands for it instead (and is answered), so equal listings are kept
-    // once.
-    std::shared_ptr<const KeptListing> store(const std::shared_ptr<sqlite::Database>& handle, std::int64_t version,
-                                             std::shared_ptr<const KeptListing> listing);
+    // Keeps listing, made under version, as the newest, dropping the oldest
+    // beyond the capacity. A kept listing of the same content stands for it
+    // instead (and is answered), so equal listings are kept once.
+    std::shared_ptr<const KeptListing> store(std::int64_t version, std::shared_ptr<const KeptListing> listing);
 
     // Size of the newest text kept, to reserve room for the next one.
     std::size_t lastSize() const;
@@ -47,12 +43,8 @@ public:
     // asks for a new one).
     void makeRoomForOneMore();
 
-    // Forgets every kept listing.
-    void clear();
-
 private:
     struct Entry {
-        std::weak_ptr<sqlite::Database> handle;  // never keeps a replaced handle open
         std::int64_t version = 0;
         std::shared_ptr<const KeptListing> listing;
     };

@@ -17,6 +17,12 @@ namespace velmarin::sqlite {
 // reported while the user still waits for the answer.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
+// How long a locked step sleeps before it tries again. A writer that commits
+// in a loop frees the lock only for moments between its transactions, so
+// the waiter has to look often: SQLite's own busy timeout sleeps up to 100 ms
+// between tries and, beside such a writer, mostly waits out its whole time.
+inline constexpr std::chrono::microseconds kLockRetryInterval{200};
+
 class Connection {
 public:
     // Opens path read-write (SQLite falls back to read-only by itself),

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,7 +104,8 @@ public:
     // The file's data version, read on a connection of this handle kept for
     // that alone, which never writes: the number changes whenever any other
     // connection, of this process or another, commits a change, and only
-    // then. Throws Error.
+    // then. Waits for a lock as a statement does, each call from its own
+    // start, however many calls overlap. Throws Error.
     std::int64_t dataVersion();
 
     // Closes the idle connections now and each connection in use when it comes
@@ -125,7 +127,12 @@ private:
     friend class PooledConnection;
 
     Database(std::string path, std::chrono::milliseconds busyTimeout);
-    std::unique_ptr<Connection> openConnection();
+    // Opens a connection that waits up to busyTimeout for a lock.
+    std::unique_ptr<Connection> openConnection(std::chrono::milliseconds busyTimeout);
+    // One try at the data version on the watcher, which does not wait for a
+    // lock: nullopt when the file is locked, unless lastTry, when that
+    // fails with the busy error as a wait that ran out does.
+    std::optional<std::int64_t> readDataVersion(bool lastTry);
     // Takes back a connection; keeps it idle, or closes it.
     void release(std::unique_ptr<Connection> connection) noexcept;
     void discard(std::unique_ptr<Connection> connection) noexcept;
@@ -136,7 +143,9 @@ private:
     std::vector<std::unique_ptr<Connection>> idle_;  // guarded by mutex_
     bool closed_ = false;                            // guarded by mutex_
     std::mutex watcherMutex_;
-    std::unique_ptr<Connection> watcher_;  // reads the data version; guarded by watcherMutex_
+    // Reads the data version and never waits for a lock; guarded by
+    // watcherMutex_, which is held only for one try.
+    std::unique_ptr<Connection> watcher_;
     // Every connection open, wherever it is; a connection leaves the list
     // before it is closed, so that interrupt never reaches a closed one.
     mutable std::mutex openMutex_;
