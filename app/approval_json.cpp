@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "app/app_error.hpp"
 #include "app/content_tag.hpp"
@@ -13,12 +14,35 @@
 namespace velmarin {
 namespace {
 
+// A row's risk as written after "approved", for each set of findings a
+// listing meets (a few): written once, then copied.
+class RiskTexts {
+public:
+    std::string_view of(const sqltext::Analysis& analysis) {
+        const std::uint16_t bits = analysis.findings.bits();
+        if (last_ < written_.size() && written_[last_].first == bits) return written_[last_].second;
+        for (last_ = 0; last_ < written_.size(); ++last_)
+            if (written_[last_].first == bits) return written_[last_].second;
+        std::string text = R"(,"risk":")" + std::string(sqltext::codeOf(analysis.level)) + R"(","findings":[)";
+        for (sqltext::Finding finding : analysis.findings)
+            text += (text.back() == '[' ? "\"" : ",\"") + std::string(sqltext::codeOf(finding)) + '"';
+        text += ']';
+        written_.emplace_back(bits, std::move(text));
+        return written_[last_].second;
+    }
+
+private:
+    std::vector<std::pair<std::uint16_t, std::string>> written_;
+    std::size_t last_ = 0;
+};
+
 // Where a ranged listing's rows go: their starts and, with risks, each
 // query's risk, written after "approved" and kept as the row's level.
 struct RangedRows {
     std::vector<std::size_t>& starts;
     RiskMemo* risks;
     std::vector<sqltext::Level>& levels;
+    RiskTexts riskTexts;
 };
 
 // Starts a row's object; a ranged listing is told where its "{" is.
@@ -33,17 +57,7 @@ void appendRisk(json::JsonBuffer& out, RangedRows* ranged, std::string_view quer
     if (ranged == nullptr || ranged->risks == nullptr) return;
     const sqltext::Analysis analysis = ranged->risks->analysisOf(query);
     ranged->levels.push_back(analysis.level);
-    out.appendRaw(R"(,"risk":")");
-    out.appendRaw(sqltext::codeOf(analysis.level));
-    out.appendRaw(R"(","findings":[)");
-    bool first = true;
-    for (sqltext::Finding finding : analysis.findings) {
-        out.appendRaw(first ? "\"" : ",\"");
-        out.appendRaw(sqltext::codeOf(finding));
-        out.appendRaw('"');
-        first = false;
-    }
-    out.appendRaw(']');
+    out.appendRaw(ranged->riskTexts.of(analysis));
 }
 
 // The row as nearly every listed row is stored: an INTEGER id, a TEXT query
@@ -107,7 +121,7 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
                         RiskMemo* risks) {
     std::vector<std::size_t> rowStarts;
     std::vector<sqltext::Level> rowLevels;
-    RangedRows rangedRows{rowStarts, risks, rowLevels};
+    RangedRows rangedRows{rowStarts, risks, rowLevels, {}};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;

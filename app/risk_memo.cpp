@@ -1,5 +1,6 @@
 #include "app/risk_memo.hpp"
 
+#include <algorithm>
 #include <random>
 
 #include <xxhash.h>
@@ -7,75 +8,92 @@
 namespace velmarin {
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;
-
-std::uint8_t listingAfter(std::uint8_t listing) {
-    return listing == 255 ? 1 : static_cast<std::uint8_t>(listing + 1);
-}
+// How many of the last listing's texts after the one found before are
+// looked at in order: rows decided since leave gaps of about this size.
+constexpr std::size_t kLookAhead = 64;
 
 }  // namespace
 
-RiskMemo::RiskMemo() : seed_((std::uint64_t{std::random_device()()} << 32) | std::random_device()()) {
-    slots_.resize(kFirstSlots);
+RiskMemo::RiskMemo() : seed_((std::uint64_t{std::random_device()()} << 32) | std::random_device()()) {}
+
+void RiskMemo::PositionIndex::clear() {
+    slots_.clear();
+    filled_ = 0;
 }
 
-bool RiskMemo::isRecent(const Slot& slot) const {
-    return slot.listing == listing_ || listingAfter(slot.listing) == listing_;
+void RiskMemo::PositionIndex::add(const std::vector<Remembered>& list, std::size_t position) {
+    if (2 * (filled_ + 1) > slots_.size()) {
+        std::vector<std::uint32_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+        old.swap(slots_);
+        filled_ = 0;
+        for (std::uint32_t kept : old)
+            if (kept != 0) add(list, kept - 1);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = list[position].hash & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = static_cast<std::uint32_t>(position + 1);
+    ++filled_;
+}
+
+std::size_t RiskMemo::PositionIndex::find(const std::vector<Remembered>& list, std::uint64_t hash,
+                                          std::uint32_t length) const {
+    if (slots_.empty()) return std::string_view::npos;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const Remembered& candidate = list[slots_[slot] - 1];
+        if (candidate.hash == hash && candidate.length == length) return slots_[slot] - 1;
+    }
+    return std::string_view::npos;
 }
 
 void RiskMemo::beginListing() {
-    listing_ = listingAfter(listing_);
-    shownBefore_ = shownNow_;
-    shownNow_ = 0;
+    current_.clear();
+    madeNow_.clear();
+    next_ = 0;
 }
 
-RiskMemo::Slot& RiskMemo::emptySlotFor(std::uint64_t hash) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = hash & mask;
-    while (slots_[at].listing != 0) at = (at + 1) & mask;
-    return slots_[at];
+void RiskMemo::endListing() {
+    previous_.swap(current_);
+    current_.clear();
+    previousByHash_.clear();
+    madeNow_.clear();
+}
+
+sqltext::Analysis RiskMemo::analysisOf(const Remembered& remembered) {
+    return {static_cast<sqltext::Level>(remembered.level), sqltext::Findings::fromBits(remembered.findings)};
+}
+
+std::size_t RiskMemo::findInPrevious(std::uint64_t hash, std::uint32_t length) {
+    const std::size_t end = std::min(previous_.size(), next_ + kLookAhead);
+    for (std::size_t at = next_; at < end; ++at)
+        if (previous_[at].hash == hash && previous_[at].length == length) return at;
+    // Past the last listing's end, or with all of it looked at, a text is
+    // a new one: rows are added at the end.
+    if (next_ >= previous_.size() || (next_ == 0 && end == previous_.size())) return std::string_view::npos;
+    if (previousByHash_.empty())
+        for (std::size_t at = 0; at < previous_.size(); ++at) previousByHash_.add(previous_, at);
+    return previousByHash_.find(previous_, hash, length);
 }
 
 sqltext::Analysis RiskMemo::analysisOf(std::string_view text) {
     const std::uint64_t hash = XXH3_64bits_withSeed(text.data(), text.size(), seed_);
     const auto length = static_cast<std::uint32_t>(text.size());
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask; slots_[at].listing != 0; at = (at + 1) & mask) {
-        Slot& slot = slots_[at];
-        if (slot.hash != hash || slot.length != length) continue;
-        if (slot.listing != listing_) {
-            slot.listing = listing_;
-            ++shownNow_;
-        }
-        return {static_cast<sqltext::Level>(slot.level), sqltext::Findings::fromBits(slot.findings)};
+    if (const std::size_t at = findInPrevious(hash, length); at != std::string_view::npos) {
+        next_ = at + 1;
+        current_.push_back(previous_[at]);
+        return analysisOf(previous_[at]);
     }
-
+    if (const std::size_t at = madeNow_.find(current_, hash, length); at != std::string_view::npos) {
+        const Remembered again = current_[at];
+        current_.push_back(again);
+        return analysisOf(again);
+    }
     const sqltext::Analysis analysis = analyser_.analyse(text);
     ++made_;
-    if (2 * (filled_ + 1) > slots_.size()) rebuild(2 * slots_.size());
-    emptySlotFor(hash) = {hash, length, analysis.findings.bits(), static_cast<std::uint8_t>(analysis.level), listing_};
-    ++filled_;
-    ++shownNow_;
+    current_.push_back({hash, length, analysis.findings.bits(), static_cast<std::uint8_t>(analysis.level)});
+    madeNow_.add(current_, current_.size() - 1);
     return analysis;
-}
-
-void RiskMemo::endListing() {
-    const std::size_t recent = shownNow_ + shownBefore_;
-    if (filled_ <= 2 * recent || slots_.size() <= kFirstSlots) return;
-    std::size_t slots = kFirstSlots;
-    while (slots < 2 * recent + 2) slots *= 2;
-    rebuild(slots);
-}
-
-void RiskMemo::rebuild(std::size_t slots) {
-    std::vector<Slot> old(slots, Slot{});
-    old.swap(slots_);
-    filled_ = 0;
-    for (const Slot& slot : old) {
-        if (slot.listing == 0 || !isRecent(slot)) continue;
-        emptySlotFor(slot.hash) = slot;
-        ++filled_;
-    }
 }
 
 }  // namespace velmarin

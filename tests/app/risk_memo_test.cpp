@@ -1,9 +1,11 @@
 // The memo of the listings' risks: it answers what the analysis answers,
-// analyses each distinct text once while the listings show it, and forgets
-// the texts of older listings rather than growing with every one.
+// analyses each distinct text once while the listings show it, wherever it
+// moves in them, and forgets the texts of older listings rather than
+// growing with every one.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,12 +58,25 @@ TEST(RiskMemo, AnalysesEachDistinctTextOnceWhileItIsListed) {
     EXPECT_EQ(memo.analysesMade(), 4000u) << "only the 1000 new texts are analysed";
 }
 
+// A text the last listing showed is found again wherever it moved: rows
+// decided before it, rows added before it, the order changed.
+TEST(RiskMemo, FindsTheLastListingsTextsWhereverTheyMoved) {
+    RiskMemo memo;
+    std::vector<std::string> shown = texts(0, 1000);
+    list(memo, shown);
+    shown.erase(shown.begin() + 10, shown.begin() + 500);  // a gap wider than a few rows
+    shown.erase(shown.begin() + 3);
+    shown.insert(shown.begin(), "SELECT 'new'");
+    std::reverse(shown.begin() + 600, shown.end());
+    list(memo, shown);
+    EXPECT_EQ(memo.analysesMade(), 1001u) << "only the new text is analysed";
+}
+
 TEST(RiskMemo, ForgetsTheTextsOfOlderListings) {
     RiskMemo memo;
     for (int listing = 0; listing < 40; ++listing) {
         list(memo, texts(listing * 2000, 2000));
-        // Never more than twice the texts of the last two listings.
-        ASSERT_LE(memo.size(), 8000u) << "after listing " << listing;
+        ASSERT_EQ(memo.size(), 2000u) << "only the last listing's texts, after listing " << listing;
     }
     // The last listing's texts are still known.
     const std::size_t made = memo.analysesMade();
