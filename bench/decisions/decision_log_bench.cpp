@@ -1,0 +1,166 @@
+// Approve-all at scale with and without the decision log: the log's own
+// append of a million entries in one transaction, the store's approve-all
+// of a million pending rows alone, and the same approve-all preceded by
+// what logging it takes (the pending rows read, then appended to the log).
+// Every iteration works on fresh files, made while the clock is paused.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/approval_store.hpp"
+#include "decisions/decision_log.hpp"
+#include "log/log.hpp"
+
+namespace {
+
+using velmarin::decisions::DecidedRow;
+using velmarin::decisions::IdClass;
+
+// A folder removed, with its files, when the benchmark ends.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmarin-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+        folder_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    // A path in the folder, its files (with a log's -wal and -shm) removed.
+    std::string freshPath(const std::string& name) const {
+        const std::filesystem::path path = folder_ / name;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path.string() + suffix);
+        return path.string();
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+void exec(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error != nullptr ? error : "unknown";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+// A reviewed file of rows pending rows, written by one statement.
+std::string pendingFile(const Scratch& scratch, std::int64_t rows) {
+    std::string file = scratch.freshPath("pending.db");
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    exec(
+        db,
+        "CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER);"
+        "INSERT INTO Approval (id, query, approved) "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
+            std::to_string(rows) +
+            ") "
+            "SELECT x, 'UPDATE orders SET status = ''shipped'' WHERE customer_id = ' || x || ' AND status = ''open''', 0 "
+            "FROM n;");
+    sqlite3_close(db);
+    return file;
+}
+
+velmarin::decisions::BatchHeader approveAllHeader() {
+    return {velmarin::decisions::Action::ApproveAll, velmarin::decisions::currentReviewer(), "/srv/queue/approvals.db",
+            "", "1.0.0"};
+}
+
+// The pending rows of file as the log takes them: each id with its storage
+// class, and its query.
+std::vector<DecidedRow> pendingRows(const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, query FROM Approval WHERE approved = 0", -1, &statement, nullptr);
+    std::vector<DecidedRow> rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const IdClass idClass = sqlite3_column_type(statement, 0) == SQLITE_INTEGER ? IdClass::Integer : IdClass::Text;
+        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const auto* query = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        rows.push_back({{idClass, std::string(id, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)))},
+                        std::string(query, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))});
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+std::vector<DecidedRow> generatedRows(std::int64_t count) {
+    std::vector<DecidedRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t id = 1; id <= count; ++id)
+        rows.push_back({{IdClass::Integer, std::to_string(id)},
+                        "UPDATE orders SET status = 'shipped' WHERE customer_id = " + std::to_string(id) +
+                            " AND status = 'open'"});
+    return rows;
+}
+
+// The log's append alone: range(0) entries in one transaction into an
+// empty log.
+void AppendToLog(benchmark::State& state) {
+    Scratch scratch;
+    const std::vector<DecidedRow> rows = generatedRows(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string file = scratch.freshPath("decisions.sqlite");
+        velmarin::decisions::DecisionLog log(file);
+        state.ResumeTiming();
+        log.append(approveAllHeader(), rows);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The store's approve-all of range(0) pending rows, without the log.
+void ApproveAllWithoutLog(benchmark::State& state) {
+    Scratch scratch;
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string file = pendingFile(scratch, state.range(0));
+        velmarin::ApprovalStore store;
+        store.connect(file);
+        state.ResumeTiming();
+        store.approveAll();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    velmarin::log::setSink(std::move(previous));
+}
+
+// The same approve-all, logged: the pending rows read and appended to the
+// log in one transaction, then approved.
+void ApproveAllWithLog(benchmark::State& state) {
+    Scratch scratch;
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string file = pendingFile(scratch, state.range(0));
+        velmarin::ApprovalStore store;
+        store.connect(file);
+        velmarin::decisions::DecisionLog log(scratch.freshPath("decisions.sqlite"));
+        state.ResumeTiming();
+        log.append(approveAllHeader(), pendingRows(file));
+        store.approveAll();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    velmarin::log::setSink(std::move(previous));
+}
+
+BENCHMARK(AppendToLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ApproveAllWithoutLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ApproveAllWithLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "decisions/export.hpp"
+#include "export_fields.hpp"
+#include "selection.hpp"
+
+namespace velmarin::decisions {
+namespace {
+
+constexpr std::array<std::string_view, 17> kHeader{
+    "seq",          "time_utc", "time_ms",     "user",         "host",      "action",
+    "batch_id",     "outcome",  "file_path",   "row_id_class", "row_id",    "query",
+    "query_sha256", "reason",   "app_version", "prev_hash",    "entry_hash"};
+
+// The first characters that make a spreadsheet read a cell as a formula.
+bool startsAsFormula(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// One field, quoted when it holds a comma, a quote or a line break (RFC
+// 4180), with quotes doubled inside.
+void appendField(std::string& line, std::string_view text) {
+    std::string_view prefix = startsAsFormula(text) ? "'" : "";
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line.append(prefix).append(text);
+        return;
+    }
+    line += '"';
+    line.append(prefix);
+    for (char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+void appendRecord(std::string& line, const std::array<std::string_view, 17>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != 0) line += ',';
+        appendField(line, fields[i]);
+    }
+    line += "\r\n";
+}
+
+}  // namespace
+
+std::int64_t exportCsv(DecisionLog& log, const EntryFilter& filter, std::ostream& out) {
+    std::string line;
+    appendRecord(line, kHeader);
+    out << line;
+    std::int64_t written = 0;
+    std::string latest = forEachSelected(log, filter, [&](const EntryRow& row, std::string_view outcome) {
+        const std::string seq = std::to_string(row.seq);
+        const std::string timeMs = std::to_string(row.timeMs);
+        const std::string time = utcTimeText(row.timeMs);
+        const std::string rowId = rowIdText(row.idClass.view(), row.idBytes.view());
+        line.clear();
+        appendRecord(
+            line, {seq, time, timeMs, row.user.view(), row.host.view(), row.action.view(), row.batchId.view(), outcome,
+                   row.filePath.view(), row.idClass.view(), rowId, row.query.view(), row.querySha256.view(),
+                   row.reason.view(), row.appVersion.view(), row.prevHash.view(), row.entryHash.view()});
+        out << line;
+        checkWritten(out);
+        ++written;
+    });
+    line.clear();
+    appendRecord(line, {"", "", "", "", "", "chain-head", "", "", "", "", "", "", "", "", "", "", latest});
+    out << line;
+    out.flush();
+    checkWritten(out);
+    return written;
+}
+
+std::int64_t exportCsv(DecisionLog& log, const EntryFilter& filter, const std::string& path) {
+    return exportToFile(path, [&](std::ostream& out) { return exportCsv(log, filter, out); });
+}
+
+}  // namespace velmarin::decisions

@@ -1,0 +1,88 @@
+#pragma once
+// What one entry of the decision log holds, as the program hands it in and
+// as it is read back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmarin::decisions {
+
+enum class Action { Approve, Reject, ApproveAll, ApproveAllButHigh };
+
+// The word stored for an action: "approve", "reject", "approve-all",
+// "approve-all-but-high".
+std::string_view actionWord(Action action);
+// The action a stored word names, or nullopt for any other text.
+std::optional<Action> actionOfWord(std::string_view word);
+
+// The storage class of a reviewed row's id, kept beside its bytes so that
+// an id reads back exactly as the reviewed file stores it: 7 as an INTEGER
+// is not '7' as TEXT, and a BLOB id is bytes, not text.
+enum class IdClass { Integer, Real, Text, Blob };
+
+std::string_view idClassWord(IdClass idClass);
+std::optional<IdClass> idClassOfWord(std::string_view word);
+
+// A row id exactly as stored: an INTEGER as its decimal digits, a REAL as
+// the shortest decimal text that reads back as the same number, TEXT as its
+// bytes, a BLOB as its bytes.
+struct RowId {
+    IdClass idClass = IdClass::Integer;
+    std::string bytes;
+
+    friend bool operator==(const RowId&, const RowId&) = default;
+};
+
+// Who decided: the operating system's user name and the host name.
+struct Reviewer {
+    std::string user;
+    std::string host;
+
+    friend bool operator==(const Reviewer&, const Reviewer&) = default;
+};
+
+// The reviewer running this process.
+Reviewer currentReviewer();
+
+// What the rows of one action share.
+struct BatchHeader {
+    Action action = Action::Approve;
+    Reviewer reviewer;
+    // The reviewed file's full path.
+    std::string filePath;
+    // The reviewer's reason; may be empty.
+    std::string reason;
+    std::string appVersion;
+};
+
+// One decided row.
+struct DecidedRow {
+    RowId id;
+    std::string query;
+};
+
+// A fresh batch id: a random (version 4) UUID in its text form.
+std::string newBatchId();
+
+// An entry as stored, every field read back.
+struct StoredEntry {
+    std::int64_t seq = 0;
+    // UTC milliseconds since 1970-01-01.
+    std::int64_t timeMs = 0;
+    Reviewer reviewer;
+    Action action = Action::Approve;
+    std::string batchId;
+    std::string filePath;
+    RowId rowId;
+    std::string query;
+    // SHA-256 of query, 64 lowercase hex digits.
+    std::string querySha256;
+    std::string reason;
+    std::string appVersion;
+    std::string prevHash;
+    std::string entryHash;
+};
+
+}  // namespace velmarin::decisions

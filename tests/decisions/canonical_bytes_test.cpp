@@ -1,0 +1,69 @@
+// The bytes an entry's hash covers. Their layout is part of every log
+// already written: a change to it would make each old log fail
+// verification, so it is pinned here byte for byte. Length prefixes keep
+// entries apart whose texts differ only in where one field ends.
+
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <string>
+
+#include "decisions/chain.hpp"
+
+namespace velmarin {
+namespace {
+
+using decisions::ChainedFields;
+
+// A field as its 8-byte big-endian length and its bytes.
+std::string field(const std::string& bytes) {
+    std::string out(7, '\0');
+    out += static_cast<char>(bytes.size());
+    return out + bytes;
+}
+
+ChainedFields sample() {
+    return {12, 1700000000123, "deniz", "host", "reject", "b-1", "/a.db", "blob", std::string_view("\x00\x01", 2), "d",
+            "", "1.0.0"};
+}
+
+TEST(CanonicalBytes, AreEachFieldLengthPrefixedInOrder) {
+    std::string bytes;
+    decisions::writeCanonicalBytes(sample(), bytes);
+    const std::string expected = field("12") + field("1700000000123") + field("deniz") + field("host") +
+                                 field("reject") + field("b-1") + field("/a.db") + field("blob") +
+                                 field(std::string("\x00\x01", 2)) + field("d") + field("") + field("1.0.0");
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(CanonicalBytes, DifferWhenOnlyAFieldBoundaryMoves) {
+    ChainedFields left = sample();
+    ChainedFields right = sample();
+    left.user = "den";
+    left.host = "izhost";
+    right.user = "deniz";
+    right.host = "host";
+    std::string leftBytes, rightBytes;
+    decisions::writeCanonicalBytes(left, leftBytes);
+    decisions::writeCanonicalBytes(right, rightBytes);
+    EXPECT_NE(leftBytes, rightBytes);
+
+    decisions::ChainHasher hasher;
+    EXPECT_NE(hasher.entryHash(decisions::kGenesisHash, left), hasher.entryHash(decisions::kGenesisHash, right));
+}
+
+TEST(CanonicalBytes, EntryHashIsSha256OfThePreviousHashAndTheBytes) {
+    std::string bytes;
+    decisions::writeCanonicalBytes(sample(), bytes);
+    const std::string previous(64, 'a');
+    const std::string whole = previous + bytes;
+    gchar* expected =
+        g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(whole.data()), whole.size());
+    decisions::ChainHasher hasher;
+    EXPECT_EQ(hasher.entryHash(previous, sample()), expected);
+    g_free(expected);
+}
+
+}  // namespace
+}  // namespace velmarin
