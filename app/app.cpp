@@ -4,10 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "app/content_tag.hpp"
 #include "app/file_presence.hpp"
 #include "app/interface_texts.hpp"
 #include "app/kept_listing.hpp"
+#include "json/json_string.hpp"
 #include "log/log.hpp"
+#include "sqlite/conversions.hpp"
+#include "sqltext/finding.hpp"
 
 namespace velmarin {
 namespace {
@@ -113,6 +117,16 @@ json::JsonText App::ApprovedListing() {
     return store_.approvedListing().summary;
 }
 
+json::JsonText App::PendingListingOfLevel(const std::string& level) {
+    std::optional<sqltext::Level> known = sqltext::levelOfCode(level);
+    if (!known)
+        failOperation("Listing Error: ",
+                      "no risk level " + sqlite::quoteValue(level) + "; the levels are high, moderate and low");
+    RangedListing listing = store_.pendingListingOfLevel(*known);
+    tellNewQueries(listing.queueCount);
+    return std::move(listing.summary);
+}
+
 json::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
     return store_.listingRows(tag, first, count);
 }
@@ -131,6 +145,32 @@ void App::ApproveAll() {
 
 void App::ApproveListing(const std::string& tag) {
     store_.approveListing(tag);
+}
+
+void App::ApproveListingExceptHigh(const std::string& tag) {
+    store_.approveListingExceptHigh(tag);
+}
+
+json::JsonText App::FindingTexts() {
+    static const json::JsonText texts = [] {
+        json::JsonBuffer out("{");
+        for (std::size_t i = 0; i < sqltext::kFindingCount; ++i) {
+            const auto finding = static_cast<sqltext::Finding>(i);
+            const texts::FindingText text = texts::findingText(finding);
+            out.appendRaw(i == 0 ? "" : ",");
+            out.appendString(sqltext::codeOf(finding));
+            out.appendRaw(R"(:{"title":)");
+            out.appendString(text.title);
+            out.appendRaw(R"(,"sentence":)");
+            out.appendString(text.sentence);
+            out.appendRaw('}');
+        }
+        out.appendRaw('}');
+        std::string json = std::move(out).take();
+        std::string tag = contentTag(json);
+        return json::JsonText{std::make_shared<const std::string>(std::move(json)), std::move(tag)};
+    }();
+    return texts;
 }
 
 }  // namespace velmarin

@@ -13,11 +13,14 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "GetApprovedQueries", app, &App::GetApprovedQueries);
     bindings.add(prefix + "PendingListing", app, &App::PendingListing);
     bindings.add(prefix + "ApprovedListing", app, &App::ApprovedListing);
+    bindings.add(prefix + "PendingListingOfLevel", app, &App::PendingListingOfLevel);
     bindings.add(prefix + "ListingRows", app, &App::ListingRows);
     bindings.add(prefix + "SetApproval", app, &App::SetApproval);
     bindings.add(prefix + "SetApprovalOfIdBytes", app, &App::SetApprovalOfIdBytes);
     bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
     bindings.add(prefix + "ApproveListing", app, &App::ApproveListing);
+    bindings.add(prefix + "ApproveListingExceptHigh", app, &App::ApproveListingExceptHigh);
+    bindings.add(prefix + "FindingTexts", app, &App::FindingTexts);
     bindings.add(prefix + "GetRecentFiles", app, &App::GetRecentFiles);
     bindings.add(prefix + "ConnectRecentFile", app, &App::ConnectRecentFile);
     bindings.add(prefix + "TakeOpenRequest", app, &App::TakeOpenRequest);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "app/app_error.hpp"
 #include "app/content_tag.hpp"
@@ -13,11 +14,50 @@
 namespace velmarin {
 namespace {
 
-// Starts a row's object; rowStarts, when given, is told where its "{" is.
-void openRow(json::JsonBuffer& out, std::vector<std::size_t>* rowStarts) {
+// A row's risk as written after "approved", for each set of findings a
+// listing meets (a few): written once, then copied.
+class RiskTexts {
+public:
+    std::string_view of(const sqltext::Analysis& analysis) {
+        const std::uint16_t bits = analysis.findings.bits();
+        if (last_ < written_.size() && written_[last_].first == bits) return written_[last_].second;
+        for (last_ = 0; last_ < written_.size(); ++last_)
+            if (written_[last_].first == bits) return written_[last_].second;
+        std::string text = R"(,"risk":")" + std::string(sqltext::codeOf(analysis.level)) + R"(","findings":[)";
+        for (sqltext::Finding finding : analysis.findings)
+            text += (text.back() == '[' ? "\"" : ",\"") + std::string(sqltext::codeOf(finding)) + '"';
+        text += ']';
+        written_.emplace_back(bits, std::move(text));
+        return written_[last_].second;
+    }
+
+private:
+    std::vector<std::pair<std::uint16_t, std::string>> written_;
+    std::size_t last_ = 0;
+};
+
+// Where a ranged listing's rows go: their starts and, with risks, each
+// query's risk, written after "approved" and kept as the row's level.
+struct RangedRows {
+    std::vector<std::size_t>& starts;
+    RiskMemo* risks;
+    std::vector<sqltext::Level>& levels;
+    RiskTexts riskTexts;
+};
+
+// Starts a row's object; a ranged listing is told where its "{" is.
+void openRow(json::JsonBuffer& out, RangedRows* ranged) {
     const bool first = out.size() == 1;
-    if (rowStarts != nullptr) rowStarts->push_back(out.size() + (first ? 0 : 1));
+    if (ranged != nullptr) ranged->starts.push_back(out.size() + (first ? 0 : 1));
     out.appendRaw(first ? R"({"id":)" : R"(,{"id":)");
+}
+
+// Ends a ranged row with its query's risk, when the listing has risks.
+void appendRisk(json::JsonBuffer& out, RangedRows* ranged, std::string_view query) {
+    if (ranged == nullptr || ranged->risks == nullptr) return;
+    const sqltext::Analysis analysis = ranged->risks->analysisOf(query);
+    ranged->levels.push_back(analysis.level);
+    out.appendRaw(ranged->riskTexts.of(analysis));
 }
 
 // The row as nearly every listed row is stored: an INTEGER id, a TEXT query
@@ -26,7 +66,7 @@ void openRow(json::JsonBuffer& out, std::vector<std::size_t>* rowStarts) {
 // take again for every call; the statement's connection is this thread's
 // alone while the listing runs (the pool lends it to one user at a time).
 // Answers false, having written nothing, for a row stored otherwise.
-bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, std::vector<std::size_t>* rowStarts) {
+bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows* ranged) {
     sqlite3_value* id = sqlite3_column_value(statement, 0);
     sqlite3_value* query = sqlite3_column_value(statement, 1);
     sqlite3_value* approved = sqlite3_column_value(statement, 2);
@@ -38,7 +78,7 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, std::vector
     std::string_view queryText(reinterpret_cast<const char*>(text),
                                static_cast<std::size_t>(sqlite3_value_bytes(query)));
 
-    openRow(out, rowStarts);
+    openRow(out, ranged);
     // The id is listed as a string; its digits need no escaping.
     out.appendRaw('"');
     out.appendInteger(sqlite3_value_int64(id));
@@ -47,21 +87,22 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, std::vector
     out.appendString(queryText);
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(sqlite3_value_int64(approved));
+    appendRisk(out, ranged, queryText);
     out.appendRaw('}');
     return true;
 }
 
 // Any other row, read by the general column readers. A row that cannot be
-// read throws sqlite::ScanError having written nothing. With rowStarts (a
-// ranged listing) an id that the string cannot carry whole gets its "idhex".
-void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement, std::vector<std::size_t>* rowStarts) {
+// read throws sqlite::ScanError having written nothing. In a ranged listing
+// an id that the string cannot carry whole gets its "idhex".
+void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement, RangedRows* ranged) {
     sqlite::ColumnText id;
     sqlite::ColumnText query;
     std::int64_t approved = 0;
     statement.scan(id, query, approved);
-    openRow(out, rowStarts);
+    openRow(out, ranged);
     out.appendString(id.view());
-    if (rowStarts != nullptr && !json::isWellFormedUtf8(id.view())) {
+    if (ranged != nullptr && !json::isWellFormedUtf8(id.view())) {
         out.appendRaw(R"(,"idhex":")");
         out.appendRaw(hexOfBytes(id.view()));
         out.appendRaw('"');
@@ -70,14 +111,18 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
     out.appendString(query.view());
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(approved);
+    appendRisk(out, ranged, query.view());
     out.appendRaw('}');
 }
 
 }  // namespace
 
-ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form) {
+ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
+                        RiskMemo* risks) {
     std::vector<std::size_t> rowStarts;
-    std::vector<std::size_t>* starts = form == ListingForm::Ranged ? &rowStarts : nullptr;
+    std::vector<sqltext::Level> rowLevels;
+    RangedRows rangedRows{rowStarts, risks, rowLevels, {}};
+    RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;
     ContentHasher hasher;
@@ -86,13 +131,14 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
     json::JsonBuffer out;
     out.reserve(expectedSize);
     out.appendRaw('[');
+    if (ranged != nullptr && risks != nullptr) risks->beginListing();
     try {
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, sql);
         while (statement.step()) {
-            if (!appendCommonRow(out, statement.handle(), starts)) {
+            if (!appendCommonRow(out, statement.handle(), ranged)) {
                 try {
-                    appendScannedRow(out, statement, starts);
+                    appendScannedRow(out, statement, ranged);
                 } catch (const sqlite::ScanError& failure) {
                     log::print(std::string("Scan Error: ") + failure.what());
                 }
@@ -105,12 +151,13 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());
     }
+    if (ranged != nullptr && risks != nullptr) risks->endListing();
 
-    if (out.size() == 1) return {"null", contentHash("null"), {}};
+    if (out.size() == 1) return {"null", contentHash("null"), {}, {}};
     out.appendRaw(']');
     hasher.add(out.written().substr(hashed));
     const std::uint64_t hash = hasher.finish();
-    return {std::move(out).take(), hash, std::move(rowStarts)};
+    return {std::move(out).take(), hash, std::move(rowStarts), std::move(rowLevels)};
 }
 
 }  // namespace velmarin

@@ -1,6 +1,7 @@
 #include "app/approval_store.hpp"
 
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "app/listed_id.hpp"
 #include "log/log.hpp"
 #include "sqlite/conversions.hpp"
+#include "sqltext/analysis.hpp"
 
 namespace velmarin {
 namespace {
@@ -34,7 +36,7 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
         std::string text = "[]";
         std::string tag = contentTag(text);
         return std::make_shared<const KeptListing>(
-            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)}, {}});
+            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)}, {}, {}, {}, {}});
     }();
     return empty;
 }
@@ -45,9 +47,12 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
 // stale one. A version that cannot be read (the file locked by another
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
-// again.
+// again. With risks (a ranged listing's), the listing holds their lock from
+// the look for a kept listing to the making of a new one.
 std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
-                                               ListingForm form) {
+                                               ListingForm form, ConnectedFile::ListingRisks* risks) {
+    std::unique_lock<std::mutex> risksLock;
+    if (risks != nullptr) risksLock = std::unique_lock(risks->mutex);
     std::int64_t version = 0;
     try {
         version = file.database().dataVersion();
@@ -58,19 +63,26 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
 
     const std::size_t expectedSize = cache.lastSize();
     cache.makeRoomForOneMore();
-    ListingJson listing = listingJson(file.database(), sql, expectedSize, form);
+    ListingJson listing =
+        listingJson(file.database(), sql, expectedSize, form, risks != nullptr ? &risks->memo : nullptr);
+    const LevelCounts levels = countLevels(listing.rowLevels);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
-                    std::move(listing.rowStarts)});
+                    std::move(listing.rowStarts),
+                    {},
+                    std::move(listing.rowLevels),
+                    levels});
     return cache.store(version, std::move(made));
 }
 
-// The listing of one kind (the file's cache named by cache) on the file
-// connected when the call began, or the empty one while none is.
+// The listing of one kind (the file's cache named by cache, made with the
+// risks named by risks, if any) on the file connected when the call began,
+// or the empty one while none is.
 std::shared_ptr<const KeptListing> listOn(const std::shared_ptr<ConnectedFile>& file,
-                                          ListingCache ConnectedFile::*cache, std::string_view sql, ListingForm form) {
+                                          ListingCache ConnectedFile::*cache, std::string_view sql, ListingForm form,
+                                          ConnectedFile::ListingRisks ConnectedFile::*risks = nullptr) {
     if (!file) return noDatabaseListing();
-    return listOrReuse(*file, (*file).*cache, sql, form);
+    return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr);
 }
 
 // The listing tagged tag among the range listings of file that caches
@@ -106,23 +118,50 @@ void writeInTransaction(sqlite::Database& database, const std::string& name, Bod
     }
 }
 
+// Whether any pending row listed under id holds a text of high risk, read
+// with texts (the listed rows' query texts).
+bool holdsHighRisk(sqlite::Statement& texts, const std::string& id, sqltext::Analyser& analyser) {
+    texts.reset();
+    bindListedId(texts, id);
+    sqlite::ColumnText query;
+    bool high = false;
+    while (texts.step()) {
+        texts.scanColumn(0, query);
+        high = high || analyser.analyse(query.view()).level == sqltext::Level::High;
+    }
+    return high;
+}
+
 // Approves, in one transaction on database, the rows listed under each of
-// ids that are still pending.
-void approveIds(sqlite::Database& database, const std::vector<std::string>& ids) {
+// ids that are still pending; with keepHighPending, an id whose pending rows
+// hold a high-risk text now is passed over.
+void approveIds(sqlite::Database& database, const std::vector<std::string>& ids, bool keepHighPending = false) {
     // Only rows a listing can show: pending, and with a query text.
-    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
-                                              std::string(kListedIdCondition) +
-                                              " AND approved = 0 AND query IS NOT NULL";
+    static const std::string kListedRows = std::string(kListedIdCondition) + " AND approved = 0 AND query IS NOT NULL";
+    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " + kListedRows;
+    static const std::string kListedTexts = "SELECT query FROM Approval WHERE " + kListedRows;
     std::size_t unmatched = 0;
+    std::size_t high = 0;
     writeInTransaction(database, "ApproveListed", [&](sqlite::Transaction& transaction) {
         sqlite::Statement statement = transaction.prepare(kApproveListed);
+        sqlite::Statement texts = transaction.prepare(kListedTexts);
+        sqltext::Analyser analyser;
         for (const std::string& id : ids) {
+            // The write lock is held from the transaction's start, so the
+            // texts judged here are the ones the update approves.
+            if (keepHighPending && holdsHighRisk(texts, id, analyser)) {
+                ++high;
+                continue;
+            }
             statement.reset();
             bindListedId(statement, id);
             statement.step();
             if (transaction.changes() == 0) ++unmatched;
         }
     });
+    if (high != 0)
+        log::print("ApproveListed: " + std::to_string(high) + " of " + std::to_string(ids.size()) +
+                   " ids hold a high-risk text and stay pending");
     // Rows decided or removed since the listing are no longer pending.
     if (unmatched != 0)
         log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
@@ -179,19 +218,35 @@ json::JsonText ApprovalStore::approvedQueries() {
 
 RangedListing ApprovalStore::pendingListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOn(connected_.load(), &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged);
-    return {listingSummary(*listing), listing->rowCount()};
+        listOn(connected_.load(), &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged,
+               &ConnectedFile::pendingRisks);
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOn(connected_.load(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged);
-    return {listingSummary(*listing), listing->rowCount()};
+        listOn(connected_.load(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
+               &ConnectedFile::approvedRisks);
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
+}
+
+RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<const KeptListing> source =
+        listOn(file, &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged, &ConnectedFile::pendingRisks);
+    if (!file) return {listingSummary(*source), 0, 0};
+    std::shared_ptr<const KeptListing> picked = file->pendingOfLevel.findTag(levelListingTag(*source, level));
+    // Found by its tag alone: the data version it is kept under is never
+    // asked for.
+    if (!picked)
+        picked = file->pendingOfLevel.store(0, std::make_shared<const KeptListing>(listingOfLevel(*source, level)));
+    return {listingSummary(*picked), picked->rowCount(), source->rowCount()};
 }
 
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
     const std::shared_ptr<const KeptListing> listing =
-        keptListing(connected_.load(), tag, {&ConnectedFile::pendingRanges, &ConnectedFile::approvedRanges});
+        keptListing(connected_.load(), tag,
+                    {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel, &ConnectedFile::approvedRanges});
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
         return {std::make_shared<const std::string>(listedRows(*listing, first, count)), {}};
@@ -239,9 +294,18 @@ void ApprovalStore::approveListing(const std::string& tag) {
     // The listing is looked for on, and its rows approved in, the one file
     // connected when the call began.
     const std::shared_ptr<ConnectedFile> file = connected_.load();
-    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, {&ConnectedFile::pendingRanges});
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
     approveIds(file->database(), listedIds(*listing));
+}
+
+void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
+    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
+    if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
+    approveIds(file->database(), listedIdsBelow(*listing, sqltext::Level::High), true);
 }
 
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {

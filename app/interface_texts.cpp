@@ -1,9 +1,49 @@
 #include "app/interface_texts.hpp"
 
+#include <array>
+
 namespace velmarin::texts {
+namespace {
+
+// In the order of sqltext::Finding.
+constexpr std::array<FindingText, sqltext::kFindingCount> kFindingTexts = {{
+    {"WHERE olmadan DELETE", "DELETE bir WHERE koşulu olmadan tablonun bütün satırlarını siler."},
+    {"WHERE olmadan UPDATE", "UPDATE bir WHERE koşulu olmadan tablonun bütün satırlarını değiştirir."},
+    {"Her zaman doğru WHERE",
+     "WHERE koşulu her satır için doğru; DELETE ya da UPDATE tablonun bütün satırlarına uygulanır."},
+    {"DROP",
+     "DROP bir tabloyu, görünümü, veritabanını, şemayı ya da tetikleyiciyi içindekilerle birlikte kalıcı "
+     "olarak siler."},
+    {"DROP INDEX", "DROP INDEX bir dizini siler; veriler kalır, ama o dizini kullanan sorgular yavaşlayabilir."},
+    {"TRUNCATE", "TRUNCATE tablonun bütün satırlarını tek seferde siler."},
+    {"Birden çok ifade",
+     "Metinde birden çok SQL ifadesi var; hepsi birlikte çalışır ve risk düzeyi en riskli olanınkidir."},
+    {"Görünmeyen karakterler",
+     "Metinde ekranda görünmeyen karakterler var (sıfır genişlikli ya da yön değiştiren karakterler, NUL); metin "
+     "çalışacağından farklı okunabilir."},
+    {"Veritabanı denetimi",
+     "ATTACH, DETACH, PRAGMA, VACUUM INTO ya da load_extension veritabanı dosyalarına, ayarlarına ya da yüklenen "
+     "koda dokunur."},
+    {"Erişim denetimi", "GRANT, REVOKE ya da kullanıcı ve rol komutları kimin neye erişebileceğini değiştirir."},
+    {"İşlem denetimi",
+     "BEGIN, COMMIT, ROLLBACK, SAVEPOINT ya da RELEASE bir işlemi başlatır ya da bitirir; başka değişikliklerin kalıcı "
+     "olup olmayacağını belirler."},
+    {"Şema değişikliği", "CREATE ya da ALTER veritabanının yapısını değiştirir."},
+    {"Veri değişikliği", "INSERT, REPLACE, MERGE, UPDATE ya da DELETE tablodaki verileri değiştirir."},
+    {"Okunamayan metin", "Metin kapanmamış bir dizgeyle, adla ya da yorumla bitiyor; SQL olarak tam okunamıyor."},
+    {"SELECT *", "SELECT * bütün sütunları getirir; tablonun sütunları değişince sonuç da değişir."},
+    {"Sütun listesi olmadan INSERT",
+     "INSERT sütunları adlandırmıyor; değerler tablonun o anki sütun sırasına göre yerleşir."},
+}};
+
+}  // namespace
 
 std::string newQueriesWaiting(std::size_t count) {
     return std::to_string(count) + " yeni sorgu onay bekliyor";
+}
+
+FindingText findingText(sqltext::Finding finding) {
+    return kFindingTexts[static_cast<std::size_t>(finding)];
 }
 
 }  // namespace velmarin::texts

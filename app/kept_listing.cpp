@@ -1,10 +1,12 @@
 #include "app/kept_listing.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "app/content_tag.hpp"
 #include "app/listed_id.hpp"
 
 namespace velmarin {
@@ -39,11 +41,48 @@ std::string idOfRowAt(std::string_view text, std::size_t start) {
     return nlohmann::json::parse(literal).get<std::string>();
 }
 
+// Where row i of listing ends: just past its "}". Side by side rows end at
+// the comma before the next row, the last one at the closing "]".
+std::size_t rowEnd(const KeptListing& listing, std::size_t i) {
+    if (!listing.rowEnds.empty()) return listing.rowEnds[i];
+    return i + 1 < listing.rowCount() ? listing.rowStarts[i + 1] - 1 : listing.json.text->size() - 1;
+}
+
 }  // namespace
 
+LevelCounts countLevels(const std::vector<sqltext::Level>& levels) {
+    LevelCounts counts{};
+    for (sqltext::Level level : levels) ++counts[static_cast<std::size_t>(level)];
+    return counts;
+}
+
 json::JsonText listingSummary(const KeptListing& listing) {
-    nlohmann::json summary{{"tag", listing.json.tag}, {"count", listing.rowCount()}};
-    return {std::make_shared<const std::string>(summary.dump()), listing.json.tag};
+    const auto count = [&](sqltext::Level level) {
+        return std::to_string(listing.levels[static_cast<std::size_t>(level)]);
+    };
+    // The tag is 16 hex digits and needs no escaping.
+    std::string summary = R"({"tag":")" + listing.json.tag + R"(","count":)" + std::to_string(listing.rowCount()) +
+                          R"(,"levels":{"high":)" + count(sqltext::Level::High) + R"(,"moderate":)" +
+                          count(sqltext::Level::Moderate) + R"(,"low":)" + count(sqltext::Level::Low) + "}}";
+    return {std::make_shared<const std::string>(std::move(summary)), listing.json.tag};
+}
+
+std::string levelListingTag(const KeptListing& source, sqltext::Level level) {
+    return contentTag(source.json.tag + " " + std::string(sqltext::codeOf(level)));
+}
+
+KeptListing listingOfLevel(const KeptListing& source, sqltext::Level level) {
+    KeptListing picked;
+    picked.json = {source.json.text, levelListingTag(source, level)};
+    picked.levels = source.levels;
+    const std::size_t rows = source.rowCount();
+    for (std::size_t i = 0; i < rows && i < source.rowLevels.size(); ++i) {
+        if (source.rowLevels[i] != level) continue;
+        picked.rowStarts.push_back(source.rowStarts[i]);
+        picked.rowEnds.push_back(rowEnd(source, i));
+        picked.rowLevels.push_back(level);
+    }
+    return picked;
 }
 
 std::string listedRows(const KeptListing& listing, std::int64_t first, std::int64_t count) {
@@ -55,14 +94,17 @@ std::string listedRows(const KeptListing& listing, std::int64_t first, std::int6
     const std::size_t end = begin + std::min(static_cast<std::size_t>(count), rows - begin);
     if (begin == end) return "[]";
     const std::string& text = *listing.json.text;
-    // A row ends where the comma before the next row is, the last one where
-    // the closing "]" is.
-    const std::size_t from = listing.rowStarts[begin];
-    const std::size_t to = end < rows ? listing.rowStarts[end] - 1 : text.size() - 1;
     std::string slice;
-    slice.reserve(to - from + 2);
     slice.push_back('[');
-    slice.append(text, from, to - from);
+    if (listing.rowEnds.empty()) {
+        // Side by side, the rows with the commas between them are one slice.
+        slice.append(text, listing.rowStarts[begin], rowEnd(listing, end - 1) - listing.rowStarts[begin]);
+    } else {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i != begin) slice.push_back(',');
+            slice.append(text, listing.rowStarts[i], listing.rowEnds[i] - listing.rowStarts[i]);
+        }
+    }
     slice.push_back(']');
     return slice;
 }
@@ -71,6 +113,13 @@ std::vector<std::string> listedIds(const KeptListing& listing) {
     std::vector<std::string> ids;
     ids.reserve(listing.rowCount());
     for (std::size_t start : listing.rowStarts) ids.push_back(idOfRowAt(*listing.json.text, start));
+    return ids;
+}
+
+std::vector<std::string> listedIdsBelow(const KeptListing& listing, sqltext::Level level) {
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < listing.rowCount() && i < listing.rowLevels.size(); ++i)
+        if (listing.rowLevels[i] < level) ids.push_back(idOfRowAt(*listing.json.text, listing.rowStarts[i]));
     return ids;
 }
 

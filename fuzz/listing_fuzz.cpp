@@ -26,10 +26,12 @@
 #include "app/approval_store.hpp"
 #include "fuzz_check.hpp"
 #include "log/log.hpp"
+#include "sqltext/finding.hpp"
 
 namespace {
 
 using velmarin::fuzz::require;
+namespace sqltext = velmarin::sqltext;
 
 constexpr const char* kDatabase = "file:/velmarin-fuzz-listing?vfs=memdb";
 constexpr std::size_t kMaxRows = 64;
@@ -193,10 +195,29 @@ void decideListedRows(velmarin::ApprovalStore& store, sqlite3* builder, const nl
                 "no decided id is still listed as pending");
 }
 
+// A ranged row's risk is a level's code, and its findings are known codes,
+// each once and in their order, whose highest level is that level.
+void checkRisk(const nlohmann::json& row) {
+    require(row.contains("risk") && row["risk"].is_string() && row.contains("findings") && row["findings"].is_array(),
+            "a ranged row carries its risk and findings");
+    const std::optional<sqltext::Level> level = sqltext::levelOfCode(row["risk"].get<std::string>());
+    require(level.has_value(), "the risk is a level's code");
+    sqltext::Level highest = sqltext::Level::Low;
+    std::size_t next = 0;
+    for (const nlohmann::json& code : row["findings"]) {
+        std::size_t at = next;
+        while (at < sqltext::kFindingCount && sqltext::codeOf(static_cast<sqltext::Finding>(at)) != code) ++at;
+        require(at < sqltext::kFindingCount, "each finding is a known code, listed once and in order");
+        highest = std::max(highest, sqltext::levelOf(static_cast<sqltext::Finding>(at)));
+        next = at + 1;
+    }
+    require(*level == highest, "the risk is the highest level of the findings");
+}
+
 // The listing read a range at a time holds the whole listing's rows, with
-// "idhex" only beside an id a string cannot carry, and every range is its
-// slice; approving that listing by its tag leaves none of its rows pending,
-// ids that are not UTF-8 included.
+// "idhex" only beside an id a string cannot carry and with their risk, and
+// every range is its slice; approving that listing by its tag leaves none of
+// its rows pending, ids that are not UTF-8 included.
 void checkRangedListing(velmarin::ApprovalStore& store, const nlohmann::json& whole) {
     const nlohmann::json summary = nlohmann::json::parse(*store.pendingListing().summary.text);
     const std::string tag = summary["tag"];
@@ -211,6 +232,9 @@ void checkRangedListing(velmarin::ApprovalStore& store, const nlohmann::json& wh
             require(!mayNameItsRow(row["id"]), "only an id shown with U+FFFD carries its bytes");
             row.erase("idhex");
         }
+        checkRisk(row);
+        row.erase("risk");
+        row.erase("findings");
         require(row == whole[i], "a row read in a range is the listed row");
         require(nlohmann::json::parse(*store.listingRows(tag, static_cast<std::int64_t>(i), 2).text) ==
                     nlohmann::json(std::vector<nlohmann::json>(

@@ -1,10 +1,10 @@
 // A listing of many pending rows, from the statement to the tagged JSON text
-// the page receives, against loops that only step the same statement and
-// read its three columns: by the column readers, and from values fetched
-// once per column, as the listing reads a common row. Then the approval store's listing
-// after another connection's commit (its page cache read again) and with
-// nothing changed (the kept text), and one decision by id on the largest
-// table.
+// the page receives (with and without each row's risk), against loops that
+// only step the same statement and read its three columns: by the column
+// readers, and from values fetched once per column, as the listing reads a
+// common row. Then the approval store's listing after another connection's
+// commit (its page cache read again) and with nothing changed (the kept
+// text), and one decision by id on the largest table.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "app/approval_json.hpp"
 #include "app/approval_store.hpp"
 #include "app/content_tag.hpp"
+#include "app/risk_memo.hpp"
 #include "log/log.hpp"
 #include "sqlite/database.hpp"
 
@@ -94,16 +96,36 @@ void connectOrSkip(velmarin::ApprovalStore& store, const std::string& file, benc
     }
 }
 
+// How ListingToJson lists (its range(1)).
+enum ListingMode : std::int64_t {
+    kWhole,              // the whole listing
+    kRanged,             // with the row starts of a listing read a range at a time
+    kRangedWithRisk,     // and each row's risk, from a memo kept from listing to listing, as the store keeps it
+    kRangedEveryTextNew  // the same with a new memo each time, so every text is analysed: a file's first listing
+};
+
 // The listing written and tagged, on a connection whose cache is as warm as
-// the baseline's: whole (range(1) 0) or with the row starts of a listing
-// read a range at a time (range(1) 1).
+// the baseline's, in each ListingMode. Every row of the file holds a text
+// of its own, so the memo holds as many texts as there are rows.
 void ListingToJson(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
-    const auto form = state.range(1) == 0 ? velmarin::ListingForm::Whole : velmarin::ListingForm::Ranged;
+    const auto mode = static_cast<ListingMode>(state.range(1));
+    const auto form = mode == kWhole ? velmarin::ListingForm::Whole : velmarin::ListingForm::Ranged;
     auto database = velmarin::sqlite::Database::open(file);
+    std::optional<velmarin::RiskMemo> risks;
+    if (mode == kRangedWithRisk) {
+        risks.emplace();
+        velmarin::listingJson(*database, kPendingListing, 0, form, &*risks);
+    }
     std::size_t bytes = 0;
     for (auto _ : state) {
-        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes, form);
+        if (mode == kRangedEveryTextNew) {
+            state.PauseTiming();
+            risks.emplace();
+            state.ResumeTiming();
+        }
+        velmarin::ListingJson listing =
+            velmarin::listingJson(*database, kPendingListing, bytes, form, risks ? &*risks : nullptr);
         std::string tag = velmarin::tagOfHash(listing.hash);
         bytes = listing.text.size();
         benchmark::DoNotOptimize(tag.data());
@@ -233,7 +255,7 @@ BENCHMARK(StepAndReadValues)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(ListingToJson)
-    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {kWhole, kRanged, kRangedWithRisk, kRangedEveryTextNew}})
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", fastest);
 BENCHMARK(ChangedListing)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

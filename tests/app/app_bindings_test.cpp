@@ -51,12 +51,13 @@ protected:
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
     EXPECT_EQ(bindings.names(),
-              (std::vector<std::string>{"main.App.ApproveAll", "main.App.ApproveListing", "main.App.ApprovedListing",
-                                        "main.App.ConnectRecentFile", "main.App.GetApprovedQueries",
-                                        "main.App.GetPendingQueries", "main.App.GetRecentFiles",
-                                        "main.App.HasDefaultDB", "main.App.ListingRows", "main.App.LoadDefaultDB",
-                                        "main.App.PendingListing", "main.App.PickDatabase", "main.App.SetApproval",
-                                        "main.App.SetApprovalOfIdBytes", "main.App.TakeOpenRequest"}));
+              (std::vector<std::string>{
+                  "main.App.ApproveAll", "main.App.ApproveListing", "main.App.ApproveListingExceptHigh",
+                  "main.App.ApprovedListing", "main.App.ConnectRecentFile", "main.App.FindingTexts",
+                  "main.App.GetApprovedQueries", "main.App.GetPendingQueries", "main.App.GetRecentFiles",
+                  "main.App.HasDefaultDB", "main.App.ListingRows", "main.App.LoadDefaultDB", "main.App.PendingListing",
+                  "main.App.PendingListingOfLevel", "main.App.PickDatabase", "main.App.SetApproval",
+                  "main.App.SetApprovalOfIdBytes", "main.App.TakeOpenRequest"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {
@@ -65,7 +66,8 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
     EXPECT_EQ(call("ApproveAll").json(), "null");
     EXPECT_EQ(call("SetApprovalOfIdBytes", R"(["ff", 1])").json(), "null");
-    EXPECT_EQ(call("PendingListing").json(), R"({"count":0,"tag":")" + call("PendingListing").tag + R"("})");
+    EXPECT_EQ(call("PendingListing").json(),
+              R"({"tag":")" + call("PendingListing").tag + R"(","count":0,"levels":{"high":0,"moderate":0,"low":0}})");
     EXPECT_EQ(call("PickDatabase").json(), "false");
     EXPECT_EQ(dialogs.openFileDialogs().size(), 1u) << "false because the dialog was cancelled";
     EXPECT_EQ(call("GetRecentFiles").json(), "[]") << "an App without a state folder remembers nothing";
@@ -107,8 +109,9 @@ TEST_F(AppBindingsTest, ReadsAndApprovesAListingByItsTagThroughTheBindings) {
     ASSERT_TRUE(connect(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1);")));
     shell::CallResult listing = call("PendingListing");
     const nlohmann::json tag = listing.tag;
-    EXPECT_EQ(listing.json(), R"({"count":2,"tag":)" + tag.dump() + "}");
-    EXPECT_EQ(call("ListingRows", "[" + tag.dump() + ", 1, 5]").json(), R"([{"id":"2","query":"b","approved":0}])");
+    EXPECT_EQ(listing.json(), R"({"tag":)" + tag.dump() + R"(,"count":2,"levels":{"high":0,"moderate":0,"low":2}})");
+    EXPECT_EQ(call("ListingRows", "[" + tag.dump() + ", 1, 5]").json(),
+              R"([{"id":"2","query":"b","approved":0,"risk":"low","findings":[]}])");
     EXPECT_EQ(call("ListingRows", "[" + tag.dump() + ", 1]").error,
               "error parsing arguments: received 2 arguments to method 'main.App.ListingRows', expected 3");
     EXPECT_EQ(call("ApproveListing", "[1]").error, "error parsing arguments: type must be string, but is number");

@@ -80,13 +80,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ListingRowsRange,
                                            RangeCase{"PastTheEnd", 4, 10, {}}, RangeCase{"NoRows", 1, 0, {}}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(AppListingRanges, AllRowsOfARangeAreTheWholeListingsText) {
+// The rows of a range are the whole listing's rows, each with its query's
+// risk after "approved".
+TEST_F(AppListingRanges, AllRowsOfARangeAreTheWholeListingsRowsWithTheirRisk) {
     connectTo("q.db", approvalTable("(1, 'a', 0), ('2', '</b>' || char(8232), 0), (3.0, 'ç', 0)"));
     const nlohmann::json summary = pendingSummary();
-    EXPECT_EQ(*app.ListingRows(summary["tag"], 0, 3).text, pending());
+    EXPECT_EQ(pending(), R"([{"id":"1","query":"a","approved":0},{"id":"2","query":"<\/b>\u2028","approved":0},)"
+                         R"({"id":"3","query":"ç","approved":0}])");
     EXPECT_EQ(*app.ListingRows(summary["tag"], 0, 3).text,
-              R"([{"id":"1","query":"a","approved":0},{"id":"2","query":"<\/b>\u2028","approved":0},)"
-              R"({"id":"3","query":"ç","approved":0}])");
+              R"([{"id":"1","query":"a","approved":0,"risk":"low","findings":[]},)"
+              R"({"id":"2","query":"<\/b>\u2028","approved":0,"risk":"low","findings":[]},)"
+              R"({"id":"3","query":"ç","approved":0,"risk":"low","findings":[]}])");
 }
 
 TEST_F(AppListingRanges, ARangeOfAnEarlierListingStaysTrueWhileTheFileChanges) {
@@ -131,15 +135,17 @@ TEST_F(AppListingRanges, AnUnchangedFileIsAnsweredUnchangedAndAChangeWithTheSumm
     RawConnection(file).run(
         "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
         "INSERT INTO Approval SELECT i, 'q' || i, 0 FROM n");
-    const nlohmann::json changed = pendingSummary();
+    const std::string changedText = *app.PendingListing().text;
+    const nlohmann::json changed = nlohmann::json::parse(changedText);
     const std::string summaryReply = send("PendingListing", "[]", tag);
-    EXPECT_EQ(summaryReply, R"(window.__velmarinBridge.settle({"id":"t:1","result":)" + changed.dump() + R"(,"tag":")" +
+    EXPECT_EQ(summaryReply, R"(window.__velmarinBridge.settle({"id":"t:1","result":)" + changedText + R"(,"tag":")" +
                                 changed["tag"].get<std::string>() + "\"});");
     EXPECT_EQ(changed["count"], 5000);
     const std::string rowsReply = send("ListingRows", "[" + changed["tag"].dump() + ",4997,10]");
     EXPECT_EQ(rowsReply, R"(window.__velmarinBridge.settle({"id":"t:1","result":[)"
-                         R"({"id":"4998","query":"q4998","approved":0},{"id":"4999","query":"q4999","approved":0},)"
-                         R"({"id":"5000","query":"q5000","approved":0}]});)");
+                         R"({"id":"4998","query":"q4998","approved":0,"risk":"low","findings":[]},)"
+                         R"({"id":"4999","query":"q4999","approved":0,"risk":"low","findings":[]},)"
+                         R"({"id":"5000","query":"q5000","approved":0,"risk":"low","findings":[]}]});)");
 }
 
 TEST_F(AppListingRanges, ApproveListingApprovesExactlyThatListingsRowsThatAreStillPending) {
@@ -223,7 +229,7 @@ TEST_P(IdBytes, AreListedWithTheirBytesOnlyWhereTheRangesAreRead) {
     const nlohmann::json rows = rangedRows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], nlohmann::json::parse(R"({"id":"a\ufffdb","idhex":")" + GetParam().hex +
-                                             R"(","query":"bad","approved":0})"));
+                                             R"(","query":"bad","approved":0,"risk":"low","findings":[]})"));
     EXPECT_FALSE(rows[1].contains("idhex"));
     EXPECT_FALSE(rows[2].contains("idhex"));
     EXPECT_EQ(pending().find("idhex"), std::string::npos) << "the whole listing stays as it was";

@@ -79,7 +79,8 @@ TEST_P(ListingsOfTheFileConnectedBefore, AreRefusedAndChangeNeitherFile) {
     EXPECT_EQ(rowsOf(next), unchanged);
 
     // Its own listings are served and approved, in it alone.
-    EXPECT_EQ(*store.listingRows(tagOf(pendingNow), 1, 1).text, R"([{"id":"2","query":"b","approved":0}])");
+    EXPECT_EQ(*store.listingRows(tagOf(pendingNow), 1, 1).text,
+              R"([{"id":"2","query":"b","approved":0,"risk":"low","findings":[]}])");
     store.approveListing(tagOf(pendingNow));
     EXPECT_EQ(rowsOf(next), (Rows{{"1", "1"}, {"2", "1"}, {"3", "1"}}));
     if (!GetParam().sameFile) {

@@ -67,6 +67,10 @@ public:
     // pending queries (NewQueryNotice) are told to the shell.
     json::JsonText PendingListing();
     json::JsonText ApprovedListing();
+    // The pending rows of one risk level ("high", "moderate" or "low") as a
+    // listing of their own (see ApprovalStore::pendingListingOfLevel); the
+    // whole pending count is told to the shell. Any other level fails.
+    json::JsonText PendingListingOfLevel(const std::string& level);
     json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Approves (approved != 0) or deletes (approved == 0) the rows listed
     // under id.
@@ -76,6 +80,11 @@ public:
     void SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved);
     void ApproveAll();
     void ApproveListing(const std::string& tag);
+    // ApproveListing for the rows whose risk is not high.
+    void ApproveListingExceptHigh(const std::string& tag);
+    // The findings' texts as JSON text: an object mapping each finding's
+    // code to {"title","sentence"}, in Turkish.
+    json::JsonText FindingTexts();
 
     // The remembered files, newest first, as JSON text: an array of
     // {"path","name","folder","exists"} objects.

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
+#include "sqltext/finding.hpp"
 
 namespace velmarin {
 
@@ -27,14 +29,18 @@ namespace velmarin {
 // text, and a row whose id is TEXT or BLOB bytes that are not well-formed
 // UTF-8 (which the "id" string can only show with U+FFFD) carries those
 // bytes as well, in hex digits under "idhex" right after "id", so that the
-// row can be found again.
+// row can be found again. With risks, each row of a ranged listing also
+// carries its query's risk after "approved": "risk" (its level's code) and
+// "findings" (an array of the findings' codes, in their order), and
+// rowLevels holds each row's level.
 enum class ListingForm { Whole, Ranged };
 struct ListingJson {
     std::string text;
     std::uint64_t hash;
-    std::vector<std::size_t> rowStarts;  // Ranged only
+    std::vector<std::size_t> rowStarts;     // Ranged only
+    std::vector<sqltext::Level> rowLevels;  // Ranged with risks only
 };
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0,
-                        ListingForm form = ListingForm::Whole);
+                        ListingForm form = ListingForm::Whole, RiskMemo* risks = nullptr);
 
 }  // namespace velmarin

@@ -19,6 +19,7 @@
 #include "app/connected_file.hpp"
 #include "json/json_text.hpp"
 #include "sqlite/database.hpp"
+#include "sqltext/finding.hpp"
 
 namespace velmarin {
 
@@ -37,11 +38,13 @@ private:
 };
 
 // A listing kept to be read a range of rows at a time, as its caller is
-// answered: the summary {"tag": "<tag>", "count": <rows>}, tagged with the
-// listing's tag, and how many rows it holds.
+// answered: the summary (see listingSummary), tagged with the listing's tag,
+// how many rows it holds, and how many the listing it was picked from holds
+// (the same for a listing of all the rows of its kind).
 struct RangedListing {
     json::JsonText summary;
     std::size_t rowCount = 0;
+    std::size_t queueCount = 0;
 };
 
 class ApprovalStore {
@@ -71,9 +74,14 @@ public:
     // The same listings, kept for a while under their tag so that they can
     // be read a range of rows at a time (listingRows) and approved exactly
     // (approveListing). A row whose id the "id" string cannot carry whole
-    // also has its bytes under "idhex".
+    // also has its bytes under "idhex"; every row also has its query's risk
+    // ("risk" and "findings"), and the summary counts the rows of each level.
     RangedListing pendingListing();
     RangedListing approvedListing();
+    // The rows of the pending listing whose risk is level, as a listing of
+    // their own, kept and read like the others; its summary counts the
+    // levels of the whole pending listing.
+    RangedListing pendingListingOfLevel(sqltext::Level level);
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
     // no longer kept: two newer ones of its kind have replaced it, or it was
@@ -87,10 +95,15 @@ public:
     void setApprovalOfIdBytes(const std::string& idHex, bool approve);
     // Approves every pending row.
     void approveAll();
-    // Approves, in one transaction, the rows of the kept pending listing
-    // tagged tag that are still pending; fails, approving nothing, when that
-    // listing is no longer kept (as for listingRows).
+    // Approves, in one transaction, the rows of the kept pending listing (of
+    // all the rows, or of one level) tagged tag that are still pending;
+    // fails, approving nothing, when that listing is no longer kept (as for
+    // listingRows).
     void approveListing(const std::string& tag);
+    // The same for the rows of that listing whose risk is not high, judged
+    // again on the text each row holds when it is approved: a row whose text
+    // has since become high stays pending.
+    void approveListingExceptHigh(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.
     void approveListed(const std::vector<std::string>& ids);

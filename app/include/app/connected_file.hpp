@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/listing_cache.hpp"
+#include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -35,6 +37,18 @@ public:
     // still finds the listing the page shows.
     ListingCache pendingRanges{2};
     ListingCache approvedRanges{2};
+    // The pending listings of one level, picked from pendingRanges' rows:
+    // one of each level.
+    ListingCache pendingOfLevel{3};
+
+    // The risk of each text of a kind's ranged listings, which one listing
+    // at a time looks up and makes while it holds the mutex.
+    struct ListingRisks {
+        std::mutex mutex;
+        RiskMemo memo;
+    };
+    ListingRisks pendingRisks;
+    ListingRisks approvedRisks;
 
 private:
     const std::shared_ptr<sqlite::Database> database_;

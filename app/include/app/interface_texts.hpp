@@ -1,12 +1,16 @@
 #pragma once
 // The Turkish texts the process shows the user itself, outside the page:
 // the window's title, the open-file dialog and its failure, the connection
-// error, the error box when the page's renderer is lost, and the desktop
-// notification of new queries. The page's texts live in the page.
+// error, the error box when the page's renderer is lost and the desktop
+// notification of new queries; and the texts of the findings of a query's
+// analysis, which the page is sent with their codes. The page's other texts
+// live in the page.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "sqltext/finding.hpp"
 
 namespace velmarin::texts {
 
@@ -32,5 +36,12 @@ inline constexpr std::string_view kRendererLostMessage =
 
 // The notification's title for count new queries: "N yeni sorgu onay bekliyor".
 std::string newQueriesWaiting(std::size_t count);
+
+// A finding's short title, and a sentence that says what it means.
+struct FindingText {
+    std::string_view title;
+    std::string_view sentence;
+};
+FindingText findingText(sqltext::Finding finding);
 
 }  // namespace velmarin::texts

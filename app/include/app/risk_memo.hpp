@@ -1,0 +1,81 @@
+#pragma once
+// The analysis of each query text the listings of one kind show, made once
+// and found again in the next listing. A queue lists mostly the same texts
+// in the same order from one listing to the next (rows are added at its end
+// and decided here and there), so the next listing finds each text among
+// the last listing's texts a few places after the one found before: a read
+// of memory in order, where an analysis, or a look-up in a table of a
+// million texts, would cost far more. A text farther away is found by its
+// hash; only a text the last listing did not show is analysed.
+//
+// Not safe for use from several threads at once: one listing uses it at a
+// time.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "sqltext/analysis.hpp"
+
+namespace velmarin {
+
+class RiskMemo {
+public:
+    RiskMemo();
+
+    // Starts a listing: the texts looked up from now on are the ones it
+    // shows, in its order.
+    void beginListing();
+    // The analysis of text: the last listing's, or made now.
+    sqltext::Analysis analysisOf(std::string_view text);
+    // Ends a listing: its texts are the ones the next listing looks among.
+    void endListing();
+
+    // How many texts are kept, and how many analyses were made in all.
+    std::size_t size() const { return previous_.size() + current_.size(); }
+    std::size_t analysesMade() const { return made_; }
+
+private:
+    // A text is known by a 64-bit hash with a seed of this memo's own, so
+    // that no text can be written to look like another, and its length.
+    struct Remembered {
+        std::uint64_t hash = 0;
+        std::uint32_t length = 0;
+        std::uint16_t findings = 0;
+        std::uint8_t level = 0;
+    };
+
+    // Positions in a list of Remembered by their hash: open addressing, at
+    // most half full.
+    class PositionIndex {
+    public:
+        bool empty() const { return filled_ == 0; }
+        void clear();
+        void add(const std::vector<Remembered>& list, std::size_t position);
+        // Where in list a text of hash and length is, or npos.
+        std::size_t find(const std::vector<Remembered>& list, std::uint64_t hash, std::uint32_t length) const;
+
+    private:
+        std::vector<std::uint32_t> slots_;  // a position plus one; 0: empty
+        std::size_t filled_ = 0;
+    };
+
+    static sqltext::Analysis analysisOf(const Remembered& remembered);
+    // Where the last listing showed a text of hash and length, or npos.
+    std::size_t findInPrevious(std::uint64_t hash, std::uint32_t length);
+
+    std::uint64_t seed_;
+    std::vector<Remembered> previous_;  // the last listing's texts, in its order
+    std::vector<Remembered> current_;   // the current listing's, so far
+    std::size_t next_ = 0;              // where in previous_ the next text is looked for first
+    // previous_ by hash, made when a text is first looked for beyond the
+    // next few places; and the texts the current listing analysed, so that
+    // a text it shows again is not analysed again.
+    PositionIndex previousByHash_;
+    PositionIndex madeNow_;
+    std::size_t made_ = 0;
+    sqltext::Analyser analyser_;
+};
+
+}  // namespace velmarin
