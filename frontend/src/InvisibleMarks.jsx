@@ -6,14 +6,19 @@ import { INVISIBLE_MARK_TITLE, invisibleMark } from './texts.js';
 const INVISIBLE_RANGES = [
   [0x0000, 0x0000], // NUL
   [0x00ad, 0x00ad], // soft hyphen
+  [0x061c, 0x061c], // Arabic letter mark
+  [0x180e, 0x180e], // Mongolian vowel separator
   [0x200b, 0x200f], // zero-width space, joiners, direction marks
   [0x202a, 0x202e], // direction embeddings and overrides
   [0x2060, 0x2064], // word joiner, invisible operators
   [0x2066, 0x2069], // direction isolates
+  [0x206a, 0x206f], // deprecated shaping and digit controls
   [0xfeff, 0xfeff], // byte order mark, zero-width no-break space
+  [0xfff9, 0xfffb], // interlinear annotation controls
+  [0xe0000, 0xe007f], // tag characters
 ];
-const escaped = (codePoint) => `\\u${codePoint.toString(16).padStart(4, '0')}`;
-const INVISIBLE = new RegExp(`[${INVISIBLE_RANGES.map(([a, b]) => `${escaped(a)}-${escaped(b)}`).join('')}]`, 'g');
+const escaped = (codePoint) => `\\u{${codePoint.toString(16)}}`;
+const INVISIBLE = new RegExp(`[${INVISIBLE_RANGES.map(([a, b]) => `${escaped(a)}-${escaped(b)}`).join('')}]`, 'gu');
 
 export const MARK_CLASSES = 'bg-red-100 text-red-800 rounded';
 
@@ -35,7 +40,7 @@ export function withInvisibleMarks(text) {
         {invisibleMark(codePointName(match[0]))}
       </span>,
     );
-    from = match.index + 1;
+    from = match.index + match[0].length;
   }
   if (from < text.length) parts.push(text.slice(from));
   return parts;

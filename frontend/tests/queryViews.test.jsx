@@ -20,8 +20,11 @@ async function openOn(row) {
 
 // Every character that draws nothing, at both ends of its range, and the
 // characters just outside the ranges, which draw and stay as they are.
-const INVISIBLE = ['0000', '00AD', '200B', '200F', '202A', '202E', '2060', '2064', '2066', '2069', 'FEFF'];
-const VISIBLE = ['\u200A', '\u2010', '\u2029', '\u202F', '\u2065', '\u206A', 'ş'];
+const INVISIBLE = [
+  '0000', '00AD', '061C', '180E', '200B', '200F', '202A', '202E', '2060', '2064', '2066', '2069', '206A', '206F',
+  'FEFF', 'FFF9', 'FFFB', 'E0000', 'E007F',
+];
+const VISIBLE = ['\u200A', '\u2010', '\u2029', '\u202F', '\u2065', '\u2070', '\uFFFC', '\u{E0080}', 'ş'];
 
 describe('invisible characters', () => {
   it.each(INVISIBLE)('U+%s is drawn as its mark in the row and in the dialog, and read out', async (hex) => {
