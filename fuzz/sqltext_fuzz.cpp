@@ -40,7 +40,7 @@ void checkTokens(std::string_view text) {
                 "each token starts where the one before it ended");
         covered += token.text.size();
         ends.feed(token,
-                  token.kind == sqltext::TokenKind::Word ? sqltext::keywordOf(token.text) : sqltext::Keyword::None);
+                  token.kind == sqltext::TokenKind::Word ? sqltext::keywordOf(token.text) : sqltext::Keyword::NotAKeyword);
     }
     require(covered == beforeNul.size(), "the tokens cover the whole text");
     const std::string terminated(beforeNul);

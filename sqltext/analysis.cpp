@@ -14,7 +14,7 @@ Analysis Analyser::analyse(std::string_view text) {
     StatementEnds ends;
     Token token;
     while (tokenizer.next(token)) {
-        Keyword keyword = token.kind == TokenKind::Word ? keywordOf(token.text) : Keyword::None;
+        Keyword keyword = token.kind == TokenKind::Word ? keywordOf(token.text) : Keyword::NotAKeyword;
         bool endsStatement = ends.feed(token, keyword);
         if (token.kind == TokenKind::Unterminated) found.add(Finding::Unreadable);
         if (isInsignificant(token.kind) || token.kind == TokenKind::Unterminated) continue;

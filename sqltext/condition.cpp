@@ -127,12 +127,12 @@ bool termHolds(StatementTokens term, int nesting) {
     if (term.size() != sizeBefore) return nesting < kDeepestNesting && conditionHolds(term, nesting);
 
     if (term.size() == 1) {
-        if (term[0].is(Keyword::True)) return true;
+        if (term[0].is(Keyword::TrueLiteral)) return true;
         std::optional<double> value = numberValue(term[0]);
         return value && *value != 0;
     }
     if (term.size() == 2 && term[0].is(Keyword::Not)) {
-        if (term[1].is(Keyword::False)) return true;
+        if (term[1].is(Keyword::FalseLiteral)) return true;
         std::optional<double> value = numberValue(term[1]);
         return value && *value == 0;
     }

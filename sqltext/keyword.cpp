@@ -67,8 +67,8 @@ constexpr std::pair<std::string_view, Keyword> kSpellings[] = {
     {"and", Keyword::And},
     {"not", Keyword::Not},
     {"is", Keyword::Is},
-    {"true", Keyword::True},
-    {"false", Keyword::False},
+    {"true", Keyword::TrueLiteral},
+    {"false", Keyword::FalseLiteral},
     {"distinct", Keyword::Distinct},
     {"all", Keyword::All},
     {"query", Keyword::Query},
@@ -118,12 +118,12 @@ bool spells(std::string_view word, std::string_view spelling) {
 }  // namespace
 
 Keyword keywordOf(std::string_view word) {
-    if (word.size() < 2 || word.size() > kLongest) return Keyword::None;
+    if (word.size() < 2 || word.size() > kLongest) return Keyword::NotAKeyword;
     for (std::size_t slot = hashOf(word); kSlotOf[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
         const auto& [spelling, keyword] = kSpellings[kSlotOf[slot] - 1];
         if (spells(word, spelling)) return keyword;
     }
-    return Keyword::None;
+    return Keyword::NotAKeyword;
 }
 
 }  // namespace velmarin::sqltext

@@ -44,7 +44,7 @@ Keyword objectAfter(StatementTokens statement, std::size_t verb) {
                    {Keyword::Or, Keyword::Replace, Keyword::Temp, Keyword::Temporary, Keyword::Unique, Keyword::Virtual,
                     Keyword::Materialized, Keyword::External, Keyword::Foreign, Keyword::Global, Keyword::Local}))
         ++at;
-    return at < statement.size() ? statement[at].keyword : Keyword::None;
+    return at < statement.size() ? statement[at].keyword : Keyword::NotAKeyword;
 }
 
 // DELETE and UPDATE: without a WHERE of their own (one inside a subquery or

@@ -97,7 +97,12 @@ TEST_P(ListingOfLevel, ListsAndApprovesExactlyTheRowsOfItsLevel) {
 
     app.ApproveListing(summary["tag"]);
     EXPECT_EQ(pendingIds(file), GetParam().leftAfter);
-    EXPECT_EQ(dialogs.pendingCounts().back(), 5u) << "the window is told the whole pending count";
+
+    // New pending rows are told by the whole queue, whichever level is listed.
+    app.PendingListingOfLevel(GetParam().level);
+    RawConnection(file).run("INSERT INTO Approval VALUES ('6', 'SELECT 6', 0)");
+    app.PendingListingOfLevel(GetParam().level);
+    EXPECT_EQ(dialogs.arrivals(), std::vector<std::size_t>{1}) << "one row added to the pending queue";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ListingOfLevel,

@@ -30,7 +30,7 @@ TEST_P(StatementEnds, EndWhereSQLiteEndsThem) {
     int ended = 0;
     while (tokenizer.next(token)) {
         sqltext::Keyword keyword =
-            token.kind == sqltext::TokenKind::Word ? sqltext::keywordOf(token.text) : sqltext::Keyword::None;
+            token.kind == sqltext::TokenKind::Word ? sqltext::keywordOf(token.text) : sqltext::Keyword::NotAKeyword;
         if (ends.feed(token, keyword)) ++ended;
     }
     EXPECT_EQ(ended, c.ends) << c.text;

@@ -1,6 +1,6 @@
 #pragma once
 // The words the rules look for, known in any letter case. A word that is
-// none of them (a name, or a keyword no rule needs) is Keyword::None.
+// none of them (a name, or a keyword no rule needs) is Keyword::NotAKeyword.
 
 #include <cstdint>
 #include <string_view>
@@ -8,7 +8,7 @@
 namespace velmarin::sqltext {
 
 enum class Keyword : std::uint8_t {
-    None,
+    NotAKeyword,
     // What a statement does
     Select,
     Values,
@@ -71,8 +71,8 @@ enum class Keyword : std::uint8_t {
     And,
     Not,
     Is,
-    True,
-    False,
+    TrueLiteral,
+    FalseLiteral,
     Distinct,
     All,
     Query,

@@ -15,8 +15,8 @@ namespace velmarin::sqltext {
 struct StatementToken {
     std::string_view text;
     TokenKind kind = TokenKind::Other;
-    Keyword keyword = Keyword::None;  // None for anything but a word
-    bool endsStatement = false;       // a semicolon that ends its statement, not one inside a trigger's body
+    Keyword keyword = Keyword::NotAKeyword;  // for anything but a word
+    bool endsStatement = false;              // a semicolon that ends its statement, not one inside a trigger's body
 
     bool is(Keyword word) const { return keyword == word; }
     bool isOperator(char c) const { return kind == TokenKind::Operator && text.size() == 1 && text[0] == c; }
