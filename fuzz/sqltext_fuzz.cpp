@@ -39,8 +39,8 @@ void checkTokens(std::string_view text) {
         require(!token.text.empty() && token.text.data() == beforeNul.data() + covered,
                 "each token starts where the one before it ended");
         covered += token.text.size();
-        ends.feed(token,
-                  token.kind == sqltext::TokenKind::Word ? sqltext::keywordOf(token.text) : sqltext::Keyword::NotAKeyword);
+        ends.feed(token, token.kind == sqltext::TokenKind::Word ? sqltext::keywordOf(token.text)
+                                                                : sqltext::Keyword::NotAKeyword);
     }
     require(covered == beforeNul.size(), "the tokens cover the whole text");
     const std::string terminated(beforeNul);
