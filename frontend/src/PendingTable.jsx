@@ -29,7 +29,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide, isSaving
       renderCells={(entry, { controlProps }) => (
         <>
           <td
-            className="p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700"
+            className="p-4 cursor-pointer truncate max-w-md font-mono text-sm text-gray-700"
             onClick={() => onShowDetail(entry)}
           >
             <QueryText query={entry.query} onOpen={() => onShowDetail(entry)} controlProps={controlProps(0)} />

@@ -105,7 +105,6 @@ describe('built style sheet: cascade and theme', () => {
     ['--font-mono', MONO_STACK],
     ['--spacing', '.25rem'],
     ['--container-md', '28rem'],
-    ['--container-xl', '36rem'],
     ['--container-2xl', '42rem'],
     ['--text-sm', '.875rem'],
     ['--text-sm--line-height', 'calc(1.25/.875)'],

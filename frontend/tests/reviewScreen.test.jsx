@@ -36,7 +36,7 @@ const noRisk = () => h('td', { class: 'p-4' });
 function pendingRow({ query }, index) {
   return bodyRow(
     index,
-    h('td', { class: 'p-4 cursor-pointer truncate max-w-xl font-mono text-sm text-gray-700' }, queryText(query, index)),
+    h('td', { class: 'p-4 cursor-pointer truncate max-w-md font-mono text-sm text-gray-700' }, queryText(query, index)),
     noRisk(),
     h('td', { class: 'p-4 flex gap-2 justify-center' }, ...rowActions(index)),
   );

@@ -69,7 +69,6 @@ export const STYLE_VOCABULARY = {
   'w-32': element({ width: '8rem' }),
   'w-48': element({ width: '12rem' }),
   'max-w-md': element({ 'max-width': '28rem' }),
-  'max-w-xl': element({ 'max-width': '36rem' }),
   'max-w-2xl': element({ 'max-width': '42rem' }),
   'min-h-screen': element({ 'min-height': '100vh' }),
   'max-h-[60vh]': element({ 'max-height': '60vh' }),
