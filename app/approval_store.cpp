@@ -192,46 +192,56 @@ void ApprovalStore::connect(const std::string& filePath) {
     log::print("DB Connected successfully.");
     // Calls that loaded the previous file keep it, with its listings, until
     // they finish; its handle is closed when the last of them lets it go.
-    connected_.store(std::make_shared<ConnectedFile>(std::move(handle)));
+    auto file = std::make_shared<ConnectedFile>(std::move(handle));
+    {
+        std::lock_guard lock(connectedMutex_);
+        connected_.swap(file);
+    }
+    // file now holds the previous one, closed here unless a call still uses it.
+}
+
+std::shared_ptr<ConnectedFile> ApprovalStore::connectedFile() const {
+    std::lock_guard lock(connectedMutex_);
+    return connected_;
 }
 
 bool ApprovalStore::isConnected() const {
-    return connected_.load() != nullptr;
+    return connectedFile() != nullptr;
 }
 
 void ApprovalStore::close() {
     // The handle stays; calls still running see it closed. Their statements
     // end at once, so that the close waits for none of them.
-    if (std::shared_ptr<ConnectedFile> file = connected_.load()) {
+    if (std::shared_ptr<ConnectedFile> file = connectedFile()) {
         file->database().interrupt();
         file->database().close();
     }
 }
 
 json::JsonText ApprovalStore::pendingQueries() {
-    return listOn(connected_.load(), &ConnectedFile::pendingListing, kPendingListing, ListingForm::Whole)->json;
+    return listOn(connectedFile(), &ConnectedFile::pendingListing, kPendingListing, ListingForm::Whole)->json;
 }
 
 json::JsonText ApprovalStore::approvedQueries() {
-    return listOn(connected_.load(), &ConnectedFile::approvedListing, kApprovedListing, ListingForm::Whole)->json;
+    return listOn(connectedFile(), &ConnectedFile::approvedListing, kApprovedListing, ListingForm::Whole)->json;
 }
 
 RangedListing ApprovalStore::pendingListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOn(connected_.load(), &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged,
+        listOn(connectedFile(), &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged,
                &ConnectedFile::pendingRisks);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
-        listOn(connected_.load(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
+        listOn(connectedFile(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
                &ConnectedFile::approvedRisks);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
-    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> source =
         listOn(file, &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged, &ConnectedFile::pendingRisks);
     if (!file) return {listingSummary(*source), 0, 0};
@@ -245,7 +255,7 @@ RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
 
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
     const std::shared_ptr<const KeptListing> listing =
-        keptListing(connected_.load(), tag,
+        keptListing(connectedFile(), tag,
                     {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel, &ConnectedFile::approvedRanges});
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
@@ -256,7 +266,7 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
 }
 
 void ApprovalStore::setApproval(const std::string& id, bool approve) {
-    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return;
 
     static const std::string kApprove = "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition);
@@ -283,7 +293,7 @@ void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve)
 }
 
 void ApprovalStore::approveAll() {
-    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return;
     writeInTransaction(file->database(), "ApproveAll", [](sqlite::Transaction& transaction) {
         transaction.execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
@@ -293,7 +303,7 @@ void ApprovalStore::approveAll() {
 void ApprovalStore::approveListing(const std::string& tag) {
     // The listing is looked for on, and its rows approved in, the one file
     // connected when the call began.
-    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing =
         keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
@@ -301,7 +311,7 @@ void ApprovalStore::approveListing(const std::string& tag) {
 }
 
 void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
-    const std::shared_ptr<ConnectedFile> file = connected_.load();
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing =
         keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
@@ -309,7 +319,7 @@ void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
 }
 
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    if (const std::shared_ptr<ConnectedFile> file = connected_.load()) approveIds(file->database(), ids);
+    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) approveIds(file->database(), ids);
 }
 
 }  // namespace velmarin

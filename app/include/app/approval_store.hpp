@@ -6,11 +6,11 @@
 // ConnectionFailed for a file that cannot be connected, OperationFailed for
 // everything else. Safe for use from many threads at once.
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,10 +110,16 @@ public:
 
 private:
     const std::chrono::milliseconds lockWait_;
-    // The connected file with its listings, replaced whole by a successful
-    // connect; null until then. Every call loads it once and works on what
-    // it loaded.
-    std::atomic<std::shared_ptr<ConnectedFile>> connected_;
+    // The connected file with its listings; null until the first connect.
+    std::shared_ptr<ConnectedFile> connectedFile() const;
+
+    // The connected file, replaced whole by a successful connect. Every call
+    // takes one copy under connectedMutex_ and works on that copy; the mutex
+    // guards only the copy, never a call's work. A plain mutex rather than
+    // std::atomic<std::shared_ptr>, whose lock bit the thread sanitizer
+    // cannot follow.
+    mutable std::mutex connectedMutex_;
+    std::shared_ptr<ConnectedFile> connected_;
 };
 
 }  // namespace velmarin
