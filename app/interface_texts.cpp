@@ -42,6 +42,10 @@ std::string newQueriesWaiting(std::size_t count) {
     return std::to_string(count) + " yeni sorgu onay bekliyor";
 }
 
+std::string decisionLogUnavailable(const std::string& reason) {
+    return "Karar günlüğü açılamadı: " + reason;
+}
+
 FindingText findingText(sqltext::Finding finding) {
     return kFindingTexts[static_cast<std::size_t>(finding)];
 }

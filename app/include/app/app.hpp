@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/approval_store.hpp"
+#include "app/decision_journal.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
 #include "json/json_text.hpp"
@@ -32,6 +33,11 @@ public:
     explicit App(const std::filesystem::path& recentFilesFolder,
                  std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
         : store_(lockWait), recentFiles_(recentFilesFolder) {}
+    // Also keeps the reviewer's decisions in the log at decisionLogPath. An
+    // App made without one has no log, and so refuses every decision.
+    App(const std::filesystem::path& recentFilesFolder, std::string decisionLogPath,
+        std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
+        : store_(lockWait), recentFiles_(recentFilesFolder), journal_(std::move(decisionLogPath)) {}
 
     // Hooks of the shell. startup: on a thread of its own, before the first
     // page call is served; shutdown: on the main thread once the window has
@@ -112,6 +118,7 @@ private:
     std::atomic<shell::Context*> context_{nullptr};
     ApprovalStore store_;
     RecentFiles recentFiles_;
+    DecisionJournal journal_{""};
     // What requestOpen and pageRestored left for TakeOpenRequest.
     std::mutex openRequestMutex_;
     std::optional<std::string> requestedPath_;

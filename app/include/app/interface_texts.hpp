@@ -37,6 +37,10 @@ inline constexpr std::string_view kRendererLostMessage =
 // The notification's title for count new queries: "N yeni sorgu onay bekliyor".
 std::string newQueriesWaiting(std::size_t count);
 
+// The decision log could not be opened, for reason (SQLite's text); no
+// decision is made while it cannot.
+std::string decisionLogUnavailable(const std::string& reason);
+
 // A finding's short title, and a sentence that says what it means.
 struct FindingText {
     std::string_view title;

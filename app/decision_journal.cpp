@@ -1,0 +1,29 @@
+#include "app/decision_journal.hpp"
+
+#include "app/interface_texts.hpp"
+#include "log/log.hpp"
+
+namespace velmarin {
+
+std::optional<std::string> DecisionJournal::openFailure() {
+    std::lock_guard lock(mutex_);
+    return openLocked();
+}
+
+std::optional<std::string> DecisionJournal::openLocked() {
+    if (log_) return std::nullopt;
+    try {
+        log_ = std::make_unique<decisions::DecisionLog>(path_);
+        return std::nullopt;
+    } catch (const decisions::LogError& error) {
+        log::print("Decision log error: " + std::string(error.what()));
+        return texts::decisionLogUnavailable(error.what());
+    }
+}
+
+decisions::DecisionLog& DecisionJournal::openedLog() {
+    if (std::optional<std::string> failure = openLocked()) throw OperationFailed(*failure);
+    return *log_;
+}
+
+}  // namespace velmarin
