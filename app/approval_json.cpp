@@ -14,35 +14,11 @@
 namespace velmarin {
 namespace {
 
-// A row's risk as written after "approved", for each set of findings a
-// listing meets (a few): written once, then copied.
-class RiskTexts {
-public:
-    std::string_view of(const sqltext::Analysis& analysis) {
-        const std::uint16_t bits = analysis.findings.bits();
-        if (last_ < written_.size() && written_[last_].first == bits) return written_[last_].second;
-        for (last_ = 0; last_ < written_.size(); ++last_)
-            if (written_[last_].first == bits) return written_[last_].second;
-        std::string text = R"(,"risk":")" + std::string(sqltext::codeOf(analysis.level)) + R"(","findings":[)";
-        for (sqltext::Finding finding : analysis.findings)
-            text += (text.back() == '[' ? "\"" : ",\"") + std::string(sqltext::codeOf(finding)) + '"';
-        text += ']';
-        written_.emplace_back(bits, std::move(text));
-        return written_[last_].second;
-    }
-
-private:
-    std::vector<std::pair<std::uint16_t, std::string>> written_;
-    std::size_t last_ = 0;
-};
-
 // Where a ranged listing's rows go: their starts and, with risks, each
-// query's risk, written after "approved" and kept as the row's level.
+// query's text, whose analysis the memo answers when the listing ends.
 struct RangedRows {
     std::vector<std::size_t>& starts;
     RiskMemo* risks;
-    std::vector<sqltext::Level>& levels;
-    RiskTexts riskTexts;
 };
 
 // Starts a row's object; a ranged listing is told where its "{" is.
@@ -52,12 +28,9 @@ void openRow(json::JsonBuffer& out, RangedRows* ranged) {
     out.appendRaw(first ? R"({"id":)" : R"(,{"id":)");
 }
 
-// Ends a ranged row with its query's risk, when the listing has risks.
-void appendRisk(json::JsonBuffer& out, RangedRows* ranged, std::string_view query) {
-    if (ranged == nullptr || ranged->risks == nullptr) return;
-    const sqltext::Analysis analysis = ranged->risks->analysisOf(query);
-    ranged->levels.push_back(analysis.level);
-    out.appendRaw(ranged->riskTexts.of(analysis));
+// Hands a ranged row's query to the memo, when the listing has risks.
+void addRisk(RangedRows* ranged, std::string_view query) {
+    if (ranged != nullptr && ranged->risks != nullptr) ranged->risks->add(query);
 }
 
 // The row as nearly every listed row is stored: an INTEGER id, a TEXT query
@@ -87,8 +60,8 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows*
     out.appendString(queryText);
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(sqlite3_value_int64(approved));
-    appendRisk(out, ranged, queryText);
     out.appendRaw('}');
+    addRisk(ranged, queryText);
     return true;
 }
 
@@ -111,8 +84,8 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
     out.appendString(query.view());
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(approved);
-    appendRisk(out, ranged, query.view());
     out.appendRaw('}');
+    addRisk(ranged, query.view());
 }
 
 }  // namespace
@@ -120,8 +93,8 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
                         RiskMemo* risks) {
     std::vector<std::size_t> rowStarts;
-    std::vector<sqltext::Level> rowLevels;
-    RangedRows rangedRows{rowStarts, risks, rowLevels, {}};
+    std::vector<sqltext::Analysis> rowRisks;
+    RangedRows rangedRows{rowStarts, risks};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;
@@ -151,13 +124,13 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());
     }
-    if (ranged != nullptr && risks != nullptr) risks->endListing();
+    if (ranged != nullptr && risks != nullptr) rowRisks = risks->endListing();
 
     if (out.size() == 1) return {"null", contentHash("null"), {}, {}};
     out.appendRaw(']');
     hasher.add(out.written().substr(hashed));
     const std::uint64_t hash = hasher.finish();
-    return {std::move(out).take(), hash, std::move(rowStarts), std::move(rowLevels)};
+    return {std::move(out).take(), hash, std::move(rowStarts), std::move(rowRisks)};
 }
 
 }  // namespace velmarin

@@ -65,12 +65,12 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
     cache.makeRoomForOneMore();
     ListingJson listing =
         listingJson(file.database(), sql, expectedSize, form, risks != nullptr ? &risks->memo : nullptr);
-    const LevelCounts levels = countLevels(listing.rowLevels);
+    const LevelCounts levels = countLevels(listing.rowRisks);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
                     std::move(listing.rowStarts),
                     {},
-                    std::move(listing.rowLevels),
+                    std::move(listing.rowRisks),
                     levels});
     return cache.store(version, std::move(made));
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +43,26 @@ std::string idOfRowAt(std::string_view text, std::size_t start) {
     return nlohmann::json::parse(literal).get<std::string>();
 }
 
+// A row's risk as written before its closing "}", for each set of findings
+// the rows of one range have (a few): written once, then copied.
+class RiskTexts {
+public:
+    std::string_view of(const sqltext::Analysis& analysis) {
+        const std::uint16_t bits = analysis.findings.bits();
+        for (const auto& [writtenBits, text] : written_)
+            if (writtenBits == bits) return text;
+        std::string text = R"(,"risk":")" + std::string(sqltext::codeOf(analysis.level)) + R"(","findings":[)";
+        for (sqltext::Finding finding : analysis.findings)
+            text += (text.back() == '[' ? "\"" : ",\"") + std::string(sqltext::codeOf(finding)) + '"';
+        text += ']';
+        written_.emplace_back(bits, std::move(text));
+        return written_.back().second;
+    }
+
+private:
+    std::vector<std::pair<std::uint16_t, std::string>> written_;
+};
+
 // Where row i of listing ends: just past its "}". Side by side rows end at
 // the comma before the next row, the last one at the closing "]".
 std::size_t rowEnd(const KeptListing& listing, std::size_t i) {
@@ -50,9 +72,9 @@ std::size_t rowEnd(const KeptListing& listing, std::size_t i) {
 
 }  // namespace
 
-LevelCounts countLevels(const std::vector<sqltext::Level>& levels) {
+LevelCounts countLevels(const std::vector<sqltext::Analysis>& risks) {
     LevelCounts counts{};
-    for (sqltext::Level level : levels) ++counts[static_cast<std::size_t>(level)];
+    for (const sqltext::Analysis& risk : risks) ++counts[static_cast<std::size_t>(risk.level)];
     return counts;
 }
 
@@ -76,11 +98,11 @@ KeptListing listingOfLevel(const KeptListing& source, sqltext::Level level) {
     picked.json = {source.json.text, levelListingTag(source, level)};
     picked.levels = source.levels;
     const std::size_t rows = source.rowCount();
-    for (std::size_t i = 0; i < rows && i < source.rowLevels.size(); ++i) {
-        if (source.rowLevels[i] != level) continue;
+    for (std::size_t i = 0; i < rows && i < source.rowRisks.size(); ++i) {
+        if (source.rowRisks[i].level != level) continue;
         picked.rowStarts.push_back(source.rowStarts[i]);
         picked.rowEnds.push_back(rowEnd(source, i));
-        picked.rowLevels.push_back(level);
+        picked.rowRisks.push_back(source.rowRisks[i]);
     }
     return picked;
 }
@@ -96,13 +118,18 @@ std::string listedRows(const KeptListing& listing, std::int64_t first, std::int6
     const std::string& text = *listing.json.text;
     std::string slice;
     slice.push_back('[');
-    if (listing.rowEnds.empty()) {
+    if (listing.rowEnds.empty() && listing.rowRisks.empty()) {
         // Side by side, the rows with the commas between them are one slice.
         slice.append(text, listing.rowStarts[begin], rowEnd(listing, end - 1) - listing.rowStarts[begin]);
     } else {
+        RiskTexts riskTexts;
         for (std::size_t i = begin; i < end; ++i) {
             if (i != begin) slice.push_back(',');
-            slice.append(text, listing.rowStarts[i], listing.rowEnds[i] - listing.rowStarts[i]);
+            const std::size_t rowStart = listing.rowStarts[i];
+            const std::size_t closing = rowEnd(listing, i) - 1;  // the row's "}"
+            slice.append(text, rowStart, closing - rowStart);
+            if (!listing.rowRisks.empty()) slice.append(riskTexts.of(listing.rowRisks[i]));
+            slice.push_back('}');
         }
     }
     slice.push_back(']');
@@ -118,8 +145,8 @@ std::vector<std::string> listedIds(const KeptListing& listing) {
 
 std::vector<std::string> listedIdsBelow(const KeptListing& listing, sqltext::Level level) {
     std::vector<std::string> ids;
-    for (std::size_t i = 0; i < listing.rowCount() && i < listing.rowLevels.size(); ++i)
-        if (listing.rowLevels[i] < level) ids.push_back(idOfRowAt(*listing.json.text, listing.rowStarts[i]));
+    for (std::size_t i = 0; i < listing.rowCount() && i < listing.rowRisks.size(); ++i)
+        if (listing.rowRisks[i].level < level) ids.push_back(idOfRowAt(*listing.json.text, listing.rowStarts[i]));
     return ids;
 }
 

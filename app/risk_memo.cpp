@@ -48,16 +48,32 @@ std::size_t RiskMemo::PositionIndex::find(const std::vector<Remembered>& list, s
 }
 
 void RiskMemo::beginListing() {
+    // What a listing that failed half-way left is dropped.
+    queue_.abandon();
     current_.clear();
     madeNow_.clear();
+    waiting_.clear();
     next_ = 0;
 }
 
-void RiskMemo::endListing() {
+std::vector<sqltext::Analysis> RiskMemo::endListing() {
+    const std::vector<sqltext::Analysis> made = queue_.finish();
+    made_ += made.size();
+    for (const WaitingRow& waiting : waiting_) {
+        const sqltext::Analysis& analysis = made[waiting.ticket];
+        current_[waiting.row].level = static_cast<std::uint8_t>(analysis.level);
+        current_[waiting.row].findings = analysis.findings.bits();
+    }
+    std::vector<sqltext::Analysis> answers;
+    answers.reserve(current_.size());
+    for (const Remembered& remembered : current_) answers.push_back(analysisOf(remembered));
+
     previous_.swap(current_);
     current_.clear();
     previousByHash_.clear();
     madeNow_.clear();
+    waiting_.clear();
+    return answers;
 }
 
 sqltext::Analysis RiskMemo::analysisOf(const Remembered& remembered) {
@@ -76,24 +92,29 @@ std::size_t RiskMemo::findInPrevious(std::uint64_t hash, std::uint32_t length) {
     return previousByHash_.find(previous_, hash, length);
 }
 
-sqltext::Analysis RiskMemo::analysisOf(std::string_view text) {
+void RiskMemo::add(std::string_view text) {
     const std::uint64_t hash = XXH3_64bits_withSeed(text.data(), text.size(), seed_);
     const auto length = static_cast<std::uint32_t>(text.size());
     if (const std::size_t at = findInPrevious(hash, length); at != std::string_view::npos) {
         next_ = at + 1;
         current_.push_back(previous_[at]);
-        return analysisOf(previous_[at]);
+        return;
     }
+    const std::size_t row = current_.size();
     if (const std::size_t at = madeNow_.find(current_, hash, length); at != std::string_view::npos) {
-        const Remembered again = current_[at];
-        current_.push_back(again);
-        return analysisOf(again);
+        // Shown again in this listing: the same answer, or the same wait.
+        current_.push_back(current_[at]);
+        if (current_[at].level == kWaiting) {
+            const auto first =
+                std::lower_bound(waiting_.begin(), waiting_.end(), at,
+                                 [](const WaitingRow& waiting, std::size_t r) { return waiting.row < r; });
+            waiting_.push_back({row, first->ticket});
+        }
+        return;
     }
-    const sqltext::Analysis analysis = analyser_.analyse(text);
-    ++made_;
-    current_.push_back({hash, length, analysis.findings.bits(), static_cast<std::uint8_t>(analysis.level)});
-    madeNow_.add(current_, current_.size() - 1);
-    return analysis;
+    current_.push_back({hash, length, 0, kWaiting});
+    waiting_.push_back({row, queue_.add(text)});
+    madeNow_.add(current_, row);
 }
 
 }  // namespace velmarin

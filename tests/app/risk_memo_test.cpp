@@ -23,26 +23,37 @@ std::vector<std::string> texts(int first, int count) {
     return made;
 }
 
-void list(RiskMemo& memo, const std::vector<std::string>& shown) {
+// One listing of shown; answers what the memo answers for its rows.
+std::vector<sqltext::Analysis> list(RiskMemo& memo, const std::vector<std::string>& shown) {
     memo.beginListing();
-    for (const std::string& text : shown) memo.analysisOf(text);
-    memo.endListing();
+    for (const std::string& text : shown) memo.add(text);
+    return memo.endListing();
+}
+
+// Each answer is the analysis of its own row's text.
+void expectAnswersOf(const std::vector<std::string>& shown, const std::vector<sqltext::Analysis>& answers) {
+    ASSERT_EQ(answers.size(), shown.size());
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        ASSERT_EQ(answers[row], sqltext::analyse(shown[row])) << "row " << row << ": " << shown[row];
 }
 
 TEST(RiskMemo, AnswersWhatTheAnalysisAnswersAsItGrows) {
     RiskMemo memo;
     const std::vector<std::string> shown = texts(0, 5000);
-    for (int round = 0; round < 2; ++round) {
-        memo.beginListing();
-        for (const std::string& text : shown) ASSERT_EQ(memo.analysisOf(text), sqltext::analyse(text)) << text;
-        memo.endListing();
-    }
+    for (int round = 0; round < 2; ++round) expectAnswersOf(shown, list(memo, shown));
     // Texts that differ only in length or by one byte are different texts.
+    const std::vector<std::string> alike = {"DELETE FROM t", "DELETE FROM t WHERE id = 1",
+                                            std::string("DELETE FROM t\0", 14)};
+    expectAnswersOf(alike, list(memo, alike));
+}
+
+// A listing that failed half-way leaves nothing the next one answers from.
+TEST(RiskMemo, AListingLeftHalfWayDoesNotShiftTheNextOnesAnswers) {
+    RiskMemo memo;
     memo.beginListing();
-    EXPECT_EQ(memo.analysisOf("DELETE FROM t"), sqltext::analyse("DELETE FROM t"));
-    EXPECT_EQ(memo.analysisOf("DELETE FROM t WHERE id = 1"), sqltext::analyse("DELETE FROM t WHERE id = 1"));
-    EXPECT_EQ(memo.analysisOf(std::string("DELETE FROM t\0", 14)),
-              sqltext::analyse(std::string("DELETE FROM t\0", 14)));
+    for (const std::string& text : texts(100, 3000)) memo.add(text);
+    const std::vector<std::string> shown = texts(0, 50);
+    expectAnswersOf(shown, list(memo, shown));
 }
 
 TEST(RiskMemo, AnalysesEachDistinctTextOnceWhileItIsListed) {
@@ -50,7 +61,8 @@ TEST(RiskMemo, AnalysesEachDistinctTextOnceWhileItIsListed) {
     std::vector<std::string> shown = texts(0, 3000);
     const std::vector<std::string> again = texts(0, 1000);
     shown.insert(shown.end(), again.begin(), again.end());
-    list(memo, shown);
+    // The texts shown again wait, in the first listing, for the same analysis.
+    expectAnswersOf(shown, list(memo, shown));
     EXPECT_EQ(memo.analysesMade(), 3000u);
     list(memo, shown);
     EXPECT_EQ(memo.analysesMade(), 3000u) << "the next listing of the same texts analyses none";

@@ -10,7 +10,7 @@
 
 #include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
-#include "sqltext/finding.hpp"
+#include "sqltext/analysis.hpp"
 
 namespace velmarin {
 
@@ -29,16 +29,14 @@ namespace velmarin {
 // text, and a row whose id is TEXT or BLOB bytes that are not well-formed
 // UTF-8 (which the "id" string can only show with U+FFFD) carries those
 // bytes as well, in hex digits under "idhex" right after "id", so that the
-// row can be found again. With risks, each row of a ranged listing also
-// carries its query's risk after "approved": "risk" (its level's code) and
-// "findings" (an array of the findings' codes, in their order), and
-// rowLevels holds each row's level.
+// row can be found again. With risks, rowRisks holds the analysis of each
+// row's query, which the rows' text leaves out (see listedRows).
 enum class ListingForm { Whole, Ranged };
 struct ListingJson {
     std::string text;
     std::uint64_t hash;
-    std::vector<std::size_t> rowStarts;     // Ranged only
-    std::vector<sqltext::Level> rowLevels;  // Ranged with risks only
+    std::vector<std::size_t> rowStarts;       // Ranged only
+    std::vector<sqltext::Analysis> rowRisks;  // Ranged with risks only
 };
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0,
                         ListingForm form = ListingForm::Whole, RiskMemo* risks = nullptr);

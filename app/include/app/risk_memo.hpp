@@ -6,7 +6,8 @@
 // the last listing's texts a few places after the one found before: a read
 // of memory in order, where an analysis, or a look-up in a table of a
 // million texts, would cost far more. A text farther away is found by its
-// hash; only a text the last listing did not show is analysed.
+// hash; only a text the last listing did not show is analysed, once the
+// listing's rows are read (see AnalysisQueue).
 //
 // Not safe for use from several threads at once: one listing uses it at a
 // time.
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/analysis_queue.hpp"
 #include "sqltext/analysis.hpp"
 
 namespace velmarin {
@@ -24,13 +26,15 @@ class RiskMemo {
 public:
     RiskMemo();
 
-    // Starts a listing: the texts looked up from now on are the ones it
-    // shows, in its order.
+    // Starts a listing: the texts added from now on are the ones it shows,
+    // in its order.
     void beginListing();
-    // The analysis of text: the last listing's, or made now.
-    sqltext::Analysis analysisOf(std::string_view text);
-    // Ends a listing: its texts are the ones the next listing looks among.
-    void endListing();
+    // The next row's text.
+    void add(std::string_view text);
+    // Ends a listing: answers the analysis of each text added, in order,
+    // the last listing's where it showed the text, else made now. Its texts
+    // are the ones the next listing looks among.
+    std::vector<sqltext::Analysis> endListing();
 
     // How many texts are kept, and how many analyses were made in all.
     std::size_t size() const { return previous_.size() + current_.size(); }
@@ -39,11 +43,19 @@ public:
 private:
     // A text is known by a 64-bit hash with a seed of this memo's own, so
     // that no text can be written to look like another, and its length.
+    // A text of the current listing that waits for its analysis has no
+    // level yet.
     struct Remembered {
         std::uint64_t hash = 0;
         std::uint32_t length = 0;
         std::uint16_t findings = 0;
         std::uint8_t level = 0;
+    };
+    static constexpr std::uint8_t kWaiting = 0xFF;
+    // A row of the current listing waiting for the analysis with ticket.
+    struct WaitingRow {
+        std::size_t row;
+        std::size_t ticket;
     };
 
     // Positions in a list of Remembered by their hash: open addressing, at
@@ -74,8 +86,9 @@ private:
     // a text it shows again is not analysed again.
     PositionIndex previousByHash_;
     PositionIndex madeNow_;
+    std::vector<WaitingRow> waiting_;  // in the order of their rows
     std::size_t made_ = 0;
-    sqltext::Analyser analyser_;
+    AnalysisQueue queue_;
 };
 
 }  // namespace velmarin
