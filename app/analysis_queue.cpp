@@ -7,6 +7,10 @@ namespace {
 // starts early in a long listing, large enough that handing chunks over
 // costs nothing next to analysing them.
 constexpr std::size_t kTextsPerChunk = 2048;
+// When the second thread falls this many chunks behind, the listing's
+// thread analyses one itself: the two share the work, and the texts held
+// copied stay a few chunks' worth instead of a whole listing's.
+constexpr std::size_t kMostWaiting = 4;
 
 }  // namespace
 
@@ -45,6 +49,7 @@ std::size_t AnalysisQueue::add(std::string_view text) {
             second_ = std::thread([this] { analyseUntilFinished(); });
         else
             sealed_.notify_one();
+        if (Chunk* behind = takeIfMoreWaitThan(kMostWaiting)) analyse(*behind, analyser_);
     }
     return added_++;
 }
@@ -63,18 +68,19 @@ void AnalysisQueue::analyse(Chunk& chunk, sqltext::Analyser& analyser) {
         chunk.results.push_back(analyser.analyse(std::string_view(chunk.bytes).substr(start, end - start)));
         start = end;
     }
+    // Only the results are needed from now on.
+    std::string().swap(chunk.bytes);
+    std::vector<std::size_t>().swap(chunk.ends);
+}
+
+AnalysisQueue::Chunk* AnalysisQueue::takeIfMoreWaitThan(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    if (waiting_.size() - taken_ <= count) return nullptr;
+    return waiting_[taken_++];
 }
 
 void AnalysisQueue::analyseSealed(sqltext::Analyser& analyser) {
-    while (true) {
-        Chunk* chunk = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (taken_ == waiting_.size()) return;
-            chunk = waiting_[taken_++];
-        }
-        analyse(*chunk, analyser);
-    }
+    while (Chunk* chunk = takeIfMoreWaitThan(0)) analyse(*chunk, analyser);
 }
 
 void AnalysisQueue::analyseUntilFinished() {

@@ -6,9 +6,11 @@
 // are still being read, the listing is not held up by the analysis alone.
 //
 // The texts are copied a chunk at a time into one buffer each, since the
-// rows they come from are gone by the time they are analysed. The second
-// thread starts only once a whole chunk is waiting: a listing that brings
-// a few new texts analyses them on its own thread, at the end.
+// rows they come from are gone by the time they are analysed; a chunk keeps
+// only its results once analysed. The second thread starts only once a
+// whole chunk is waiting: a listing that brings a few new texts analyses
+// them on its own thread, at the end. When the second thread falls behind,
+// the listing's thread analyses chunks too.
 //
 // Used by one thread, the listing's; the second thread is its own.
 
@@ -45,14 +47,17 @@ public:
 
 private:
     struct Chunk {
-        std::string bytes;                // the texts, one after another
-        std::vector<std::size_t> ends;    // where each text ends in bytes
+        std::string bytes;              // the texts, one after another
+        std::vector<std::size_t> ends;  // where each text ends in bytes
         std::vector<sqltext::Analysis> results;
     };
 
     // Hands the chunk being filled to whichever thread takes it first; a
     // full one wakes (or starts) the second thread.
     void seal();
+    // The oldest sealed chunk not yet taken, when more than count are
+    // waiting; else null.
+    Chunk* takeIfMoreWaitThan(std::size_t count);
     // Analyses sealed chunks until none is left; answers at once when none
     // is waiting and the queue is not finishing.
     void analyseSealed(sqltext::Analyser& analyser);
