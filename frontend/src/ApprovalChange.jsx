@@ -45,14 +45,14 @@ function Change({ part }) {
   if (part.removed)
     return (
       <del className={REMOVED_CLASSES}>
-        <span className="sr-only">{REMOVED_WORDS} </span>
+        <span className="sr-only">{`${REMOVED_WORDS} `}</span>
         {text}
       </del>
     );
   if (part.added)
     return (
       <ins className={ADDED_CLASSES}>
-        <span className="sr-only">{ADDED_WORDS} </span>
+        <span className="sr-only">{`${ADDED_WORDS} `}</span>
         {text}
       </ins>
     );
