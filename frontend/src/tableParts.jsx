@@ -60,8 +60,16 @@ function PlaceholderRow({ index, height, measureRow, columns }) {
 // pixels, which rows not drawn are taken to have. The rows are walked by
 // keys (useRowFocus): `renderCells(entry, focus)` gives an entry's cells,
 // each control of the row with `focus.controlProps(column)`. The table has
-// `columns` columns, three unless told.
-export function ListTable({ listing, headCells, emptyText, renderCells, rowHeight, columns = COLUMNS }) {
+// `columns` columns, three unless told, and the classes `tableClasses`.
+export function ListTable({
+  listing,
+  headCells,
+  emptyText,
+  renderCells,
+  rowHeight,
+  columns = COLUMNS,
+  tableClasses = TABLE_CLASSES,
+}) {
   const { count, entryAt, onView } = listing;
   const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, holdRow, rowsPerPage } =
     useRowWindow(count, rowHeight, onView);
@@ -77,7 +85,7 @@ export function ListTable({ listing, headCells, emptyText, renderCells, rowHeigh
   return (
     <div ref={scrollRef} className={SCROLL_CLASSES} {...containerProps}>
       {/* The header row is row 1; body rows follow it. */}
-      <table className={TABLE_CLASSES} aria-rowcount={1 + (empty ? 1 : count)}>
+      <table className={tableClasses} aria-rowcount={1 + (empty ? 1 : count)}>
         <thead ref={headRef} className={HEAD_CLASSES}>
           <tr aria-rowindex={1}>{headCells}</tr>
         </thead>

@@ -104,7 +104,6 @@ describe('built style sheet: cascade and theme', () => {
     ['--font-sans', SANS_STACK],
     ['--font-mono', MONO_STACK],
     ['--spacing', '.25rem'],
-    ['--container-xs', '20rem'],
     ['--container-md', '28rem'],
     ['--container-2xl', '42rem'],
     ['--text-sm', '.875rem'],

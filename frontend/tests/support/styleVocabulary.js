@@ -82,11 +82,11 @@ export const STYLE_VOCABULARY = {
   // Sizing
   'w-full': element({ width: '100%' }),
   'w-24': element({ width: '6rem' }),
+  'w-28': element({ width: '7rem' }),
   'w-32': element({ width: '8rem' }),
+  'w-40': element({ width: '10rem' }),
   'w-48': element({ width: '12rem' }),
-  'max-w-32': element({ 'max-width': '8rem' }),
-  'max-w-48': element({ 'max-width': '12rem' }),
-  'max-w-xs': element({ 'max-width': '20rem' }),
+  'w-1/4': element({ width: '25%' }),
   'max-w-md': element({ 'max-width': '28rem' }),
   'max-w-2xl': element({ 'max-width': '42rem' }),
   'min-h-screen': element({ 'min-height': '100vh' }),
@@ -140,6 +140,7 @@ export const STYLE_VOCABULARY = {
   'border-b': element({ 'border-bottom-style': 'solid', 'border-bottom-width': '1px' }),
   'border-gray-300': element({ 'border-color': PALETTE['gray-300'] }),
   'border-collapse': element({ 'border-collapse': 'collapse' }),
+  'table-fixed': element({ 'table-layout': 'fixed' }),
   'divide-y': children({
     'border-top-width': '0',
     'border-bottom-width': '1px',
