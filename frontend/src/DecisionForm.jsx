@@ -5,12 +5,14 @@ import { APPROVE, DECISION_FAILED, REASON, REASON_LIMIT, REASON_TOO_LONG, REJECT
 const BUTTON_CLASSES = 'px-4 py-2 text-white rounded';
 
 // The decision on a pending query in its detail dialog, with the reviewer's
-// reason: `onDecide(approve, reason)` sends it; `saving` is true while a
+// reason, at the foot of the dialog, its buttons on one line with
+// `children` (the dialog's close button): `onDecide(approve, reason)` sends
+// it; `saving` is true while a
 // decision on the row is being saved, and the buttons wait for it; `error`
 // is why the last decision was refused, shown here once one sent from here
 // was. The reason is optional and at most REASON_LIMIT characters: the
 // field takes no more, and a longer one (put there by a script) is not sent.
-export default function DecisionForm({ onDecide, saving, error }) {
+export default function DecisionForm({ onDecide, saving, error, children }) {
   const fieldId = useId();
   const lengthId = useId();
   const [reason, setReason] = useState('');
@@ -33,7 +35,7 @@ export default function DecisionForm({ onDecide, saving, error }) {
       </label>
       <textarea
         id={fieldId}
-        rows={3}
+        rows={2}
         maxLength={REASON_LIMIT}
         aria-describedby={lengthId}
         aria-invalid={tooLong || undefined}
@@ -51,6 +53,7 @@ export default function DecisionForm({ onDecide, saving, error }) {
         <button className={`${BUTTON_CLASSES} bg-red-500 hover:bg-red-600`} onClick={() => decide(false)} {...buttonState}>
           {REJECT}
         </button>
+        {children}
       </div>
     </div>
   );

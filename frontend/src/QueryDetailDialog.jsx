@@ -28,6 +28,11 @@ export default function QueryDetailDialog({ entry, onClose, decision = null }) {
   const view = useFormattedView(entry.query);
   const changed = entry.changedAfterApproval === true && typeof entry.approvedText === 'string';
   const reason = typeof entry.reason === 'string' && entry.reason !== '' ? entry.reason : null;
+  const closeButton = (
+    <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>
+      {CLOSE}
+    </button>
+  );
 
   return (
     <div className="fixed inset-0 bg-black bg-opacity-50 flex items-center justify-center p-4 z-50">
@@ -65,12 +70,13 @@ export default function QueryDetailDialog({ entry, onClose, decision = null }) {
             </section>
           )}
         </div>
-        {decision && <DecisionForm onDecide={decision.decide} saving={decision.saving} error={decision.error} />}
-        <div className="p-4 border-t flex justify-end">
-          <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>
-            {CLOSE}
-          </button>
-        </div>
+        {decision ? (
+          <DecisionForm onDecide={decision.decide} saving={decision.saving} error={decision.error}>
+            {closeButton}
+          </DecisionForm>
+        ) : (
+          <div className="p-4 border-t flex justify-end">{closeButton}</div>
+        )}
       </div>
     </div>
   );

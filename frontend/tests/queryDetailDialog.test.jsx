@@ -6,8 +6,11 @@ import { installApp, listed } from './support/stubApp.js';
 
 const MULTILINE = 'SELECT id,\n       name\nFROM   users\nWHERE  note = \'<b>x</b> & y\'';
 
+const closeButton = () => h('button', { class: 'px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700' }, 'Kapat');
+
 // The decision on a pending row, with its reason field named by its label
-// and described by its length; the ids are made by the page.
+// and described by its length, the decision buttons on the line of the
+// close button; the ids are made by the page.
 function decisionForm() {
   const field = document.querySelector('textarea');
   const lengthId = field.getAttribute('aria-describedby');
@@ -17,7 +20,7 @@ function decisionForm() {
     h('label', { for: field.id, class: 'font-semibold' }, 'Gerekçe'),
     h('textarea', {
       id: field.id,
-      rows: '3',
+      rows: '2',
       maxlength: '2000',
       'aria-describedby': lengthId,
       class: 'w-full border border-gray-300 rounded px-3 py-2 text-sm',
@@ -28,6 +31,7 @@ function decisionForm() {
       { class: 'flex gap-2 justify-end' },
       h('button', { class: 'px-4 py-2 text-white rounded bg-green-500 hover:bg-green-600' }, 'Onayla'),
       h('button', { class: 'px-4 py-2 text-white rounded bg-red-500 hover:bg-red-600' }, 'Reddet'),
+      closeButton(),
     ),
   );
 }
@@ -64,8 +68,7 @@ function dialog(text, pending = false, headingId = document.querySelector('h2')?
         ),
         h('pre', { class: 'whitespace-pre-wrap font-mono text-sm' }, text),
       ),
-      ...(pending ? [decisionForm()] : []),
-      h('div', { class: 'p-4 border-t flex justify-end' }, h('button', { class: 'px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700' }, 'Kapat')),
+      pending ? decisionForm() : h('div', { class: 'p-4 border-t flex justify-end' }, closeButton()),
     ),
   );
 }
