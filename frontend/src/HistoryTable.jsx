@@ -14,13 +14,13 @@ import {
   TIME_COLUMN,
 } from './texts.js';
 
-// One line of text-sm with py-2 above and below, and the divider; the rows
-// are measured as they are drawn.
-export const HISTORY_ROW_HEIGHT = 41;
+// One line of text-sm with py-2 above and below, and the divider, as WebKit
+// draws it.
+export const HISTORY_ROW_HEIGHT = 37;
 
 const COLUMNS = 6;
 // The columns share the table's width as its header cells set it, whatever
-// the entries hold: the time and the action are as wide as their usual
+// the entries hold: the time as wide as its text, the action as its usual
 // words, the query a quarter of the table, and the others share the rest.
 // A text longer than its cell is cut short, and shown whole as the cell's
 // title (and in the entry's dialog).
@@ -42,9 +42,9 @@ export default function HistoryTable({ entries, onOpen }) {
       emptyText={NO_DECISIONS}
       headCells={
         <>
-          <th className={`${HEAD_CELL_CLASSES} w-40`}>{TIME_COLUMN}</th>
+          <th className={`${HEAD_CELL_CLASSES} w-48`}>{TIME_COLUMN}</th>
           <th className={HEAD_CELL_CLASSES}>{REVIEWER_COLUMN}</th>
-          <th className={`${HEAD_CELL_CLASSES} w-28`}>{ACTION_COLUMN}</th>
+          <th className={`${HEAD_CELL_CLASSES} w-32`}>{ACTION_COLUMN}</th>
           <th className={HEAD_CELL_CLASSES}>{FILE_COLUMN}</th>
           <th className={`${HEAD_CELL_CLASSES} w-1/4`}>{QUERY_COLUMN}</th>
           <th className={HEAD_CELL_CLASSES}>{REASON_COLUMN}</th>

@@ -82,9 +82,7 @@ export const STYLE_VOCABULARY = {
   // Sizing
   'w-full': element({ width: '100%' }),
   'w-24': element({ width: '6rem' }),
-  'w-28': element({ width: '7rem' }),
   'w-32': element({ width: '8rem' }),
-  'w-40': element({ width: '10rem' }),
   'w-48': element({ width: '12rem' }),
   'w-1/4': element({ width: '25%' }),
   'max-w-md': element({ 'max-width': '28rem' }),
