@@ -128,6 +128,29 @@ describe('the decision history screen', () => {
     expect(within(box).queryByRole('button', { name: /Onayla|Reddet/ })).toBeNull();
   });
 
+  it('is one tab stop whose entries the arrow keys walk, and Escape gives the focus back to the entry opened', async () => {
+    await openHistory({ DecisionHistory: decisionHistoryOf(ENTRIES.map((e) => ({ ...e, filePath: CONNECTED_FILE }))) });
+    const queries = within(historyTable()).getAllByRole('button');
+    expect(queries.map((q) => [q.textContent, q.tabIndex])).toEqual([
+      ['UPDATE t SET a = 1', 0],
+      ['DELETE FROM logs', -1],
+      ['SELECT * FROM users', -1],
+    ]);
+    act(() => queries[0].focus());
+
+    fireEvent.keyDown(document.activeElement, { key: 'ArrowDown' });
+    await settle();
+    expect(document.activeElement).toBe(queries[1]);
+    fireEvent.keyDown(document.activeElement, { key: 'Enter' });
+    await settle();
+    expect(screen.getByRole('dialog').querySelector('pre').textContent).toBe('DELETE FROM logs');
+
+    fireEvent.keyDown(document.activeElement, { key: 'Escape' });
+    await settle();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(queries[1]);
+  });
+
   it.each([
     ['CSV', 'CSV olarak dışa aktar', 'csv', { written: 2, path: '/home/ayse/karar-gecmisi.csv' }, '2 kayıt yazıldı: /home/ayse/karar-gecmisi.csv'],
     ['JSON Lines', 'JSON Lines olarak dışa aktar', 'jsonl', { written: 1, path: '/tmp/k.jsonl' }, '1 kayıt yazıldı: /tmp/k.jsonl'],
