@@ -19,7 +19,8 @@ export default defineConfig({
   esbuild: { jsx: 'automatic' },
   // The executable carries what the build writes: index.html, the first script,
   // the formatter's script, which the first one imports only when the
-  // formatted view is asked for, and one style sheet. There is no public
+  // formatted view is asked for, the word diff's script, imported only when a
+  // changed approval is shown, and one style sheet. There is no public
   // folder to copy, and no module-preload polyfill: WebKit preloads modules
   // itself.
   publicDir: false,

@@ -1,13 +1,19 @@
 import QueryText from './QueryText.jsx';
 import { RiskCell } from './RiskBadge.jsx';
 import { ListTable } from './tableParts.jsx';
-import { ID_COLUMN, NO_APPROVED, QUERY_COLUMN, RISK_COLUMN } from './texts.js';
+import { CHANGED_AFTER_APPROVAL, ID_COLUMN, NO_APPROVED, QUERY_COLUMN, RISK_COLUMN } from './texts.js';
 
 // One line of monospaced text-sm with p-4 above and below, and the divider,
 // as WebKit draws it.
 export const APPROVED_ROW_HEIGHT = 57;
 
-// Queries already approved: the full text, wrapped, its risk and the row's id.
+// The mark of a row whose text changed after it was approved: a word on the
+// line of the text, as high as a line of it, so that the row keeps its
+// height.
+const CHANGED_CLASSES = 'mr-2 px-2 rounded font-sans font-semibold bg-amber-100 text-amber-800';
+
+// Queries already approved: the full text, wrapped, its risk and the row's
+// id; before the text, a mark when the text is no longer the one approved.
 export default function ApprovedTable({ queries, onShowDetail }) {
   return (
     <ListTable
@@ -24,6 +30,7 @@ export default function ApprovedTable({ queries, onShowDetail }) {
       renderCells={(entry, { controlProps }) => (
         <>
           <td className="p-4 cursor-pointer font-mono text-sm text-gray-700" onClick={() => onShowDetail(entry)}>
+            {entry.changedAfterApproval === true && <span className={CHANGED_CLASSES}>{CHANGED_AFTER_APPROVAL}</span>}
             <QueryText query={entry.query} onOpen={() => onShowDetail(entry)} controlProps={controlProps(0)} />
           </td>
           <RiskCell entry={entry} />

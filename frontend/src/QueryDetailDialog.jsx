@@ -1,21 +1,38 @@
 import { useId, useRef } from 'react';
+import ApprovalChange from './ApprovalChange.jsx';
+import DecisionForm from './DecisionForm.jsx';
 import FindingsList from './FindingsList.jsx';
 import FormatToggle, { useFormattedView } from './FormatToggle.jsx';
 import HighlightedQuery from './HighlightedQuery.jsx';
+import { withInvisibleMarks } from './InvisibleMarks.jsx';
 import { isLevel } from './RiskBadge.jsx';
-import { CLOSE, DETAIL_HEADING, FORMATTED_IS_A_VIEW } from './texts.js';
+import { CLOSE, DETAIL_HEADING, FORMATTED_IS_A_VIEW, REASON } from './texts.js';
 import { useModalFocus } from './useModalFocus.js';
 
-// A query's full text in a modal box above the review screen, highlighted,
-// with its risk level and findings when the row carries them, and on demand
-// formatted. `entry` is the row: {query[, risk, findings]}. Its two close
-// buttons and Escape close it; the overlay swallows clicks; the focus stays
-// in the box while it is open (useModalFocus).
-export default function QueryDetailDialog({ entry, onClose }) {
+// A query's full text in a modal box above the screen, highlighted, with its
+// risk level and findings when the row carries them, and on demand
+// formatted. `entry` is the row: {query[, risk, findings]}; an approved row
+// whose text changed since its approval also carries
+// {changedAfterApproval, approvedText}, and the box shows how the two
+// differ; an entry of the decision log carries the reviewer's `reason`,
+// shown under the text. With `decision` ({decide(approve, reason), saving,
+// error}, for a pending row) the box offers the decision on the row with a
+// reason (DecisionForm). Its two close buttons and Escape close it; the
+// overlay swallows clicks; the focus stays in the box while it is open
+// (useModalFocus).
+export default function QueryDetailDialog({ entry, onClose, decision = null }) {
   const headingId = useId();
+  const reasonId = useId();
   const boxRef = useRef(null);
   useModalFocus(boxRef, onClose);
   const view = useFormattedView(entry.query);
+  const changed = entry.changedAfterApproval === true && typeof entry.approvedText === 'string';
+  const reason = typeof entry.reason === 'string' && entry.reason !== '' ? entry.reason : null;
+  const closeButton = (
+    <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>
+      {CLOSE}
+    </button>
+  );
 
   return (
     <div className="fixed inset-0 bg-black bg-opacity-50 flex items-center justify-center p-4 z-50">
@@ -43,12 +60,23 @@ export default function QueryDetailDialog({ entry, onClose }) {
           <pre className="whitespace-pre-wrap font-mono text-sm">
             <HighlightedQuery text={view.text} />
           </pre>
+          {changed && <ApprovalChange approvedText={entry.approvedText} query={entry.query} />}
+          {reason !== null && (
+            <section aria-labelledby={reasonId} className="space-y-4">
+              <h3 id={reasonId} className="font-semibold">
+                {REASON}
+              </h3>
+              <p className="whitespace-pre-wrap text-sm">{withInvisibleMarks(reason)}</p>
+            </section>
+          )}
         </div>
-        <div className="p-4 border-t flex justify-end">
-          <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>
-            {CLOSE}
-          </button>
-        </div>
+        {decision ? (
+          <DecisionForm onDecide={decision.decide} saving={decision.saving} error={decision.error}>
+            {closeButton}
+          </DecisionForm>
+        ) : (
+          <div className="p-4 border-t flex justify-end">{closeButton}</div>
+        )}
       </div>
     </div>
   );

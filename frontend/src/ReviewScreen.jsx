@@ -5,18 +5,22 @@ import LevelFilter from './LevelFilter.jsx';
 import PageRestoredNotice from './PageRestoredNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
+import { useLayoutEffect, useRef } from 'react';
 import {
   APPROVED_HEADING,
   APPROVE_ALL,
   DECISION_FAILED,
+  DECISION_HISTORY,
   LEAVE,
   LISTING_FAILED,
+  LOG_UNAVAILABLE,
   PENDING_HEADING,
 } from './texts.js';
 
 const APPROVE_ALL_CLASSES = 'px-4 py-2 rounded shadow text-white font-medium transition-colors';
 const APPROVE_ALL_ENABLED = 'bg-blue-600 hover:bg-blue-700';
 const APPROVE_ALL_DISABLED = 'bg-gray-300 cursor-not-allowed';
+const SIDE_BUTTON_CLASSES = 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm';
 
 // The working screen: pending and approved queries, the decisions on them and
 // the way back to the connection screen. Its state belongs to the page root's
@@ -24,20 +28,49 @@ const APPROVE_ALL_DISABLED = 'bg-gray-300 cursor-not-allowed';
 // (useApproveAll) and `dialog`, the row shown in the detail dialog
 // (useQueryDetail); this screen only draws them and reports the user's
 // clicks. The level filter shows once the pending listing counts its rows by
-// risk level.
-export default function ReviewScreen({ lists, decisions, approveAll, dialog, restored, onLeave }) {
+// risk level. `logFailure` is why the decision log cannot be written, or
+// null. `onShowHistory` opens the decision history; coming back from it
+// (`backFromHistory`), the focus returns to the button that opened it.
+export default function ReviewScreen({
+  lists,
+  decisions,
+  approveAll,
+  dialog,
+  restored,
+  logFailure,
+  onLeave,
+  onShowHistory,
+  backFromHistory,
+}) {
   const { pendingQueries, approvedQueries, listingFailure, pendingLevel } = lists;
   const nothingPending = pendingQueries.count === 0;
+  const historyRef = useRef(null);
+  useLayoutEffect(() => {
+    if (backFromHistory) historyRef.current.focus();
+  }, [backFromHistory]);
+
+  // A decision made in the dialog closes it once saved.
+  const shown = dialog.entry;
+  const decision = dialog.decidable
+    ? {
+        decide: async (approve, reason) => {
+          if ((await decisions.decideWithReason(shown, approve, reason)) === true) dialog.closeOn(shown);
+        },
+        saving: decisions.isSaving(shown),
+        error: decisions.error,
+      }
+    : null;
+
   return (
     <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
       <div className="flex justify-between items-center mb-6 border-b pb-4">
         <h1 className="text-2xl font-bold text-slate-700">{PENDING_HEADING}</h1>
         <div className="flex gap-3">
-          <button
-            className="px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm"
-            onClick={onLeave}
-          >
+          <button className={SIDE_BUTTON_CLASSES} onClick={onLeave}>
             {LEAVE}
+          </button>
+          <button ref={historyRef} className={SIDE_BUTTON_CLASSES} onClick={onShowHistory}>
+            {DECISION_HISTORY}
           </button>
           <button
             className={`${APPROVE_ALL_CLASSES} ${nothingPending ? APPROVE_ALL_DISABLED : APPROVE_ALL_ENABLED}`}
@@ -51,6 +84,7 @@ export default function ReviewScreen({ lists, decisions, approveAll, dialog, res
       </div>
 
       {restored && <PageRestoredNotice />}
+      {logFailure !== null && <FailureNotice title={LOG_UNAVAILABLE} reason={logFailure} />}
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 
@@ -63,7 +97,7 @@ export default function ReviewScreen({ lists, decisions, approveAll, dialog, res
         <PendingTable
           key={pendingLevel}
           queries={pendingQueries}
-          onShowDetail={dialog.show}
+          onShowDetail={(entry) => dialog.show(entry, true)}
           onDecide={decisions.decide}
           isSaving={decisions.isSaving}
         />
@@ -75,7 +109,7 @@ export default function ReviewScreen({ lists, decisions, approveAll, dialog, res
         <ApprovedTable queries={approvedQueries} onShowDetail={dialog.show} />
       </div>
 
-      {dialog.entry?.query ? <QueryDetailDialog entry={dialog.entry} onClose={dialog.close} /> : null}
+      {shown?.query ? <QueryDetailDialog entry={shown} onClose={dialog.close} decision={decision} /> : null}
       {approveAll.asking && <ApproveAllDialog question={approveAll.asking} onAnswer={approveAll.answer} />}
     </main>
   );

@@ -15,12 +15,13 @@ export const NO_ROWS = { tag: null, count: 0, entryAt: () => undefined, onView: 
 // The rows of one listing that the page holds: those in and near the view
 // of its table. The process keeps the listing; the page knows its tag and
 // its number of rows, and asks for rows by their place in it
-// (ListingRows(tag, first, count)).
+// (ListingRows(tag, first, count), or `readRows`, an operation that reads
+// another kind of listing the same way).
 //
 // `onChange` is called whenever what `snapshot()` answers has changed;
 // `onFailure(reason)` when rows could not be read (the listing shown is then
 // kept as it is; the caller lists again).
-export function createListingRows({ onChange, onFailure }) {
+export function createListingRows({ onChange, onFailure, readRows = ListingRows }) {
   let listing = NO_LISTING;
   let rows = new Map();
   // The rows of the table's view, as it last reported them; before it
@@ -39,7 +40,7 @@ export function createListingRows({ onChange, onFailure }) {
   async function read(tag, { first, last }) {
     const fetched = new Map();
     if (last < first) return fetched;
-    const answer = await ListingRows(tag, first, last - first + 1);
+    const answer = await readRows(tag, first, last - first + 1);
     answer.forEach((entry, k) => fetched.set(first + k, entry));
     return fetched;
   }

@@ -1,7 +1,7 @@
 import { useRowFocus } from './useRowFocus.js';
 import { useRowWindow } from './useRowWindow.js';
 
-// Pieces the pending and the approved tables share.
+// Pieces the tables of the page share.
 
 export const TABLE_CLASSES = 'w-full text-left border-collapse';
 export const HEAD_CLASSES = 'bg-gray-100 text-gray-600 uppercase text-sm font-semibold';
@@ -10,14 +10,15 @@ export const ROW_CLASSES = 'hover:bg-gray-50';
 // Each table scrolls in a container of its own, so that a list of any
 // length takes a bounded part of the screen.
 export const SCROLL_CLASSES = 'overflow-auto max-h-[60vh]';
-// Both tables have three columns: the text, the risk and one of their own.
+// The review screen's tables have three columns: the text, the risk and one
+// of their own.
 const COLUMNS = 3;
 
 // The single row a table body holds while its list is empty.
-export function EmptyRow({ text }) {
+export function EmptyRow({ text, columns = COLUMNS }) {
   return (
     <tr aria-rowindex={2}>
-      <td colSpan={COLUMNS} className="p-4 text-center text-gray-400 italic">
+      <td colSpan={columns} className="p-4 text-center text-gray-400 italic">
         {text}
       </td>
     </tr>
@@ -27,10 +28,10 @@ export function EmptyRow({ text }) {
 // Stands for the rows above or below the drawn ones, so that the scroll bar
 // has the whole list's height. Assistive technology skips it: it learns each
 // drawn row's place from aria-rowindex.
-function SpacerRow({ height }) {
+function SpacerRow({ height, columns }) {
   return (
     <tr aria-hidden="true">
-      <td colSpan={COLUMNS} style={{ height }} />
+      <td colSpan={columns} style={{ height }} />
     </tr>
   );
 }
@@ -43,23 +44,32 @@ function rowControlProps(index, column, tabIndexOf) {
 // Stands for a row of the list that has not been read yet: as high as a
 // row, with nothing in it, so that nothing looks empty or moves when the
 // row comes.
-function PlaceholderRow({ index, height, measureRow }) {
+function PlaceholderRow({ index, height, measureRow, columns }) {
   return (
     <tr ref={measureRow} data-index={index} aria-rowindex={index + 2} aria-busy="true" className={ROW_CLASSES}>
-      <td colSpan={COLUMNS} style={{ height }} />
+      <td colSpan={columns} style={{ height }} />
     </tr>
   );
 }
 
-// A three-column table of `listing` ({count, entryAt(index), onView(first,
+// A table of `listing` ({count, entryAt(index), onView(first,
 // last)}), one row per entry, of which only the rows in and near the view
 // are in the document; the table reports which rows those are, and draws a
 // placeholder for each one whose entry has not been read yet. `headCells`
 // are the header row's cells; `rowHeight` is the usual height of a row, in
 // pixels, which rows not drawn are taken to have. The rows are walked by
 // keys (useRowFocus): `renderCells(entry, focus)` gives an entry's cells,
-// each control of the row with `focus.controlProps(column)`.
-export function ListTable({ listing, headCells, emptyText, renderCells, rowHeight }) {
+// each control of the row with `focus.controlProps(column)`. The table has
+// `columns` columns, three unless told, and the classes `tableClasses`.
+export function ListTable({
+  listing,
+  headCells,
+  emptyText,
+  renderCells,
+  rowHeight,
+  columns = COLUMNS,
+  tableClasses = TABLE_CLASSES,
+}) {
   const { count, entryAt, onView } = listing;
   const { scrollRef, headRef, rows, spaceBefore, spaceAfter, measureRow, scrollToIndex, holdRow, rowsPerPage } =
     useRowWindow(count, rowHeight, onView);
@@ -75,27 +85,35 @@ export function ListTable({ listing, headCells, emptyText, renderCells, rowHeigh
   return (
     <div ref={scrollRef} className={SCROLL_CLASSES} {...containerProps}>
       {/* The header row is row 1; body rows follow it. */}
-      <table className={TABLE_CLASSES} aria-rowcount={1 + (empty ? 1 : count)}>
+      <table className={tableClasses} aria-rowcount={1 + (empty ? 1 : count)}>
         <thead ref={headRef} className={HEAD_CLASSES}>
           <tr aria-rowindex={1}>{headCells}</tr>
         </thead>
         <tbody className={BODY_CLASSES}>
           {empty ? (
-            <EmptyRow text={emptyText} />
+            <EmptyRow text={emptyText} columns={columns} />
           ) : (
             <>
-              {spaceBefore > 0 && <SpacerRow height={spaceBefore} />}
+              {spaceBefore > 0 && <SpacerRow height={spaceBefore} columns={columns} />}
               {rows.map(({ index, key }) => {
                 const entry = entryAt(index);
                 if (entry === undefined)
-                  return <PlaceholderRow key={key} index={index} height={rowHeight} measureRow={measureRow} />;
+                  return (
+                    <PlaceholderRow
+                      key={key}
+                      index={index}
+                      height={rowHeight}
+                      measureRow={measureRow}
+                      columns={columns}
+                    />
+                  );
                 return (
                   <tr key={key} ref={measureRow} data-index={index} aria-rowindex={index + 2} className={ROW_CLASSES}>
                     {renderCells(entry, { controlProps: (column) => rowControlProps(index, column, tabIndexOf) })}
                   </tr>
                 );
               })}
-              {spaceAfter > 0 && <SpacerRow height={spaceAfter} />}
+              {spaceAfter > 0 && <SpacerRow height={spaceAfter} columns={columns} />}
             </>
           )}
         </tbody>

@@ -27,6 +27,9 @@ export const APPROVE_ALL_EXCEPT_HIGH = 'Yüksek riskliler hariç onayla';
 export const CANCEL = 'Vazgeç';
 export const DECISION_FAILED = 'Karar kaydedilemedi.';
 export const LISTING_FAILED = 'Listeler yenilenemedi.';
+export const DECISION_HISTORY = 'Karar Geçmişi';
+// The decision log could not be opened: no decision can be made until it can.
+export const LOG_UNAVAILABLE = 'Kararlar verilemiyor: karar günlüğü kullanılamıyor.';
 
 // The tables.
 export const QUERY_COLUMN = 'Sorgu';
@@ -37,6 +40,8 @@ export const REJECT = 'Reddet';
 export const NO_PENDING = 'Bekleyen sorgu yok';
 export const NO_APPROVED = 'Veri yok';
 export const RISK_COLUMN = 'Risk';
+// An approved row whose text is no longer the one that was approved.
+export const CHANGED_AFTER_APPROVAL = 'Onaydan sonra değişti';
 
 // Risk levels, as the process names them, in the words the page shows.
 export const LEVEL_WORDS = { high: 'Yüksek', moderate: 'Orta', low: 'Düşük' };
@@ -63,6 +68,48 @@ export const FORMATTING = 'Biçimlendiriliyor…';
 export const FORMAT_FAILED = 'Biçimlendirilemedi: metin olduğu gibi gösteriliyor';
 export const FORMATTED_IS_A_VIEW =
   'Biçimlendirilmiş metin yalnızca bir görünümdür; onaylanan, kayıtlı metnin kendisidir.';
+// The reviewer's reason for a decision made in the dialog, and its limit.
+export const REASON = 'Gerekçe';
+export const REASON_LIMIT = 2000;
+export const reasonLength = (length) => `${length} / ${REASON_LIMIT} karakter (isteğe bağlı)`;
+export const REASON_TOO_LONG = `Gerekçe en çok ${REASON_LIMIT} karakter olabilir.`;
+// How an approved text and the row's current one differ, word by word.
+export const CHANGE_SINCE_APPROVAL = 'Onaylanan metinden farkı';
+export const REMOVED_WORDS = 'Silinen:';
+export const ADDED_WORDS = 'Eklenen:';
+export const CHANGE_LEGEND = 'Silinen sözcükler üstü çizili, eklenenler altı çizili gösterilir.';
+export const DIFF_LOADING = 'Fark hesaplanıyor…';
+export const DIFF_FAILED = 'Fark gösterilemedi.';
+
+// The decision history screen.
+export const BACK = 'Geri';
+export const TIME_COLUMN = 'Zaman';
+export const REVIEWER_COLUMN = 'İnceleyen';
+export const ACTION_COLUMN = 'Eylem';
+export const FILE_COLUMN = 'Dosya';
+export const REASON_COLUMN = 'Gerekçe';
+export const NO_DECISIONS = 'Kayıtlı karar yok';
+// Each action of the log, as the process names it, in the words the page shows.
+export const ACTION_WORDS = {
+  approve: 'Onay',
+  reject: 'Ret',
+  'approve-all': 'Tümünü onay',
+  'approve-all-but-high': 'Yüksek riskliler hariç onay',
+};
+export const EVERY_ACTION = 'Tüm eylemler';
+export const FROM_DATE = 'Başlangıç tarihi';
+export const UNTIL_DATE = 'Bitiş tarihi';
+export const TEXT_FILTER = 'Sorguda ya da gerekçede ara';
+export const ONLY_THIS_FILE = 'Yalnızca bu dosya';
+export const HISTORY_FILTERS = 'Geçmişi süz';
+export const HISTORY_FAILED = 'Karar geçmişi listelenemedi.';
+export const EXPORT_CSV = 'CSV olarak dışa aktar';
+export const EXPORT_JSONL = 'JSON Lines olarak dışa aktar';
+export const exported = (written, path) => `${written} kayıt yazıldı: ${path}`;
+export const EXPORT_FAILED = 'Dışa aktarılamadı.';
+export const VERIFY_LOG = 'Günlüğü Doğrula';
+export const VERIFY_FAILED = 'Günlük doğrulanamadı.';
+export const LOG_BROKEN = 'Karar günlüğü bozuk.';
 
 // Either screen, for the rest of a page load the process drawing it died in.
 export const PAGE_RESTORED = 'Sayfa yeniden yüklendi.';

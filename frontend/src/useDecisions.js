@@ -1,5 +1,11 @@
 import { useCallback, useRef, useState } from 'react';
-import { ApproveListing, SetApproval, SetApprovalOfIdBytes } from './bindings.js';
+import {
+  ApproveListing,
+  SetApproval,
+  SetApprovalOfIdBytes,
+  SetApprovalOfIdBytesWithReason,
+  SetApprovalWithReason,
+} from './bindings.js';
 import { approveAllQuestion } from './texts.js';
 import { useAppCall } from './useAppCall.js';
 
@@ -25,7 +31,8 @@ export function useDecisions(onSaved) {
   const savingNow = useRef(new Set());
   const [saving, setSaving] = useState(savingNow.current);
 
-  // Sends `send()` unless the decision known by `key` is being saved.
+  // Sends `send()` unless the decision known by `key` is being saved;
+  // answers true once it is saved, undefined otherwise.
   const submit = useCallback(
     (key, send) => {
       if (savingNow.current.has(key)) return undefined;
@@ -37,6 +44,7 @@ export function useDecisions(onSaved) {
       return run(async () => {
         await send();
         onSaved();
+        return true;
       }).finally(() => changeSaving((keys) => keys.delete(key)));
     },
     [run, onSaved],
@@ -48,6 +56,21 @@ export function useDecisions(onSaved) {
       const approved = approve ? 1 : 0;
       return submit(rowKey(entry), () =>
         entry.idhex === undefined ? SetApproval(entry.id, approved) : SetApprovalOfIdBytes(entry.idhex, approved),
+      );
+    },
+    [submit],
+  );
+
+  // The same with the reviewer's reason, which the log keeps with the
+  // decision. A decision with a reason and one without on the same row are
+  // one decision: a second is not sent while the first is being saved.
+  const decideWithReason = useCallback(
+    (entry, approve, reason) => {
+      const approved = approve ? 1 : 0;
+      return submit(rowKey(entry), () =>
+        entry.idhex === undefined
+          ? SetApprovalWithReason(entry.id, approved, reason)
+          : SetApprovalOfIdBytesWithReason(entry.idhex, approved, reason),
       );
     },
     [submit],
@@ -73,5 +96,5 @@ export function useDecisions(onSaved) {
 
   const isSaving = useCallback((entry) => saving.has(rowKey(entry)), [saving]);
 
-  return { status, error, decide, approveAll, approveWhole, isSaving, savingAll: saving.has(WHOLE_LISTING) };
+  return { status, error, decide, decideWithReason, approveAll, approveWhole, isSaving, savingAll: saving.has(WHOLE_LISTING) };
 }

@@ -1,6 +1,12 @@
 import { useLayoutEffect, useRef } from 'react';
 
-const FOCUSABLE = 'button:not(:disabled), [tabindex]:not([tabindex="-1"])';
+const FOCUSABLE = [
+  'button:not(:disabled)',
+  'textarea:not(:disabled)',
+  'input:not(:disabled)',
+  'select:not(:disabled)',
+  '[tabindex]:not([tabindex="-1"])',
+].join(', ');
 
 // The focus of a modal box (`boxRef`) while it is open: it moves into the
 // box on opening, to `startRef`'s control or else the box's first one; Tab

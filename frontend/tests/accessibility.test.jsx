@@ -3,6 +3,7 @@ import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
 import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { decisionHistoryOf, logEntry } from './support/decisionLog.js';
 import { FINDING_TEXTS, assessedRow } from './support/findings.js';
 import { installApp, listed } from './support/stubApp.js';
 
@@ -109,6 +110,74 @@ describe('accessibility checker', () => {
   });
 });
 
+describe('accessibility checker, decision log', () => {
+  const CHANGED = { id: '9', query: 'DELETE FROM t', approved: 1, changedAfterApproval: true, approvedText: 'SELECT 1 FROM t' };
+  const LOG = [
+    logEntry(1, { reason: 'Bakım penceresinde' }),
+    logEntry(2, { action: 'reject', query: 'DELETE FROM t\u202E', risk: 'high', findings: ['delete-without-where'], reason: 'Yedeksiz' }),
+  ];
+  const withLog = (overrides = {}) =>
+    installApp({
+      PendingListing: vi.fn(async () => listed([entry('1', 'SELECT 1', 0)])),
+      ApprovedListing: vi.fn(async () => listed([CHANGED])),
+      DecisionHistory: decisionHistoryOf(LOG),
+      FindingTexts: vi.fn(async () => FINDING_TEXTS),
+      ...overrides,
+    });
+
+  it('finds nothing on the review screen with the log unavailable and a changed approval', async () => {
+    await renderReviewScreen(
+      withLog({ DecisionLogState: vi.fn(async () => ({ ok: false, path: '/x', message: 'Karar günlüğü açılamadı: salt okunur' })) }),
+    );
+    expect(screen.getByRole('alert')).toBeTruthy();
+    expect(screen.getByText('Onaydan sonra değişti')).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing with a pending query\'s dialog, its reason typed and its decision refused', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await renderReviewScreen(withLog({ SetApprovalWithReason: vi.fn(async () => Promise.reject('Karar günlüğe yazılamadı: disk dolu')) }));
+    await click(screen.getByRole('button', { name: 'SELECT 1' }));
+    await click(screen.getAllByRole('button', { name: 'Reddet' })[1]);
+    expect(screen.getByRole('dialog').querySelector('[role=alert]')).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing with a changed approval\'s dialog and its difference', async () => {
+    await renderReviewScreen(withLog());
+    await click(screen.getByRole('button', { name: 'DELETE FROM t' }));
+    await screen.findAllByText((_, element) => element.tagName === 'INS');
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing on the history screen, with news, an alert, and then an entry\'s dialog', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    await renderReviewScreen(
+      withLog({
+        VerifyDecisionLog: vi.fn(async () => ({ intact: false, seq: 2, message: 'Günlük bozuk: ilk bozuk kayıt #2' })),
+        ExportDecisions: vi.fn(async () => ({ written: 2, path: '/tmp/k.csv' })),
+      }),
+    );
+    await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
+    await click(screen.getByRole('button', { name: 'CSV olarak dışa aktar' }));
+    await click(screen.getByRole('button', { name: 'Günlüğü Doğrula' }));
+    expect(screen.getAllByRole('row')).toHaveLength(3);
+    expect(screen.getByRole('alert')).toBeTruthy();
+    expect(await violations()).toEqual([]);
+
+    await click(screen.getByRole('button', { name: 'DELETE FROM t ⟨U+202E⟩' }));
+    expect(screen.getByRole('dialog', { name: 'Sorgu Detayı' })).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing on an empty history screen', async () => {
+    await renderReviewScreen(installApp());
+    await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
+    expect(screen.getByText('Kayıtlı karar yok')).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+});
+
 describe('names', () => {
   it.each([
     ['the connection screen', async () => {
@@ -118,12 +187,12 @@ describe('names', () => {
     ['the review screen and its dialog', async () => {
       await renderReviewScreen(withLists());
       await click(screen.getByRole('button', { name: 'SELECT 3' }));
-    }, ['Çıkış / DB Değiştir', 'Tümünü Onayla', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
+    }, ['Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
     ['the review screen with the level filter and the approve-all question', async () => {
       await renderReviewScreen(withAssessedLists());
       await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
     }, [
-      'Çıkış / DB Değiştir', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)',
+      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)',
       'DELETE FROM t ⟨U+202E⟩', 'Onayla', 'Reddet', 'INSERT INTO t VALUES (1)', 'Onayla', 'Reddet', 'SELECT a FROM t', 'Onayla', 'Reddet',
       'SELECT a FROM t', 'Yüksek riskliler dahil tümünü onayla', 'Yüksek riskliler hariç onayla', 'Vazgeç',
     ]],

@@ -22,6 +22,13 @@ const OPERATIONS = [
   ['GetRecentFiles', []],
   ['ConnectRecentFile', ['/home/ayse/kuyruk.db']],
   ['TakeOpenRequest', []],
+  ['SetApprovalWithReason', ['row-7', 0, 'Tablonun tamamını siliyor']],
+  ['SetApprovalOfIdBytesWithReason', ['61ff62', 1, '']],
+  ['DecisionLogState', []],
+  ['DecisionHistory', ['{"action":null,"fromMs":null,"untilMs":null,"text":"","onlyThisFile":true}']],
+  ['DecisionHistoryRows', ['0123456789abcdef', 0, 50]],
+  ['ExportDecisions', ['{"action":"reject","fromMs":null,"untilMs":null,"text":"","onlyThisFile":false}', 'jsonl']],
+  ['VerifyDecisionLog', []],
 ];
 
 describe('binding module', () => {

@@ -12,6 +12,7 @@ let dir;
 let assets;
 let script;
 let formatter;
+let differ;
 let styleSheet;
 
 beforeAll(() => {
@@ -19,6 +20,7 @@ beforeAll(() => {
   assets = readdirSync(join(dir, 'assets')).sort();
   script = assets.find((name) => name.startsWith('index-') && name.endsWith('.js'));
   formatter = assets.find((name) => name.startsWith('formatQuery-') && name.endsWith('.js'));
+  differ = assets.find((name) => name.startsWith('wordChanges-') && name.endsWith('.js'));
   styleSheet = assets.find((name) => name.endsWith('.css'));
 });
 
@@ -27,11 +29,12 @@ const read = (name) => readFileSync(join(dir, 'assets', name), 'utf8');
 const describeElement = (el) => [el.tagName.toLowerCase(), Object.fromEntries([...el.attributes].map((a) => [a.name, a.value]))];
 
 describe('built page files', () => {
-  it('are exactly index.html, the first script, the formatter\'s script and one style sheet under assets/', () => {
+  it('are exactly index.html, the first script, the formatter\'s and the differ\'s scripts and one style sheet under assets/', () => {
     expect(readdirSync(dir).sort()).toEqual(['assets', 'index.html']);
-    expect(assets).toHaveLength(3);
+    expect(assets).toHaveLength(4);
     expect(script).toBeDefined();
     expect(formatter).toBeDefined();
+    expect(differ).toBeDefined();
     expect(styleSheet).toBeDefined();
   });
 
@@ -60,17 +63,20 @@ describe('built page files', () => {
     expect(read(styleSheet)).not.toMatch(/url\(|@import/);
   });
 
-  it('the first script loads the formatter\'s script only when asked, and is its only dynamic import', () => {
-    expect([...read(script).matchAll(/\bimport\(([^)]*)\)/g)].map((m) => m[1])).toEqual([`"./${formatter}"`]);
+  it('the first script loads the formatter\'s and the differ\'s scripts only when asked, its only dynamic imports', () => {
+    expect([...read(script).matchAll(/\bimport\(([^)]*)\)/g)].map((m) => m[1]).sort()).toEqual(
+      [`"./${formatter}"`, `"./${differ}"`].sort(),
+    );
   });
 
-  // The formatter's dialect lists and parse errors are its own: they are in
-  // its script, not in the first one.
+  // The formatter's dialect lists and parse errors, and the diff library's
+  // word splitting, are their own scripts', not in the first one.
   it.each([
-    ['the formatter', 'SQL dialect used'],
-    ['the SQLite dialect', 'LOAD_EXTENSION'],
-  ])('%s is in the formatter\'s script alone', (_, mark) => {
-    expect(read(formatter)).toContain(mark);
+    ['the formatter', () => formatter, 'SQL dialect used'],
+    ['the SQLite dialect', () => formatter, 'LOAD_EXTENSION'],
+    ['the word diff', () => differ, 'lastComponent'],
+  ])('%s is in its own script alone', (_, own, mark) => {
+    expect(read(own())).toContain(mark);
     expect(read(script)).not.toContain(mark);
   });
 

@@ -1,6 +1,7 @@
 import { cleanup, screen } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
 import { click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { decisionHistoryOf, logEntry } from './support/decisionLog.js';
 import { installApp, listed } from './support/stubApp.js';
 import { STYLE_VOCABULARY } from './support/styleVocabulary.js';
 
@@ -65,6 +66,29 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
   expect(screen.getByRole('alertdialog')).toBeTruthy();
   classesIn(assessedScreen).forEach((c) => used.add(c));
+
+  cleanup();
+
+  // An approved row changed since its approval, with the difference in its
+  // dialog; the decision history with an entry, a failed export and the
+  // entry's dialog with its reason.
+  const changed = { id: '9', query: 'DELETE FROM t', approved: 1, changedAfterApproval: true, approvedText: 'SELECT 1 FROM t' };
+  const Logging = installApp({
+    ApprovedListing: vi.fn(async () => listed([changed])),
+    DecisionHistory: decisionHistoryOf([logEntry(1, { risk: 'high', reason: 'Acil' })]),
+    ExportDecisions: vi.fn(async () => Promise.reject('disk dolu')),
+  });
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  const loggingScreen = (await renderReviewScreen(Logging)).container;
+  await click(screen.getByRole('button', { name: 'DELETE FROM t' }));
+  await screen.findAllByText((_, element) => element.tagName === 'DEL');
+  classesIn(loggingScreen).forEach((c) => used.add(c));
+  await click(screen.getAllByRole('button', { name: 'Kapat' })[1]);
+  await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
+  await click(screen.getByRole('button', { name: 'CSV olarak dışa aktar' }));
+  expect(screen.getByRole('alert')).toBeTruthy();
+  await click(screen.getByRole('button', { name: 'SELECT 1' }));
+  classesIn(loggingScreen).forEach((c) => used.add(c));
 
   expect([...used].sort()).toEqual(Object.keys(STYLE_VOCABULARY).sort());
 });

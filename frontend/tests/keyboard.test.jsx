@@ -75,16 +75,23 @@ describe('the detail dialog', () => {
     expect(box.contains(document.activeElement)).toBe(true);
   });
 
-  it('keeps Tab and Shift+Tab inside', async () => {
+  it('keeps Tab and Shift+Tab inside, through the reason and the decision buttons', async () => {
     const box = await openDialog();
     const [close, closeToo] = within(box).getAllByRole('button', { name: 'Kapat' });
     const toggle = within(box).getByRole('button', { name: 'Biçimlendirilmiş göster' });
     expect(document.activeElement).toBe(close);
 
-    await tab();
-    expect(document.activeElement).toBe(toggle);
-    await tab();
-    expect(document.activeElement).toBe(closeToo);
+    const walk = [
+      toggle,
+      within(box).getByRole('textbox', { name: 'Gerekçe' }),
+      within(box).getByRole('button', { name: 'Onayla' }),
+      within(box).getByRole('button', { name: 'Reddet' }),
+      closeToo,
+    ];
+    for (const next of walk) {
+      await tab();
+      expect(document.activeElement).toBe(next);
+    }
     await tab();
     expect(document.activeElement).toBe(close);
     await tab({ shift: true });

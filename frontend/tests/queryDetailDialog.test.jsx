@@ -6,11 +6,41 @@ import { installApp, listed } from './support/stubApp.js';
 
 const MULTILINE = 'SELECT id,\n       name\nFROM   users\nWHERE  note = \'<b>x</b> & y\'';
 
+const closeButton = () => h('button', { class: 'px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700' }, 'Kapat');
+
+// The decision on a pending row, with its reason field named by its label
+// and described by its length, the decision buttons on the line of the
+// close button; the ids are made by the page.
+function decisionForm() {
+  const field = document.querySelector('textarea');
+  const lengthId = field.getAttribute('aria-describedby');
+  return h(
+    'div',
+    { class: 'p-4 border-t flex flex-col gap-2' },
+    h('label', { for: field.id, class: 'font-semibold' }, 'Gerekçe'),
+    h('textarea', {
+      id: field.id,
+      rows: '2',
+      maxlength: '2000',
+      'aria-describedby': lengthId,
+      class: 'w-full border border-gray-300 rounded px-3 py-2 text-sm',
+    }),
+    h('p', { id: lengthId, class: 'text-sm text-gray-600' }, '0 / 2000 karakter (isteğe bağlı)'),
+    h(
+      'div',
+      { class: 'flex gap-2 justify-end' },
+      h('button', { class: 'px-4 py-2 text-white rounded bg-green-500 hover:bg-green-600' }, 'Onayla'),
+      h('button', { class: 'px-4 py-2 text-white rounded bg-red-500 hover:bg-red-600' }, 'Reddet'),
+      closeButton(),
+    ),
+  );
+}
+
 // The dialog's heading id is made by the page; the outline takes it from the
 // heading, and the dialog must name that heading as its label. The text's
 // highlighting is checked on its own below: here the text box stands with
-// its text alone.
-function dialog(text, headingId = document.querySelector('h2')?.id) {
+// its text alone. A pending row's dialog offers the decision on it.
+function dialog(text, pending = false, headingId = document.querySelector('h2')?.id) {
   return h(
     'div',
     { class: 'fixed inset-0 bg-black bg-opacity-50 flex items-center justify-center p-4 z-50' },
@@ -38,7 +68,7 @@ function dialog(text, headingId = document.querySelector('h2')?.id) {
         ),
         h('pre', { class: 'whitespace-pre-wrap font-mono text-sm' }, text),
       ),
-      h('div', { class: 'p-4 border-t flex justify-end' }, h('button', { class: 'px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700' }, 'Kapat')),
+      pending ? decisionForm() : h('div', { class: 'p-4 border-t flex justify-end' }, closeButton()),
     ),
   );
 }
@@ -83,7 +113,7 @@ describe('query detail dialog', () => {
 
     await click(screen.getAllByRole('table')[tableIndex].querySelector('td'));
 
-    expect(outlineWithPlainText(shownDialog(container))).toEqual(dialog(MULTILINE));
+    expect(outlineWithPlainText(shownDialog(container))).toEqual(dialog(MULTILINE, tableIndex === 0));
     expect(shownDialog(container).querySelector('pre').textContent).toBe(MULTILINE);
     expect(shownDialog(container).querySelector('b')).toBeNull();
   });
@@ -105,7 +135,7 @@ describe('query detail dialog', () => {
     await click(overlay.firstElementChild);
 
     expect(shownDialog(container)).toBe(overlay);
-    expect(outlineWithPlainText(overlay)).toEqual(dialog('SELECT 1'));
+    expect(outlineWithPlainText(overlay)).toEqual(dialog('SELECT 1', true));
   });
 
   it('keeps its text through refreshes, even after the query has left the lists', async () => {
@@ -118,7 +148,7 @@ describe('query detail dialog', () => {
 
     expect(App.PendingListing).toHaveBeenCalledTimes(4);
     expect(queryCell(0, 'SELECT 2')).toBeTruthy();
-    expect(outlineWithPlainText(shownDialog(container))).toEqual(dialog('SELECT 1'));
+    expect(outlineWithPlainText(shownDialog(container))).toEqual(dialog('SELECT 1', true));
   });
 
   it('opens nothing for an empty query text', async () => {

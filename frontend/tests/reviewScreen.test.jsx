@@ -6,6 +6,7 @@ import { advance, click, renderReviewScreen, settle, shownScreen } from './suppo
 import { deferred, installApp, listed } from './support/stubApp.js';
 
 const HEAD_CLASSES = 'bg-gray-100 text-gray-600 uppercase text-sm font-semibold';
+const SIDE_BUTTON = 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm';
 const FOCUS_RING = 'focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-blue-600';
 
 // The attributes the row focus gives control `column` of row `index`: the
@@ -89,7 +90,8 @@ function reviewScreen(pending, approved, notices = []) {
       h(
         'div',
         { class: 'flex gap-3' },
-        h('button', { class: 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm' }, 'Çıkış / DB Değiştir'),
+        h('button', { class: SIDE_BUTTON }, 'Çıkış / DB Değiştir'),
+        h('button', { class: SIDE_BUTTON }, 'Karar Geçmişi'),
         approveAllButton(pending.length > 0),
       ),
     ),

@@ -75,6 +75,51 @@ describe('useDecisions', () => {
     expect(confirm).toHaveBeenCalledTimes(call === 'ApproveListing' ? 2 : 0);
   });
 
+  it.each([
+    ['with a reason first', (d) => d.decideWithReason(BYTES_ENTRY, false, 'Yedeksiz'), (d) => d.decide(BYTES_ENTRY, true)],
+    ['without a reason first', (d) => d.decide(BYTES_ENTRY, true), (d) => d.decideWithReason(BYTES_ENTRY, false, 'Yedeksiz')],
+  ])('takes a decision %s and not the other on the same row while it is saved, and answers true once saved', async (_, first, second) => {
+    const answer = deferred();
+    const App = installApp({
+      SetApprovalOfIdBytes: vi.fn(() => answer.promise),
+      SetApprovalOfIdBytesWithReason: vi.fn(() => answer.promise),
+    });
+    const { result, onSaved } = renderDecisions();
+
+    let saved;
+    act(() => {
+      saved = first(result.current);
+    });
+    let skipped;
+    act(() => {
+      skipped = second(result.current);
+    });
+    expect(App.SetApprovalOfIdBytes.mock.calls.length + App.SetApprovalOfIdBytesWithReason.mock.calls.length).toBe(1);
+    expect(skipped).toBeUndefined();
+
+    answer.resolve(null);
+    await act(async () => {
+      expect(await saved).toBe(true);
+    });
+    expect(onSaved).toHaveBeenCalledTimes(1);
+  });
+
+  it('answers undefined for a decision with a reason that is refused, keeping the reason of the refusal', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const App = installApp({ SetApprovalWithReason: vi.fn(async () => Promise.reject('Karar günlüğe yazılamadı: disk dolu')) });
+    const { result, onSaved } = renderDecisions();
+
+    let saved;
+    await act(async () => {
+      saved = await result.current.decideWithReason(ENTRY, true, 'Acil');
+    });
+
+    expect(App.SetApprovalWithReason.mock.calls).toEqual([['11', 1, 'Acil']]);
+    expect(saved).toBeUndefined();
+    expect(result.current.error).toBe('Karar günlüğe yazılamadı: disk dolu');
+    expect(onSaved).not.toHaveBeenCalled();
+  });
+
   it('decides other rows while one is being saved', async () => {
     const App = installApp({ SetApproval: vi.fn(() => new Promise(() => {})) });
     const { result } = renderDecisions();

@@ -7,7 +7,7 @@ const OPERATIONS = Object.keys(bindings);
 
 // What an empty, unconnected application that remembers no file answers:
 // false to the questions about a database, no recent file, no file to open,
-// null to everything else.
+// a decision log that can be written, null to everything else.
 const UNCONNECTED_ANSWERS = {
   HasDefaultDB: false,
   LoadDefaultDB: false,
@@ -15,6 +15,7 @@ const UNCONNECTED_ANSWERS = {
   ConnectRecentFile: false,
   GetRecentFiles: [],
   TakeOpenRequest: { connected: false, restored: false },
+  DecisionLogState: { ok: true, path: '/home/ayse/.local/share/velmarin/decisions.sqlite' },
 };
 
 // Throws when one of `names` is no exported operation: a stand-in for it would
@@ -68,18 +69,19 @@ export function listedOfLevel(rows, level) {
   return listed(lists.get(level), levelsOf(rows));
 }
 
-// ListingRows as the process answers it: a slice of a kept listing, or a
-// rejection for a tag it does not keep.
+// ListingRows (and DecisionHistoryRows) as the process answers it: a slice
+// of a kept listing, or a rejection for a tag it does not keep.
 async function keptRows(tag, first, count) {
   if (!kept.has(tag)) throw `the listing "${tag}" is no longer kept; list again`;
   return kept.get(tag).slice(first, first + count);
 }
 
 // What the stand-in answers unless the test overrides it: an unconnected
-// application's answers, empty listings, and rows of the listings answered.
+// application's answers, empty listings (an empty decision log too), and
+// rows of the listings answered.
 function defaultOperation(name) {
-  if (name === 'PendingListing' || name === 'ApprovedListing') return vi.fn(async () => listed(null));
-  if (name === 'ListingRows') return vi.fn(keptRows);
+  if (['PendingListing', 'ApprovedListing', 'DecisionHistory'].includes(name)) return vi.fn(async () => listed(null));
+  if (name === 'ListingRows' || name === 'DecisionHistoryRows') return vi.fn(keptRows);
   const answer = UNCONNECTED_ANSWERS[name] ?? null;
   return vi.fn(async () => answer);
 }

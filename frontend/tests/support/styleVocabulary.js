@@ -20,6 +20,8 @@ export const PALETTE = {
   'blue-600': 'oklch(54.6% .245 262.881)',
   'blue-700': 'oklch(48.8% .243 264.376)',
   'green-700': 'oklch(52.7% .154 150.069)',
+  'green-100': 'oklch(96.2% .044 156.743)',
+  'green-800': 'oklch(44.8% .119 151.328)',
   'amber-100': 'oklch(96.2% .059 95.617)',
   'amber-800': 'oklch(47.3% .137 46.201)',
   'red-100': 'oklch(93.6% .032 17.717)',
@@ -50,7 +52,9 @@ export const STYLE_VOCABULARY = {
   flex: element({ display: 'flex' }),
   'flex-col': element({ 'flex-direction': 'column' }),
   'flex-1': element({ flex: '1' }),
+  'flex-wrap': element({ 'flex-wrap': 'wrap' }),
   'items-center': element({ 'align-items': 'center' }),
+  'items-end': element({ 'align-items': 'flex-end' }),
   'justify-between': element({ 'justify-content': 'space-between' }),
   'justify-center': element({ 'justify-content': 'center' }),
   'justify-end': element({ 'justify-content': 'flex-end' }),
@@ -62,12 +66,25 @@ export const STYLE_VOCABULARY = {
   'z-50': element({ 'z-index': '50' }),
   'overflow-hidden': element({ overflow: 'hidden' }),
   'overflow-auto': element({ overflow: 'auto' }),
+  // Out of sight, read by a screen reader all the same.
+  'sr-only': element({
+    position: 'absolute',
+    width: '1px',
+    height: '1px',
+    padding: '0',
+    margin: '-1px',
+    overflow: 'hidden',
+    'clip-path': 'inset(50%)',
+    'white-space': 'nowrap',
+    'border-width': '0',
+  }),
 
   // Sizing
   'w-full': element({ width: '100%' }),
   'w-24': element({ width: '6rem' }),
   'w-32': element({ width: '8rem' }),
   'w-48': element({ width: '12rem' }),
+  'w-1/4': element({ width: '25%' }),
   'max-w-md': element({ 'max-width': '28rem' }),
   'max-w-2xl': element({ 'max-width': '42rem' }),
   'min-h-screen': element({ 'min-height': '100vh' }),
@@ -85,6 +102,7 @@ export const STYLE_VOCABULARY = {
   'py-3': element({ 'padding-block': '.75rem' }),
   'pb-4': element({ 'padding-bottom': '1rem' }),
   'pl-5': element({ 'padding-left': '1.25rem' }),
+  'mr-2': element({ 'margin-right': '.5rem' }),
   'mb-2': element({ 'margin-bottom': '.5rem' }),
   'mb-6': element({ 'margin-bottom': '1.5rem' }),
   'mb-8': element({ 'margin-bottom': '2rem' }),
@@ -106,10 +124,12 @@ export const STYLE_VOCABULARY = {
   'whitespace-pre-wrap': element({ 'white-space': 'pre-wrap' }),
   'whitespace-nowrap': element({ 'white-space': 'nowrap' }),
   'list-disc': element({ 'list-style-type': 'disc' }),
+  'line-through': element({ 'text-decoration-line': 'line-through' }),
+  underline: element({ 'text-decoration-line': 'underline' }),
 
   // Colours
-  ...colourClasses('text-', 'color', ['white', 'gray-400', 'gray-500', 'gray-600', 'gray-700', 'slate-700', 'slate-800', 'blue-700', 'green-700', 'amber-800', 'red-800']),
-  ...colourClasses('bg-', 'background-color', ['white', 'black', 'gray-50', 'gray-100', 'gray-200', 'gray-300', 'gray-600', 'blue-600', 'green-500', 'red-500', 'amber-100', 'red-100']),
+  ...colourClasses('text-', 'color', ['white', 'gray-400', 'gray-500', 'gray-600', 'gray-700', 'slate-700', 'slate-800', 'blue-700', 'green-700', 'green-800', 'amber-800', 'red-800']),
+  ...colourClasses('bg-', 'background-color', ['white', 'black', 'gray-50', 'gray-100', 'gray-200', 'gray-300', 'gray-600', 'blue-600', 'green-500', 'red-500', 'amber-100', 'red-100', 'green-100']),
   'bg-opacity-50': { on: 'element', with: ['bg-black'], declarations: { 'background-color': 'rgb(0 0 0 / 50%)' } },
 
   // Borders and corners
@@ -118,6 +138,7 @@ export const STYLE_VOCABULARY = {
   'border-b': element({ 'border-bottom-style': 'solid', 'border-bottom-width': '1px' }),
   'border-gray-300': element({ 'border-color': PALETTE['gray-300'] }),
   'border-collapse': element({ 'border-collapse': 'collapse' }),
+  'table-fixed': element({ 'table-layout': 'fixed' }),
   'divide-y': children({
     'border-top-width': '0',
     'border-bottom-width': '1px',
