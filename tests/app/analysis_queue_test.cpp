@@ -16,8 +16,8 @@ namespace {
 
 // count texts of every level, each its own.
 std::vector<std::string> texts(int count) {
-    const char* forms[] = {"SELECT a FROM t WHERE id = ", "DELETE FROM t -- ", "DROP TABLE t", "UPDATE t SET a = ",
-                           "INSERT INTO t VALUES ('\u202e', "};
+    const char* forms[] = {"SELECT a FROM t WHERE id = ", "DELETE FROM t -- ", "DROP TABLE t",
+                           "UPDATE t SET a = ", "INSERT INTO t VALUES ('\u202e', "};
     std::vector<std::string> made;
     for (int i = 0; i < count; ++i) made.push_back(forms[i % 5] + std::to_string(i));
     return made;
