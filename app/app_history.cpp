@@ -89,8 +89,8 @@ json::JsonText App::DecisionHistoryRows(const std::string& tag, std::int64_t fir
 json::JsonText App::ExportDecisions(const std::string& filterJson, const std::string& format) {
     const bool csv = format == "csv";
     if (!csv && format != "jsonl")
-        failOperation("ExportDecisions Error: ", "no export format " + sqlite::quoteValue(format) +
-                                                     "; the formats are csv and jsonl");
+        failOperation("ExportDecisions Error: ",
+                      "no export format " + sqlite::quoteValue(format) + "; the formats are csv and jsonl");
     const std::optional<decisions::EntryFilter> filter =
         entryFilterOf("ExportDecisions", filterJson, store_.connectedPath());
     shell::Context* context = context_.load();
@@ -140,8 +140,8 @@ json::JsonText App::VerifyDecisionLog() {
         return jsonText({{"intact", true},
                          {"count", verification.count},
                          {"message", texts::decisionLogIntact(verification.count)}});
-    log::print("VerifyDecisionLog: entry " + std::to_string(verification.firstBadSeq) + " is bad: " +
-               std::string(decisions::faultWord(verification.fault)));
+    log::print("VerifyDecisionLog: entry " + std::to_string(verification.firstBadSeq) +
+               " is bad: " + std::string(decisions::faultWord(verification.fault)));
     return jsonText({{"intact", false},
                      {"seq", verification.firstBadSeq},
                      {"message", texts::decisionLogBroken(verification.firstBadSeq, verification.fault)}});

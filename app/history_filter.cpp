@@ -23,8 +23,8 @@ std::optional<std::int64_t> timeOf(const nlohmann::json& filter, const char* nam
     if (member == nullptr) return std::nullopt;
     // A whole number of milliseconds; a fraction or a number beyond 64 bits
     // names no instant the log holds.
-    const bool whole = member->is_number_integer() &&
-                       !(member->is_number_unsigned() && member->get<std::uint64_t>() > INT64_MAX);
+    const bool whole =
+        member->is_number_integer() && !(member->is_number_unsigned() && member->get<std::uint64_t>() > INT64_MAX);
     if (!whole) refuse(std::string("has a ") + name + " that is not a whole number of milliseconds: " + member->dump());
     return member->get<std::int64_t>();
 }

@@ -38,9 +38,8 @@ StoredEntry storedEntryOf(const EntryRow& row) {
 std::vector<std::int64_t> selectedSeqs(DecisionLog& log, const EntryFilter& filter) {
     sqlite::Connection& connection = log.connection();
     return asLogErrors(connection, [&] {
-        sqlite::Statement statement(connection,
-                                    std::string("SELECT d.seq FROM decision d ") + kFilterConditions +
-                                        "ORDER BY d.seq DESC");
+        sqlite::Statement statement(
+            connection, std::string("SELECT d.seq FROM decision d ") + kFilterConditions + "ORDER BY d.seq DESC");
         bindFilter(statement, filter);
         std::vector<std::int64_t> seqs;
         std::int64_t seq = 0;

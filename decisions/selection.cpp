@@ -33,7 +33,8 @@ std::string forEachSelected(DecisionLog& log, const EntryFilter& filter,
     sqlite::Connection& connection = log.connection();
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
-        std::string sql = std::string("SELECT ") + kEntryColumns + kSelectionJoin + kFilterConditions + "ORDER BY d.seq";
+        std::string sql =
+            std::string("SELECT ") + kEntryColumns + kSelectionJoin + kFilterConditions + "ORDER BY d.seq";
         sqlite::Statement statement(connection, sql);
         bindFilter(statement, filter);
         EntryRow row;

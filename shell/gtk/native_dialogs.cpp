@@ -178,9 +178,8 @@ std::optional<std::string> NativeDialogs::openFileDialog(const OpenFileDialogOpt
 std::optional<std::string> NativeDialogs::saveFileDialog(const SaveFileDialogOptions& options) {
     return ask<std::optional<std::string>>(
         [this, options]() -> std::optional<std::string> {
-            GtkFileChooserNative* native =
-                gtk_file_chooser_native_new(options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_SAVE,
-                                            gtkLabel("_Save"), gtkLabel("_Cancel"));
+            GtkFileChooserNative* native = gtk_file_chooser_native_new(
+                options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_SAVE, gtkLabel("_Save"), gtkLabel("_Cancel"));
             auto* chooser = GTK_FILE_CHOOSER(native);
             gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
             // Replacing a file that is there is the user's choice, asked by

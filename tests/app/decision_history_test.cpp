@@ -48,7 +48,7 @@ protected:
 
     // Connects a reviewed file, as the page does, and answers its path.
     std::string connectReviewedFile() {
-        const std::string file = makeDatabase("queue.db", testing::approvalTable("(1, 'SELECT 1', 0)"));
+        std::string file = makeDatabase("queue.db", testing::approvalTable("(1, 'SELECT 1', 0)"));
         EXPECT_TRUE(testing::openAsRequested(app, file));
         return file;
     }
@@ -119,39 +119,86 @@ TEST_P(HistoryFilter, SelectsItsEntriesNewestFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HistoryFilter,
-    ::testing::Values(
-        FilterCase{"Everything", [](const BatchTimes&) { return json::object(); }, {5, 4, 3, 2, 1}},
-        FilterCase{"EverythingSpelledOut",
-                   [](const BatchTimes&) {
-                       return json{{"action", nullptr},
-                                   {"fromMs", nullptr},
-                                   {"untilMs", nullptr},
-                                   {"text", ""},
-                                   {"onlyThisFile", false}};
-                   },
-                   {5, 4, 3, 2, 1}},
-        FilterCase{"Reject", [](const BatchTimes&) { return json{{"action", "reject"}}; }, {2}},
-        FilterCase{"ApproveAll", [](const BatchTimes&) { return json{{"action", "approve-all"}}; }, {4, 3}},
-        FilterCase{"ApproveAllButHighHasNone",
-                   [](const BatchTimes&) { return json{{"action", "approve-all-but-high"}}; },
-                   {}},
-        FilterCase{"FromIsInclusive", [](const BatchTimes& t) { return json{{"fromMs", t.c}}; }, {5, 4, 3}},
-        FilterCase{"UntilIsExclusive", [](const BatchTimes& t) { return json{{"untilMs", t.c}}; }, {2, 1}},
-        FilterCase{"OneBatchBetween",
-                   [](const BatchTimes& t) { return json{{"fromMs", t.b}, {"untilMs", t.c}}; },
-                   {2}},
-        FilterCase{"EmptyRange", [](const BatchTimes& t) { return json{{"fromMs", t.c}, {"untilMs", t.c}}; }, {}},
-        FilterCase{"AfterTheLast", [](const BatchTimes& t) { return json{{"fromMs", t.d + 1}}; }, {}},
-        FilterCase{"TextInTheReason", [](const BatchTimes&) { return json{{"text", "counted"}}; }, {2}},
-        FilterCase{"TextInTheQueryAsWritten", [](const BatchTimes&) { return json{{"text", "stock"}}; }, {2}},
-        FilterCase{"TextWithALikeWildcard", [](const BatchTimes&) { return json{{"text", "100%"}}; }, {3}},
-        FilterCase{"OnlyThisFile", [](const BatchTimes&) { return json{{"onlyThisFile", true}}; }, {5, 4, 3, 1}},
-        FilterCase{"OnlyThisFileAndAction",
-                   [](const BatchTimes&) { return json{{"onlyThisFile", true}, {"action", "approve"}}; },
-                   {5, 1}},
-        FilterCase{"OnlyThisFileAndText",
-                   [](const BatchTimes&) { return json{{"onlyThisFile", true}, {"text", "stock"}}; },
-                   {}}),
+    ::testing::Values(FilterCase{"Everything", [](const BatchTimes&) { return json::object(); }, {5, 4, 3, 2, 1}},
+                      FilterCase{"EverythingSpelledOut",
+                                 [](const BatchTimes&) {
+                                     return json{{"action", nullptr},
+                                                 {"fromMs", nullptr},
+                                                 {"untilMs", nullptr},
+                                                 {"text", ""},
+                                                 {"onlyThisFile", false}};
+                                 },
+                                 {5, 4, 3, 2, 1}},
+                      FilterCase{"Reject",
+                                 [](const BatchTimes&) {
+                                     return json{{"action", "reject"}};
+                                 },
+                                 {2}},
+                      FilterCase{"ApproveAll",
+                                 [](const BatchTimes&) {
+                                     return json{{"action", "approve-all"}};
+                                 },
+                                 {4, 3}},
+                      FilterCase{"ApproveAllButHighHasNone",
+                                 [](const BatchTimes&) {
+                                     return json{{"action", "approve-all-but-high"}};
+                                 },
+                                 {}},
+                      FilterCase{"FromIsInclusive",
+                                 [](const BatchTimes& t) {
+                                     return json{{"fromMs", t.c}};
+                                 },
+                                 {5, 4, 3}},
+                      FilterCase{"UntilIsExclusive",
+                                 [](const BatchTimes& t) {
+                                     return json{{"untilMs", t.c}};
+                                 },
+                                 {2, 1}},
+                      FilterCase{"OneBatchBetween",
+                                 [](const BatchTimes& t) {
+                                     return json{{"fromMs", t.b}, {"untilMs", t.c}};
+                                 },
+                                 {2}},
+                      FilterCase{"EmptyRange",
+                                 [](const BatchTimes& t) {
+                                     return json{{"fromMs", t.c}, {"untilMs", t.c}};
+                                 },
+                                 {}},
+                      FilterCase{"AfterTheLast",
+                                 [](const BatchTimes& t) {
+                                     return json{{"fromMs", t.d + 1}};
+                                 },
+                                 {}},
+                      FilterCase{"TextInTheReason",
+                                 [](const BatchTimes&) {
+                                     return json{{"text", "counted"}};
+                                 },
+                                 {2}},
+                      FilterCase{"TextInTheQueryAsWritten",
+                                 [](const BatchTimes&) {
+                                     return json{{"text", "stock"}};
+                                 },
+                                 {2}},
+                      FilterCase{"TextWithALikeWildcard",
+                                 [](const BatchTimes&) {
+                                     return json{{"text", "100%"}};
+                                 },
+                                 {3}},
+                      FilterCase{"OnlyThisFile",
+                                 [](const BatchTimes&) {
+                                     return json{{"onlyThisFile", true}};
+                                 },
+                                 {5, 4, 3, 1}},
+                      FilterCase{"OnlyThisFileAndAction",
+                                 [](const BatchTimes&) {
+                                     return json{{"onlyThisFile", true}, {"action", "approve"}};
+                                 },
+                                 {5, 1}},
+                      FilterCase{"OnlyThisFileAndText",
+                                 [](const BatchTimes&) {
+                                     return json{{"onlyThisFile", true}, {"text", "stock"}};
+                                 },
+                                 {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(HistoryFixture, RowsCarryTheEntryAndTheRiskOfItsQueryAPageAtATime) {
@@ -219,21 +266,26 @@ TEST_F(HistoryFixture, AHistoryNoLongerKeptFailsAndTheNewerOnesStay) {
 }
 
 TEST_F(HistoryFixture, MalformedFiltersFailSayingWhatIsWrong) {
-    for (const auto& [filter, named] : std::vector<std::pair<std::string, std::string>>{
-             {"", "not JSON"},
-             {"{\"action\": ", "not JSON"},
-             {"[]", "not a JSON object"},
-             {"{\"action\": \"delete\"}", "names no action"},
-             {"{\"action\": 1}", "names no action"},
-             {"{\"fromMs\": \"yesterday\"}", "fromMs"},
-             {"{\"untilMs\": 1.5}", "untilMs"},
-             {"{\"untilMs\": 18446744073709551615}", "untilMs"},
-             {"{\"text\": 5}", "text"},
-             {"{\"onlyThisFile\": \"yes\"}", "onlyThisFile"}}) {
-        const std::string failure = failureOf([&] { app.DecisionHistory(filter); });
-        EXPECT_NE(failure.find("history filter"), std::string::npos) << filter << ": " << failure;
-        EXPECT_NE(failure.find(named), std::string::npos) << filter << ": " << failure;
-        EXPECT_NE(failureOf([&] { app.ExportDecisions(filter, "csv"); }).find(named), std::string::npos) << filter;
+    struct Malformed {
+        std::string filter;
+        // What the failure names.
+        std::string named;
+    };
+    for (const Malformed& each : std::vector<Malformed>{{"", "not JSON"},
+                                                        {"{\"action\": ", "not JSON"},
+                                                        {"[]", "not a JSON object"},
+                                                        {"{\"action\": \"delete\"}", "names no action"},
+                                                        {"{\"action\": 1}", "names no action"},
+                                                        {"{\"fromMs\": \"yesterday\"}", "fromMs"},
+                                                        {"{\"untilMs\": 1.5}", "untilMs"},
+                                                        {"{\"untilMs\": 18446744073709551615}", "untilMs"},
+                                                        {"{\"text\": 5}", "text"},
+                                                        {"{\"onlyThisFile\": \"yes\"}", "onlyThisFile"}}) {
+        const std::string failure = failureOf([&] { app.DecisionHistory(each.filter); });
+        EXPECT_NE(failure.find("history filter"), std::string::npos) << each.filter << ": " << failure;
+        EXPECT_NE(failure.find(each.named), std::string::npos) << each.filter << ": " << failure;
+        EXPECT_NE(failureOf([&] { app.ExportDecisions(each.filter, "csv"); }).find(each.named), std::string::npos)
+            << each.filter;
     }
     EXPECT_NE(failureOf([&] { app.ExportDecisions("{}", "xlsx"); }).find("csv and jsonl"), std::string::npos);
     EXPECT_TRUE(dialogs.saveFileDialogs().empty()) << "no dialog for a call that cannot export";
@@ -241,12 +293,12 @@ TEST_F(HistoryFixture, MalformedFiltersFailSayingWhatIsWrong) {
 
 TEST_F(HistoryFixture, AnUnusableLogFailsEveryReadWithItsText) {
     std::filesystem::create_directory(logPath);  // a folder where the file should be
-    for (const auto& read : std::vector<std::function<void()>>{
-             [&] { app.DecisionHistory("{}"); }, [&] { app.VerifyDecisionLog(); },
-             [&] {
-                 dialogs.answerSaveFile({dir.file("out.csv"), {}});
-                 app.ExportDecisions("{}", "csv");
-             }}) {
+    for (const auto& read :
+         std::vector<std::function<void()>>{[&] { app.DecisionHistory("{}"); }, [&] { app.VerifyDecisionLog(); },
+                                            [&] {
+                                                dialogs.answerSaveFile({dir.file("out.csv"), {}});
+                                                app.ExportDecisions("{}", "csv");
+                                            }}) {
         EXPECT_EQ(failureOf(read).rfind("Karar günlüğü açılamadı: ", 0), 0u);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
@@ -387,8 +439,8 @@ TEST(DecisionLogBroken, SaysWhatIsWrongInTurkishDifferentlyForEachFault) {
     EXPECT_EQ(texts::decisionLogBroken(5, decisions::Fault::QueryChanged),
               "Günlük bozuk: ilk bozuk kayıt #5 (sorgu metni kayıtlı özetiyle eşleşmiyor; sorgu değiştirilmiş)");
     std::set<std::string> reasons;
-    const std::vector<decisions::Fault> faults{decisions::Fault::SequenceGap,  decisions::Fault::ChainBroken,
-                                               decisions::Fault::QueryChanged, decisions::Fault::EntryChanged,
+    const std::vector<decisions::Fault> faults{decisions::Fault::SequenceGap,   decisions::Fault::ChainBroken,
+                                               decisions::Fault::QueryChanged,  decisions::Fault::EntryChanged,
                                                decisions::Fault::TimeBackwards, decisions::Fault::Unreadable};
     for (decisions::Fault fault : faults) reasons.insert(texts::decisionLogBroken(1, fault));
     EXPECT_EQ(reasons.size(), faults.size());

@@ -50,7 +50,8 @@ void writeSampleLog(decisions::DecisionLog& log) {
 }
 
 std::vector<TamperCase> tamperCases() {
-    return {TamperCase{"ReasonChanged", runs("UPDATE decision SET reason = 'fine' WHERE seq = 3"), Fault::EntryChanged, 3},
+    return {
+        TamperCase{"ReasonChanged", runs("UPDATE decision SET reason = 'fine' WHERE seq = 3"), Fault::EntryChanged, 3},
         TamperCase{"ActionChanged", runs("UPDATE decision SET action = 'approve' WHERE seq = 7"), Fault::EntryChanged,
                    7},
         TamperCase{"RowIdChanged", runs("UPDATE decision SET row_id = X'35' WHERE seq = 4"), Fault::EntryChanged, 4},

@@ -228,8 +228,7 @@ TEST_F(NativeDialogsTest, SaveFileDialogAsksBeforeReplacingAFileThatIsThere) {
                 gtk_dialog_response(GTK_DIALOG(confirm), GTK_RESPONSE_ACCEPT);  // "Replace"
                 return;
             }
-            gtk_button_clicked(
-                GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)));
+            gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)));
         });
     EXPECT_TRUE(asked);
     ASSERT_TRUE(result.has_value());
