@@ -1,5 +1,6 @@
 #include "app/approval_store.hpp"
 
+#include <filesystem>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
@@ -207,6 +208,14 @@ std::shared_ptr<ConnectedFile> ApprovalStore::connectedFile() const {
 
 bool ApprovalStore::isConnected() const {
     return connectedFile() != nullptr;
+}
+
+std::optional<std::string> ApprovalStore::connectedPath() const {
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    if (!file) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(file->database().path(), error);
+    return (error ? std::filesystem::path(file->database().path()) : full).lexically_normal().string();
 }
 
 void ApprovalStore::close() {

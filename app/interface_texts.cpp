@@ -46,6 +46,42 @@ std::string decisionLogUnavailable(const std::string& reason) {
     return "Karar günlüğü açılamadı: " + reason;
 }
 
+std::string decisionsNotExported(const std::string& reason) {
+    return "Karar geçmişi dışa aktarılamadı: " + reason;
+}
+
+std::string decisionLogIntact(std::int64_t count) {
+    return "Günlük bütün: " + std::to_string(count) + " karar";
+}
+
+namespace {
+
+std::string_view faultText(decisions::Fault fault) {
+    switch (fault) {
+        case decisions::Fault::None:
+            break;
+        case decisions::Fault::SequenceGap:
+            return "sıra numarası bir öncekinin ardından gelmiyor; bir kayıt silinmiş ya da yeniden numaralanmış";
+        case decisions::Fault::ChainBroken:
+            return "önceki kaydın özeti tutmuyor; bir kayıt silinmiş, eklenmiş ya da yeri değiştirilmiş";
+        case decisions::Fault::QueryChanged:
+            return "sorgu metni kayıtlı özetiyle eşleşmiyor; sorgu değiştirilmiş";
+        case decisions::Fault::EntryChanged:
+            return "kaydın alanları kayıtlı özetini vermiyor; kayıt değiştirilmiş";
+        case decisions::Fault::TimeBackwards:
+            return "kaydın zamanı bir önceki kayıttan daha erken";
+        case decisions::Fault::Unreadable:
+            return "kaydın bir alanı günlüğün yazdığı biçimde okunamıyor";
+    }
+    return "kayıt bozuk";
+}
+
+}  // namespace
+
+std::string decisionLogBroken(std::int64_t seq, decisions::Fault fault) {
+    return "Günlük bozuk: ilk bozuk kayıt #" + std::to_string(seq) + " (" + std::string(faultText(fault)) + ")";
+}
+
 FindingText findingText(sqltext::Finding finding) {
     return kFindingTexts[static_cast<std::size_t>(finding)];
 }

@@ -15,16 +15,10 @@
 namespace velmarin::decisions {
 namespace {
 
-// Each condition holds when its parameter is left NULL, so one fixed
-// statement serves every filter and no input ever becomes SQL.
-constexpr const char* kSelectionTail =
-    ", o.outcome FROM decision d LEFT JOIN batch_outcome o ON o.batch_id = d.batch_id "
-    "WHERE (?1 IS NULL OR d.action = ?1) "
-    "AND (?2 IS NULL OR d.time_ms >= ?2) "
-    "AND (?3 IS NULL OR d.time_ms < ?3) "
-    "AND (?4 IS NULL OR instr(d.query, ?4) > 0 OR instr(d.reason, ?4) > 0) "
-    "AND (?5 IS NULL OR d.file_path = ?5) "
-    "ORDER BY d.seq";
+constexpr const char* kSelectionJoin =
+    ", o.outcome FROM decision d LEFT JOIN batch_outcome o ON o.batch_id = d.batch_id ";
+
+}  // namespace
 
 void bindFilter(sqlite::Statement& statement, const EntryFilter& filter) {
     if (filter.action) statement.bindText(1, actionWord(*filter.action));
@@ -34,14 +28,13 @@ void bindFilter(sqlite::Statement& statement, const EntryFilter& filter) {
     if (filter.filePath) statement.bindText(5, *filter.filePath);
 }
 
-}  // namespace
-
 std::string forEachSelected(DecisionLog& log, const EntryFilter& filter,
                             const std::function<void(const EntryRow&, std::string_view outcome)>& visit) {
     sqlite::Connection& connection = log.connection();
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
-        std::string sql = std::string("SELECT ") + kEntryColumns + kSelectionTail;
+        std::string sql =
+            std::string("SELECT ") + kEntryColumns + kSelectionJoin + kFilterConditions + "ORDER BY d.seq";
         sqlite::Statement statement(connection, sql);
         bindFilter(statement, filter);
         EntryRow row;

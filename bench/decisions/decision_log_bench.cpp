@@ -3,16 +3,20 @@
 // of a million pending rows alone, and the same approve-all preceded by
 // what logging it takes (the pending rows read, then appended to the log).
 // Every iteration works on fresh files, made while the clock is paused.
+// Then the history screen over a million entries: its selection and a page
+// of its rows.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/app.hpp"
 #include "app/approval_store.hpp"
 #include "decisions/decision_log.hpp"
 #include "log/log.hpp"
@@ -156,6 +160,55 @@ void ApproveAllWithLog(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     velmarin::log::setSink(std::move(previous));
 }
+
+// The history screen over a log of range(0) entries, all of the connected
+// file, made once: App's DecisionHistory with filter, then the first page
+// of rows (100) of what it selected, or the page at the middle with
+// middlePage.
+void History(benchmark::State& state, const std::string& filter, bool middlePage) {
+    Scratch scratch;
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    const std::string reviewed = pendingFile(scratch, 1);
+    const std::string logPath = scratch.freshPath("decisions.sqlite");
+    {
+        velmarin::decisions::BatchHeader header = approveAllHeader();
+        header.filePath = reviewed;
+        velmarin::decisions::DecisionLog(logPath).append(header, generatedRows(state.range(0)));
+    }
+    velmarin::App app(scratch.freshPath("recent"), logPath);
+    app.requestOpen(reviewed);
+    app.TakeOpenRequest();
+    std::int64_t selected = 0;
+    for (auto _ : state) {
+        const nlohmann::json listing = nlohmann::json::parse(*app.DecisionHistory(filter).text);
+        selected = listing["count"];
+        benchmark::DoNotOptimize(app.DecisionHistoryRows(listing["tag"], middlePage ? selected / 2 : 0, 100));
+    }
+    state.counters["selected"] = static_cast<double>(selected);
+    velmarin::log::setSink(std::move(previous));
+}
+
+BENCHMARK_CAPTURE(History, OnlyThisFile, R"({"onlyThisFile":true})", false)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(History, OnlyThisFileMiddlePage, R"({"onlyThisFile":true})", true)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(History, Everything, R"({})", false)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(History, ActionWithNoEntries, R"({"action":"reject","onlyThisFile":true})", false)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(History, TextInOneQuery, R"({"text":"customer_id = 777777 ","onlyThisFile":true})", false)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(History, TimeRange, R"({"fromMs":0,"untilMs":32503680000000,"onlyThisFile":true})", false)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 BENCHMARK(AppendToLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ApproveAllWithoutLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -117,6 +117,10 @@ std::optional<std::string> DesktopContext::openFileDialog(const OpenFileDialogOp
     return dialogs_.openFileDialog(options);
 }
 
+std::optional<std::string> DesktopContext::saveFileDialog(const SaveFileDialogOptions& options) {
+    return dialogs_.saveFileDialog(options);
+}
+
 void DesktopContext::messageDialog(const MessageDialogOptions& options) {
     dialogs_.messageDialog(options);
 }

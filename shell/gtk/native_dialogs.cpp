@@ -38,8 +38,8 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-void applyOptions(GtkFileChooser* chooser, const OpenFileDialogOptions& options) {
-    for (const FileFilter& each : options.filters) {
+void addFilters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+    for (const FileFilter& each : filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, each.displayName.c_str());
         for (const std::string& pattern : splitPatterns(each.pattern)) {
@@ -47,6 +47,10 @@ void applyOptions(GtkFileChooser* chooser, const OpenFileDialogOptions& options)
         }
         gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
     }
+}
+
+void applyOptions(GtkFileChooser* chooser, const OpenFileDialogOptions& options) {
+    addFilters(chooser, options.filters);
     gtk_file_chooser_set_show_hidden(chooser, options.showHiddenFiles);
     gtk_file_chooser_set_create_folders(chooser, options.canCreateDirectories);
     if (!options.defaultDirectory.empty()) {
@@ -134,10 +138,21 @@ int NativeDialogs::runModal(GtkDialog* dialog) {
     return response;
 }
 
+int NativeDialogs::runModal(GtkNativeDialog* dialog) {
+    openNative_.push_back(dialog);
+    const int response = gtk_native_dialog_run(dialog);
+    openNative_.erase(std::remove(openNative_.begin(), openNative_.end(), dialog), openNative_.end());
+    return response;
+}
+
 void NativeDialogs::dismissAll() {
     // Copied: each response makes its dialog's run() return and leave the list.
     for (GtkDialog* dialog : std::vector<GtkDialog*>(open_)) {
         gtk_dialog_response(dialog, GTK_RESPONSE_DELETE_EVENT);
+    }
+    // Hiding a native dialog aborts it: its run() returns with no response.
+    for (GtkNativeDialog* dialog : std::vector<GtkNativeDialog*>(openNative_)) {
+        gtk_native_dialog_hide(dialog);
     }
 }
 
@@ -155,6 +170,36 @@ std::optional<std::string> NativeDialogs::openFileDialog(const OpenFileDialogOpt
             gtk_widget_destroy(dialog);
             if (!accepted) return std::nullopt;
             if (!path) throw DialogFailure("the chosen file is not on a local file system");
+            return std::string(path.get());
+        },
+        std::nullopt);
+}
+
+std::optional<std::string> NativeDialogs::saveFileDialog(const SaveFileDialogOptions& options) {
+    return ask<std::optional<std::string>>(
+        [this, options]() -> std::optional<std::string> {
+            GtkFileChooserNative* native = gtk_file_chooser_native_new(
+                options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_SAVE, gtkLabel("_Save"), gtkLabel("_Cancel"));
+            auto* chooser = GTK_FILE_CHOOSER(native);
+            gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+            // Replacing a file that is there is the user's choice, asked by
+            // the dialog itself.
+            gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+            gtk_file_chooser_set_create_folders(chooser, TRUE);
+            addFilters(chooser, options.filters);
+            if (!options.defaultDirectory.empty()) {
+                gtk_file_chooser_set_current_folder(chooser, options.defaultDirectory.c_str());
+            }
+            if (!options.defaultFilename.empty()) {
+                gtk_file_chooser_set_current_name(chooser, options.defaultFilename.c_str());
+            }
+
+            const bool accepted = runModal(GTK_NATIVE_DIALOG(native)) == GTK_RESPONSE_ACCEPT;
+            const GCharPtr path(accepted ? gtk_file_chooser_get_filename(chooser) : nullptr);
+            gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(native));
+            g_object_unref(native);
+            if (!accepted) return std::nullopt;
+            if (!path) throw DialogFailure("the chosen place is not on a local file system");
             return std::string(path.get());
         },
         std::nullopt);

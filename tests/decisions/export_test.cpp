@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include "decisions/decision_log.hpp"
 #include "decisions/export.hpp"
 #include "sample_batches.hpp"
+#include "support/python_csv.hpp"
 #include "support/temp_dir.hpp"
 
 namespace velmarin {
@@ -26,25 +26,6 @@ using decisions::Action;
 using decisions::DecidedRow;
 using decisions::DecisionLog;
 using decisions::IdClass;
-
-// Every record of the CSV file at path as Python's csv module reads it.
-nlohmann::json readWithPython(const std::string& path) {
-    const std::string command =
-        "python3 -c 'import csv, json, sys; "
-        "print(json.dumps(list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))))' '" +
-        path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return nullptr;
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    if (pclose(pipe) != 0) return nullptr;
-    return nlohmann::json::parse(output);
-}
-
-bool hasPython() {
-    return std::system("python3 -c 'import csv' >/dev/null 2>&1") == 0;
-}
 
 const std::vector<std::string> kAwkwardTexts{
     "-- drop the old rows\nDELETE FROM t WHERE note = \"x, y\"",
@@ -60,7 +41,7 @@ const std::vector<std::string> kAwkwardTexts{
 };
 
 TEST(CsvExport, ReadsBackThroughPythonsCsvModule) {
-    if (!hasPython()) GTEST_SKIP() << "python3 is not installed";
+    if (!testing::hasPython()) GTEST_SKIP() << "python3 is not installed";
     testing::TempDir dir;
     DecisionLog log(dir.file("decisions.sqlite"));
     std::vector<DecidedRow> rows;
@@ -70,7 +51,7 @@ TEST(CsvExport, ReadsBackThroughPythonsCsvModule) {
 
     const std::string csvPath = dir.file("export.csv");
     EXPECT_EQ(decisions::exportCsv(log, {}, csvPath), static_cast<std::int64_t>(kAwkwardTexts.size() + 1));
-    nlohmann::json records = readWithPython(csvPath);
+    nlohmann::json records = testing::readWithPython(csvPath);
     ASSERT_TRUE(records.is_array());
     ASSERT_EQ(records.size(), kAwkwardTexts.size() + 3);  // header, entries, chain head
 

@@ -160,6 +160,89 @@ TEST_F(NativeDialogsTest, OpenFileDialogGivesTheChosenFile) {
     EXPECT_EQ(std::filesystem::path(*result), std::filesystem::path(chosen));
 }
 
+SaveFileDialogOptions exportOptions(const std::string& folder = {}) {
+    SaveFileDialogOptions options;
+    options.title = "Karar Geçmişini Dışa Aktar";
+    options.defaultDirectory = folder;
+    options.defaultFilename = "karar-gecmisi.csv";
+    options.filters = {{"CSV Dosyaları", "*.csv"}};
+    return options;
+}
+
+// Without a desktop portal the native chooser shows GTK's own dialog, which
+// the tests answer as a user would.
+TEST_F(NativeDialogsTest, SaveFileDialogShowsTitleSuggestedNameReplaceCheckAndFilterAndCancelGivesNoPath) {
+    dialogs.setOwner(owner);
+    const SaveFileDialogOptions options = exportOptions();
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
+        [&] { return dialogs.saveFileDialog(options); }, isFileChooser,
+        [&](GtkWindow* dialog) {
+            auto* chooser = GTK_FILE_CHOOSER(dialog);
+            EXPECT_STREQ(gtk_window_get_title(dialog), "Karar Geçmişini Dışa Aktar");
+            EXPECT_TRUE(gtk_window_get_modal(dialog));
+            EXPECT_EQ(gtk_window_get_transient_for(dialog), owner);
+            EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SAVE);
+            EXPECT_TRUE(gtk_file_chooser_get_do_overwrite_confirmation(chooser));
+            gchar* name = gtk_file_chooser_get_current_name(chooser);
+            EXPECT_STREQ(name, "karar-gecmisi.csv");
+            g_free(name);
+            GSList* filters = gtk_file_chooser_list_filters(chooser);
+            EXPECT_EQ(g_slist_length(filters), 1u);
+            if (filters != nullptr) {
+                auto* filter = GTK_FILE_FILTER(filters->data);
+                EXPECT_STREQ(gtk_file_filter_get_name(filter), "CSV Dosyaları");
+                EXPECT_EQ(patternsOf(filter), (std::vector<std::string>{"*.csv"}));
+            }
+            g_slist_free(filters);
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+    EXPECT_EQ(result, std::nullopt);
+}
+
+TEST_F(NativeDialogsTest, SaveFileDialogGivesTheSuggestedNameInTheChosenFolder) {
+    testing::TempDir dir;
+    const SaveFileDialogOptions options = exportOptions(dir.path().string());
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
+        [&] { return dialogs.saveFileDialog(options); }, isFileChooser,
+        [&](GtkWindow* dialog) {
+            // The save button, as a user clicks it.
+            GtkWidget* save = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+            ASSERT_NE(save, nullptr);
+            gtk_button_clicked(GTK_BUTTON(save));
+        });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(std::filesystem::path(*result), dir.path() / "karar-gecmisi.csv");
+}
+
+TEST_F(NativeDialogsTest, SaveFileDialogAsksBeforeReplacingAFileThatIsThere) {
+    testing::TempDir dir;
+    std::ofstream(dir.file("karar-gecmisi.csv")) << "an older export";
+    const SaveFileDialogOptions options = exportOptions(dir.path().string());
+    bool asked = false;
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
+        [&] { return dialogs.saveFileDialog(options); }, isFileChooser,
+        [&](GtkWindow* dialog) {
+            if (GtkWindow* confirm = shownToplevel(isMessageBox)) {
+                asked = true;
+                EXPECT_EQ(gtk_window_get_transient_for(confirm), dialog);
+                gtk_dialog_response(GTK_DIALOG(confirm), GTK_RESPONSE_ACCEPT);  // "Replace"
+                return;
+            }
+            gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT)));
+        });
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(std::filesystem::path(*result), dir.path() / "karar-gecmisi.csv");
+}
+
+TEST_F(NativeDialogsTest, DismissAllEndsAnOpenSaveDialogAsCancelled) {
+    dialogs.setOwner(owner);
+    const SaveFileDialogOptions options = exportOptions();
+    std::optional<std::string> result = exchange<std::optional<std::string>>(
+        [&] { return dialogs.saveFileDialog(options); }, isFileChooser, [&](GtkWindow*) { dialogs.dismissAll(); });
+    EXPECT_EQ(result, std::nullopt);
+}
+
 struct MessageCase {
     const char* name;
     MessageDialogType type;

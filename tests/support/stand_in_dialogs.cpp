@@ -7,6 +7,11 @@ void StandInDialogs::answerOpenFile(OpenFileAnswer answer) {
     answer_ = std::move(answer);
 }
 
+void StandInDialogs::answerSaveFile(OpenFileAnswer answer) {
+    std::lock_guard lock(mutex_);
+    saveAnswer_ = std::move(answer);
+}
+
 void StandInDialogs::reportOpenFile(OpenFileReport report) {
     std::lock_guard lock(mutex_);
     reportOpenFile_ = std::move(report);
@@ -58,12 +63,26 @@ void StandInDialogs::show(const Options& options, std::vector<Options>& asked,
     changed_.notify_all();
 }
 
+namespace {
+
+std::optional<std::string> given(const OpenFileAnswer& answer) {
+    if (!answer.failure.empty()) throw shell::DialogFailure(answer.failure);
+    if (answer.path.empty()) return std::nullopt;
+    return answer.path;
+}
+
+}  // namespace
+
 std::optional<std::string> StandInDialogs::openFileDialog(const shell::OpenFileDialogOptions& options) {
     show(options, openFileDialogs_, reportOpenFile_);
     std::lock_guard lock(mutex_);
-    if (!answer_.failure.empty()) throw shell::DialogFailure(answer_.failure);
-    if (answer_.path.empty()) return std::nullopt;
-    return answer_.path;
+    return given(answer_);
+}
+
+std::optional<std::string> StandInDialogs::saveFileDialog(const shell::SaveFileDialogOptions& options) {
+    show(options, saveFileDialogs_, std::function<void(const shell::SaveFileDialogOptions&)>{});
+    std::lock_guard lock(mutex_);
+    return given(saveAnswer_);
 }
 
 void StandInDialogs::messageDialog(const shell::MessageDialogOptions& options) {
@@ -73,6 +92,11 @@ void StandInDialogs::messageDialog(const shell::MessageDialogOptions& options) {
 std::vector<shell::OpenFileDialogOptions> StandInDialogs::openFileDialogs() const {
     std::lock_guard lock(mutex_);
     return openFileDialogs_;
+}
+
+std::vector<shell::SaveFileDialogOptions> StandInDialogs::saveFileDialogs() const {
+    std::lock_guard lock(mutex_);
+    return saveFileDialogs_;
 }
 
 std::vector<shell::MessageDialogOptions> StandInDialogs::messageDialogs() const {

@@ -69,6 +69,7 @@ void makeFile(const std::string& path, const std::string& journalMode) {
 class SilentContext : public shell::Context {
 public:
     std::optional<std::string> openFileDialog(const shell::OpenFileDialogOptions&) override { return std::nullopt; }
+    std::optional<std::string> saveFileDialog(const shell::SaveFileDialogOptions&) override { return std::nullopt; }
     void messageDialog(const shell::MessageDialogOptions&) override {}
 };
 

@@ -17,6 +17,7 @@
 
 #include "app/approval_store.hpp"
 #include "app/decision_journal.hpp"
+#include "app/kept_histories.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
 #include "json/json_text.hpp"
@@ -92,6 +93,30 @@ public:
     // code to {"title","sentence"}, in Turkish.
     json::JsonText FindingTexts();
 
+    // The decision history, read from the decision log. A log that cannot
+    // be opened fails each of them with its text ("Karar günlüğü açılamadı:
+    // ...").
+    //
+    // The entries filterJson selects (see HistoryFilter; "onlyThisFile"
+    // selects the connected file's, and nothing while none is connected),
+    // newest first, kept under a tag for DecisionHistoryRows: JSON text
+    // {"tag","count"}. Malformed filter text fails.
+    json::JsonText DecisionHistory(const std::string& filterJson);
+    // Entries first to first + count - 1 of the history kept under tag, as
+    // historyRowsJson writes them; cut short at its end. Fails when that
+    // history is no longer kept: two newer ones have replaced it.
+    json::JsonText DecisionHistoryRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    // Writes the entries filterJson selects to a file the user picks in the
+    // save dialog, as format "csv" or "jsonl" (see decisions/export.hpp):
+    // JSON text {"written":N,"path":"..."}, or {"cancelled":true} when the
+    // user picked none. A file that cannot be written fails, with the file
+    // that was there left as it was.
+    json::JsonText ExportDecisions(const std::string& filterJson, const std::string& format);
+    // Checks the whole log (decisions::verify): JSON text
+    // {"intact":true,"count":N,"message":"..."} or
+    // {"intact":false,"seq":N,"message":"..."}, the message in Turkish.
+    json::JsonText VerifyDecisionLog();
+
     // The remembered files, newest first, as JSON text: an array of
     // {"path","name","folder","exists"} objects.
     json::JsonText GetRecentFiles();
@@ -119,6 +144,7 @@ private:
     ApprovalStore store_;
     RecentFiles recentFiles_;
     DecisionJournal journal_{""};
+    KeptHistories histories_;
     // What requestOpen and pageRestored left for TakeOpenRequest.
     std::mutex openRequestMutex_;
     std::optional<std::string> requestedPath_;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ public:
     // throws ConnectionFailed.
     void connect(const std::string& path);
     bool isConnected() const;
+    // The connected file's full path (absolute, without "." or ".." parts),
+    // or nothing while no file is connected.
+    std::optional<std::string> connectedPath() const;
     // Ends every statement running on the connected file at once, a wait for
     // another process's lock included, and closes it; later calls fail.
     void close();

@@ -2,14 +2,17 @@
 // The Turkish texts the process shows the user itself, outside the page:
 // the window's title, the open-file dialog and its failure, the connection
 // error, the error box when the page's renderer is lost and the desktop
-// notification of new queries; and the texts of the findings of a query's
+// notification of new queries, the export of the decision history and the
+// verification of its log; and the texts of the findings of a query's
 // analysis, which the page is sent with their codes. The page's other texts
 // live in the page.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "decisions/verification.hpp"
 #include "sqltext/finding.hpp"
 
 namespace velmarin::texts {
@@ -40,6 +43,24 @@ std::string newQueriesWaiting(std::size_t count);
 // The decision log could not be opened, for reason (SQLite's text); no
 // decision is made while it cannot.
 std::string decisionLogUnavailable(const std::string& reason);
+
+// The save dialog of an export of the decision history, the name it
+// suggests (the stem, followed by ".csv" or ".jsonl") and its filters.
+inline constexpr std::string_view kExportDecisionsTitle = "Karar Geçmişini Dışa Aktar";
+inline constexpr std::string_view kExportFileStem = "karar-gecmisi";
+inline constexpr std::string_view kCsvFilesFilter = "CSV Dosyaları";
+inline constexpr std::string_view kJsonLinesFilesFilter = "JSON Lines Dosyaları";
+// The save dialog could not hand over the chosen place (one that is not on
+// this computer's file system, for instance).
+inline constexpr std::string_view kExportPlaceUnusable =
+    "Seçilen konuma yazılamıyor. Bu bilgisayarda bir klasör seçin.";
+// The export could not be written, for reason; no file is left half written.
+std::string decisionsNotExported(const std::string& reason);
+
+// What the verification of the decision log found: the log whole with its
+// count of entries, or the first bad entry's seq and what is wrong with it.
+std::string decisionLogIntact(std::int64_t count);
+std::string decisionLogBroken(std::int64_t seq, decisions::Fault fault);
 
 // A finding's short title, and a sentence that says what it means.
 struct FindingText {

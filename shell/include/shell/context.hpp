@@ -27,7 +27,14 @@ struct OpenFileDialogOptions {
     bool treatPackagesAsDirectories = false;
 };
 
-// The open-file dialog itself failed (not the user's cancel); what() says why.
+struct SaveFileDialogOptions {
+    std::string title;
+    std::string defaultDirectory;  // empty: the toolkit's choice
+    std::string defaultFilename;   // the name suggested in the name field
+    std::vector<FileFilter> filters;
+};
+
+// A file dialog itself failed (not the user's cancel); what() says why.
 class DialogFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -44,11 +51,15 @@ struct MessageDialogOptions {
 class Context {
 public:
     virtual ~Context() = default;
-    // Both block the calling thread until the user has closed the dialog.
+    // The dialogs block the calling thread until the user has closed the dialog.
     // They may be called from any thread; the shell runs the dialog on its
     // main thread. The open-file dialog answers the chosen path, or nothing
     // when the user cancelled; it throws DialogFailure when it failed.
     virtual std::optional<std::string> openFileDialog(const OpenFileDialogOptions& options) = 0;
+    // The save-file dialog answers the path to write, which the user has
+    // agreed to replace if a file is there, or nothing when the user
+    // cancelled; it throws DialogFailure when it failed.
+    virtual std::optional<std::string> saveFileDialog(const SaveFileDialogOptions& options) = 0;
     virtual void messageDialog(const MessageDialogOptions& options) = 0;
 
     // What the desktop around the window is told; any thread, never blocks.

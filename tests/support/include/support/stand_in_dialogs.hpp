@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs the tests hand the application instead of native ones: the
-// open-file dialog answers what the test set, every dialog asked for is
+// open-file and save-file dialogs answer what the test set, every dialog asked for is
 // recorded, and a test may hold the dialogs open or hear of each as it opens.
 
 #include <chrono>
@@ -16,8 +16,9 @@
 
 namespace velmarin::testing {
 
-// What the stand-in's open-file dialog answers: the chosen path (empty: the
-// user cancelled), or, when failure is set, it fails with that text.
+// What the stand-in's open-file or save-file dialog answers: the chosen path
+// (empty: the user cancelled), or, when failure is set, it fails with that
+// text.
 struct OpenFileAnswer {
     std::string path;
     std::string failure;
@@ -30,6 +31,8 @@ public:
 
     // What the next open-file dialogs answer (the default: cancelled).
     void answerOpenFile(OpenFileAnswer answer);
+    // What the next save-file dialogs answer (the default: cancelled).
+    void answerSaveFile(OpenFileAnswer answer);
 
     // Called on the asking thread as each dialog opens, before it answers.
     // Set them before the dialogs can be asked for.
@@ -47,11 +50,13 @@ public:
     bool waitUntilClosed(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     std::optional<std::string> openFileDialog(const shell::OpenFileDialogOptions& options) override;
+    std::optional<std::string> saveFileDialog(const shell::SaveFileDialogOptions& options) override;
     void messageDialog(const shell::MessageDialogOptions& options) override;
     void newArrivals(std::size_t count) override;
 
     // What was asked for, in order, of each kind.
     std::vector<shell::OpenFileDialogOptions> openFileDialogs() const;
+    std::vector<shell::SaveFileDialogOptions> saveFileDialogs() const;
     std::vector<shell::MessageDialogOptions> messageDialogs() const;
     // The counts of new items the application told of, in order.
     std::vector<std::size_t> arrivals() const;
@@ -64,12 +69,14 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     OpenFileAnswer answer_;
+    OpenFileAnswer saveAnswer_;
     OpenFileReport reportOpenFile_;
     MessageReport reportMessage_;
     bool held_ = false;
     std::size_t opened_ = 0;
     std::size_t closed_ = 0;
     std::vector<shell::OpenFileDialogOptions> openFileDialogs_;
+    std::vector<shell::SaveFileDialogOptions> saveFileDialogs_;
     std::vector<shell::MessageDialogOptions> messageDialogs_;
     std::vector<std::size_t> arrivals_;
 };

@@ -32,6 +32,7 @@ public:
     DesktopContext& operator=(const DesktopContext&) = delete;
 
     std::optional<std::string> openFileDialog(const OpenFileDialogOptions& options) override;
+    std::optional<std::string> saveFileDialog(const SaveFileDialogOptions& options) override;
     void messageDialog(const MessageDialogOptions& options) override;
     void fileConnected(const std::string& path) override;
     void newArrivals(std::size_t count) override;

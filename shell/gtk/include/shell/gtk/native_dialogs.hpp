@@ -1,5 +1,6 @@
 #pragma once
-// The shell's context on GTK: the native open-file and message dialogs. They
+// The shell's context on GTK: the native open-file, save-file and message
+// dialogs. They
 // may be asked for from any thread; each runs on the main thread while the
 // caller waits for the user. Once the window closes, every dialog is answered
 // at once as if cancelled, so no thread stays waiting for one.
@@ -16,6 +17,7 @@
 
 using GtkWindow = struct _GtkWindow;
 using GtkDialog = struct _GtkDialog;
+using GtkNativeDialog = struct _GtkNativeDialog;
 
 namespace velmarin::shell::gtk {
 
@@ -32,6 +34,9 @@ public:
     void setOwner(GtkWindow* owner) { owner_ = owner; }
 
     std::optional<std::string> openFileDialog(const OpenFileDialogOptions& options) override;
+    // GTK's native file chooser: the desktop's own dialog through its portal
+    // where there is one, GTK's dialog otherwise.
+    std::optional<std::string> saveFileDialog(const SaveFileDialogOptions& options) override;
     void messageDialog(const MessageDialogOptions& options) override;
 
     // Main thread: ends every dialog still open as if it had been cancelled,
@@ -57,12 +62,14 @@ private:
     template <class Result>
     Result ask(std::function<Result()> show, Result cancelled);
     int runModal(GtkDialog* dialog);
+    int runModal(GtkNativeDialog* dialog);
 
     const std::shared_ptr<Gate> gate_;
 
     // Main thread only.
     GtkWindow* owner_ = nullptr;
     std::vector<GtkDialog*> open_;
+    std::vector<GtkNativeDialog*> openNative_;
 };
 
 // The single patterns of a filter's pattern text ("*.db;*.sqlite"), without
