@@ -12,6 +12,9 @@ std::optional<std::string> DecisionJournal::openFailure() {
 
 std::optional<std::string> DecisionJournal::openLocked() {
     if (log_) return std::nullopt;
+    // SQLite would open an empty path as a temporary database: a log that
+    // keeps nothing.
+    if (path_.empty()) return texts::decisionLogUnavailable("no file was named for the decision log");
     try {
         log_ = std::make_unique<decisions::DecisionLog>(path_);
         return std::nullopt;

@@ -34,7 +34,3 @@ export const TakeOpenRequest = operation('TakeOpenRequest');
 export const SetApprovalWithReason = operation('SetApprovalWithReason');
 export const SetApprovalOfIdBytesWithReason = operation('SetApprovalOfIdBytesWithReason');
 export const DecisionLogState = operation('DecisionLogState');
-export const DecisionHistory = operation('DecisionHistory');
-export const DecisionHistoryRows = operation('DecisionHistoryRows');
-export const ExportDecisions = operation('ExportDecisions');
-export const VerifyDecisionLog = operation('VerifyDecisionLog');
