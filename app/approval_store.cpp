@@ -1,6 +1,8 @@
 #include "app/approval_store.hpp"
 
+#include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "app/content_tag.hpp"
 #include "app/kept_listing.hpp"
 #include "app/listed_id.hpp"
+#include "app/logged_decision.hpp"
 #include "log/log.hpp"
 #include "sqlite/conversions.hpp"
 #include "sqltext/analysis.hpp"
@@ -95,29 +98,6 @@ std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFi
     return nullptr;
 }
 
-// Runs body(transaction) in one transaction that holds the write lock from
-// its start, and commits it. A failure to begin or of the body is logged as
-// "<name> Error: %v", one to commit as "<name> Commit Error: %v"; either way
-// the transaction is rolled back (a commit that meets a lock leaves it open)
-// and OperationFailed is thrown.
-template <class Body>
-void writeInTransaction(sqlite::Database& database, const std::string& name, Body body) {
-    std::optional<sqlite::Transaction> transaction;
-    try {
-        transaction.emplace(database.begin());
-        body(*transaction);
-    } catch (const sqlite::Error& error) {
-        if (transaction) transaction->rollback();
-        failOperation(name + " Error: ", errorTextOf(error));
-    }
-    try {
-        transaction->commit();
-    } catch (const sqlite::Error& error) {
-        transaction->rollback();
-        failOperation(name + " Commit Error: ", errorTextOf(error));
-    }
-}
-
 // Whether any pending row listed under id holds a text of high risk, read
 // with texts (the listed rows' query texts).
 bool holdsHighRisk(sqlite::Statement& texts, const std::string& id, sqltext::Analyser& analyser) {
@@ -132,17 +112,41 @@ bool holdsHighRisk(sqlite::Statement& texts, const std::string& id, sqltext::Ana
     return high;
 }
 
-// Approves, in one transaction on database, the rows listed under each of
+// The file's full path: absolute, with symbolic links resolved where they
+// exist, so that the log records one file under one path however it was
+// named.
+std::string fullPathOf(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    std::filesystem::path full = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : full).string();
+}
+
+}  // namespace
+
+std::size_t ApprovalStore::decide(ConnectedFile& file, const std::string& name, decisions::Action action,
+                                  const std::string& reason,
+                                  const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
+    const DecisionRequest request{name, action, reason, file.filePath()};
+    return decideLogged(file.database(), journal_, request, change, observeSteps_).size();
+}
+
+// Approves, in one transaction on the file, the rows listed under each of
 // ids that are still pending; with keepHighPending, an id whose pending rows
 // hold a high-risk text now is passed over.
-void approveIds(sqlite::Database& database, const std::vector<std::string>& ids, bool keepHighPending = false) {
+void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids, decisions::Action action,
+                               bool keepHighPending) {
     // Only rows a listing can show: pending, and with a query text.
     static const std::string kListedRows = std::string(kListedIdCondition) + " AND approved = 0 AND query IS NOT NULL";
-    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " + kListedRows;
+    static const std::string kApproveListed =
+        "UPDATE Approval SET approved = 1 WHERE " + kListedRows + " RETURNING id, query";
     static const std::string kListedTexts = "SELECT query FROM Approval WHERE " + kListedRows;
     std::size_t unmatched = 0;
     std::size_t high = 0;
-    writeInTransaction(database, "ApproveListed", [&](sqlite::Transaction& transaction) {
+    decide(file, "ApproveListed", action, {}, [&](sqlite::Transaction& transaction) {
+        unmatched = high = 0;
+        std::vector<decisions::DecidedRow> decided;
         sqlite::Statement statement = transaction.prepare(kApproveListed);
         sqlite::Statement texts = transaction.prepare(kListedTexts);
         sqltext::Analyser analyser;
@@ -155,9 +159,11 @@ void approveIds(sqlite::Database& database, const std::vector<std::string>& ids,
             }
             statement.reset();
             bindListedId(statement, id);
-            statement.step();
-            if (transaction.changes() == 0) ++unmatched;
+            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
+            if (rows.empty()) ++unmatched;
+            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
         }
+        return decided;
     });
     if (high != 0)
         log::print("ApproveListed: " + std::to_string(high) + " of " + std::to_string(ids.size()) +
@@ -167,8 +173,6 @@ void approveIds(sqlite::Database& database, const std::vector<std::string>& ids,
         log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
                    std::to_string(ids.size()) + " ids");
 }
-
-}  // namespace
 
 void ApprovalStore::connect(const std::string& filePath) {
     log::print("Attempting to connect to SQLite at: " + filePath);
@@ -192,12 +196,18 @@ void ApprovalStore::connect(const std::string& filePath) {
     log::print("DB Connected successfully.");
     // Calls that loaded the previous file keep it, with its listings, until
     // they finish; its handle is closed when the last of them lets it go.
-    auto file = std::make_shared<ConnectedFile>(std::move(handle));
+    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath));
+    if (journal_ != nullptr) settleOpenDecisions(file->database(), *journal_, file->filePath());
     {
         std::lock_guard lock(connectedMutex_);
         connected_.swap(file);
     }
     // file now holds the previous one, closed here unless a call still uses it.
+}
+
+std::string ApprovalStore::connectedPath() const {
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    return file ? file->filePath() : std::string();
 }
 
 std::shared_ptr<ConnectedFile> ApprovalStore::connectedFile() const {
@@ -265,38 +275,40 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
     }
 }
 
-void ApprovalStore::setApproval(const std::string& id, bool approve) {
+void ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return;
 
-    static const std::string kApprove = "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition);
-    static const std::string kDelete = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition);
-    std::int64_t changed = 0;
-    try {
-        sqlite::PooledConnection connection = file->database().acquire();
-        sqlite::Statement statement(*connection, approve ? kApprove : kDelete);
-        bindListedId(statement, id);
-        statement.step();
-        changed = connection->changes();
-    } catch (const sqlite::Error& error) {
-        failOperation(approve ? "Update Error: " : "Delete Error: ", errorTextOf(error));
-    }
+    static const std::string kApprove =
+        "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
+    static const std::string kDelete =
+        "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
+    const std::size_t changed = decide(*file, approve ? "Update" : "Delete",
+                                       approve ? decisions::Action::Approve : decisions::Action::Reject, reason,
+                                       [&](sqlite::Transaction& transaction) {
+                                           sqlite::Statement statement = transaction.prepare(approve ? kApprove : kDelete);
+                                           bindListedId(statement, id);
+                                           return returnedRows(statement);
+                                       });
     if (changed == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
 }
 
-void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve) {
+void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason) {
     std::optional<std::string> id = bytesOfHex(idHex);
     if (!id)
         failOperation(approve ? "Update Error: " : "Delete Error: ",
                       "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
-    setApproval(*id, approve);
+    setApproval(*id, approve, reason);
 }
 
 void ApprovalStore::approveAll() {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return;
-    writeInTransaction(file->database(), "ApproveAll", [](sqlite::Transaction& transaction) {
-        transaction.execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
+    // A row without an id is never listed, and is left as it is.
+    decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
+        sqlite::Statement statement = transaction.prepare(
+            "UPDATE Approval SET approved = 1 WHERE approved = 0 AND id IS NOT NULL RETURNING id, query");
+        return returnedRows(statement);
     });
 }
 
@@ -307,7 +319,7 @@ void ApprovalStore::approveListing(const std::string& tag) {
     const std::shared_ptr<const KeptListing> listing =
         keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveIds(file->database(), listedIds(*listing));
+    approveIds(*file, listedIds(*listing), decisions::Action::ApproveAll, false);
 }
 
 void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
@@ -315,11 +327,12 @@ void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<const KeptListing> listing =
         keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveIds(file->database(), listedIdsBelow(*listing, sqltext::Level::High), true);
+    approveIds(*file, listedIdsBelow(*listing, sqltext::Level::High), decisions::Action::ApproveAllButHigh, true);
 }
 
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) approveIds(file->database(), ids);
+    if (const std::shared_ptr<ConnectedFile> file = connectedFile())
+        approveIds(*file, ids, decisions::Action::ApproveAll, false);
 }
 
 }  // namespace velmarin

@@ -20,9 +20,12 @@ namespace velmarin {
 
 class ConnectedFile {
 public:
-    explicit ConnectedFile(std::shared_ptr<sqlite::Database> database);
+    // filePath: the file's full path, under which the decision log records
+    // its decisions.
+    ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath);
 
     sqlite::Database& database() const noexcept { return *database_; }
+    const std::string& filePath() const noexcept { return filePath_; }
 
     // The tag of a listing made on this file whose text's contentHash is
     // hash: equal texts listed here get equal tags, and different ones from
@@ -52,6 +55,7 @@ public:
 
 private:
     const std::shared_ptr<sqlite::Database> database_;
+    const std::string filePath_;
     // Mixed into every tag; different for every connected file.
     const std::uint64_t tagKey_;
 };
