@@ -43,6 +43,8 @@ struct RangedRows {
     RiskMemo* risks;
     std::vector<sqltext::Level>& levels;
     RiskTexts riskTexts;
+    // Null, or when it has no approvals, for a listing without the marks.
+    const ApprovalCheck* approvals;
 };
 
 // Starts a row's object; a ranged listing is told where its "{" is.
@@ -58,6 +60,29 @@ void appendRisk(json::JsonBuffer& out, RangedRows* ranged, std::string_view quer
     const sqltext::Analysis analysis = ranged->risks->analysisOf(query);
     ranged->levels.push_back(analysis.level);
     out.appendRaw(ranged->riskTexts.of(analysis));
+}
+
+// Ends an approved row with the text its latest approval approved, when its
+// text differs now.
+void appendApprovalChange(json::JsonBuffer& out, const ApprovalCheck& check, const ApprovedTexts::Approval* approval,
+                          std::string_view query) {
+    if (approval == nullptr || contentHash(query) == approval->textHash) return;
+    out.appendRaw(R"(,"changedAfterApproval":true,"approvedText":)");
+    out.appendString(check.approvedText(approval->seq));
+}
+
+// The storage class of column 0, the id, of the current row.
+decisions::IdClass idClassOf(sqlite3_stmt* statement) {
+    switch (sqlite3_column_type(statement, 0)) {
+        case SQLITE_INTEGER:
+            return decisions::IdClass::Integer;
+        case SQLITE_FLOAT:
+            return decisions::IdClass::Real;
+        case SQLITE_TEXT:
+            return decisions::IdClass::Text;
+        default:
+            return decisions::IdClass::Blob;
+    }
 }
 
 // The row as nearly every listed row is stored: an INTEGER id, a TEXT query
@@ -88,6 +113,9 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows*
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(sqlite3_value_int64(approved));
     appendRisk(out, ranged, queryText);
+    if (ranged != nullptr && ranged->approvals != nullptr)
+        appendApprovalChange(out, *ranged->approvals, ranged->approvals->approvals.ofInteger(sqlite3_value_int64(id)),
+                             queryText);
     out.appendRaw('}');
     return true;
 }
@@ -112,16 +140,20 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(approved);
     appendRisk(out, ranged, query.view());
+    if (ranged != nullptr && ranged->approvals != nullptr)
+        appendApprovalChange(out, *ranged->approvals,
+                             ranged->approvals->approvals.of(idClassOf(statement.handle()), id.view()), query.view());
     out.appendRaw('}');
 }
 
 }  // namespace
 
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
-                        RiskMemo* risks) {
+                        RiskMemo* risks, const ApprovalCheck* approvals) {
     std::vector<std::size_t> rowStarts;
     std::vector<sqltext::Level> rowLevels;
-    RangedRows rangedRows{rowStarts, risks, rowLevels, {}};
+    RangedRows rangedRows{rowStarts, risks, rowLevels, {},
+                          approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;

@@ -8,10 +8,12 @@
 #include <string_view>
 
 #include "app/approval_json.hpp"
+#include "app/approved_texts.hpp"
 #include "app/content_tag.hpp"
 #include "app/kept_listing.hpp"
 #include "app/listed_id.hpp"
 #include "app/logged_decision.hpp"
+#include "decisions/file_entries.hpp"
 #include "log/log.hpp"
 #include "sqlite/conversions.hpp"
 #include "sqltext/analysis.hpp"
@@ -44,6 +46,28 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
     return empty;
 }
 
+// Brings the file's memo of its approvals up to date with journal; answers
+// whether they changed. A log that cannot be read is logged, and the
+// listings go on with the approvals known.
+bool updateApprovals(DecisionJournal& journal, ConnectedFile& file) {
+    try {
+        return journal.use(
+            [&](decisions::DecisionLog& log) { return file.approvedTexts.update(log, file.filePath()); });
+    } catch (const std::exception& error) {
+        log::print(std::string("Decision log: the approvals could not be read: ") + error.what());
+        return false;
+    }
+}
+
+// The check of an approved listing's rows against the file's approvals in
+// journal.
+ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
+    return ApprovalCheck{file.approvedTexts, [&journal](std::int64_t seq) {
+                             return journal.use(
+                                 [&](decisions::DecisionLog& log) { return decisions::queryOfEntry(log, seq); });
+                         }};
+}
+
 // Runs a listing on file, or answers the one it gave last time when the file
 // has not changed since. The data version is read before the query runs: a
 // change committed in between then only costs a listing too many, never a
@@ -51,9 +75,13 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
 // again. With risks (a ranged listing's), the listing holds their lock from
-// the look for a kept listing to the making of a new one.
+// the look for a kept listing to the making of a new one. With approvals
+// (the approved ranged listing's), it marks the rows changed since their
+// approval (see approvalCheck), and is made again when the log holds new
+// approvals of the file, though the file is unchanged.
 std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
-                                               ListingForm form, ConnectedFile::ListingRisks* risks) {
+                                               ListingForm form, ConnectedFile::ListingRisks* risks,
+                                               DecisionJournal* approvals) {
     std::unique_lock<std::mutex> risksLock;
     if (risks != nullptr) risksLock = std::unique_lock(risks->mutex);
     std::int64_t version = 0;
@@ -62,12 +90,16 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", errorTextOf(error));
     }
-    if (std::shared_ptr<const KeptListing> kept = cache.find(version)) return kept;
+    const bool approvalsChanged = approvals != nullptr && updateApprovals(*approvals, file);
+    if (!approvalsChanged)
+        if (std::shared_ptr<const KeptListing> kept = cache.find(version)) return kept;
 
     const std::size_t expectedSize = cache.lastSize();
     cache.makeRoomForOneMore();
-    ListingJson listing =
-        listingJson(file.database(), sql, expectedSize, form, risks != nullptr ? &risks->memo : nullptr);
+    const std::optional<ApprovalCheck> check =
+        approvals != nullptr ? std::optional(approvalCheck(*approvals, file)) : std::nullopt;
+    ListingJson listing = listingJson(file.database(), sql, expectedSize, form,
+                                      risks != nullptr ? &risks->memo : nullptr, check ? &*check : nullptr);
     const LevelCounts levels = countLevels(listing.rowLevels);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
@@ -83,9 +115,10 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
 // or the empty one while none is.
 std::shared_ptr<const KeptListing> listOn(const std::shared_ptr<ConnectedFile>& file,
                                           ListingCache ConnectedFile::*cache, std::string_view sql, ListingForm form,
-                                          ConnectedFile::ListingRisks ConnectedFile::*risks = nullptr) {
+                                          ConnectedFile::ListingRisks ConnectedFile::*risks = nullptr,
+                                          DecisionJournal* approvals = nullptr) {
     if (!file) return noDatabaseListing();
-    return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr);
+    return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr, approvals);
 }
 
 // The listing tagged tag among the range listings of file that caches
@@ -246,7 +279,7 @@ RangedListing ApprovalStore::pendingListing() {
 RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
         listOn(connectedFile(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
-               &ConnectedFile::approvedRisks);
+               &ConnectedFile::approvedRisks, journal_);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 

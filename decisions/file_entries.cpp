@@ -67,15 +67,14 @@ ApprovalsRead readApprovalsSince(DecisionLog& log, const std::string& filePath, 
 
         std::set<std::string, std::less<>> abandoned;
         sqlite::Statement outcomes(connection,
-                                   "SELECT batch_id, rowid FROM batch_outcome WHERE outcome = 'abandoned'");
-        abandonedSince = false;
+                                   "SELECT batch_id FROM batch_outcome WHERE rowid > ?1 AND outcome = 'abandoned'");
+        outcomes.bindInteger(1, since.lastOutcome);
         while (outcomes.step()) {
             sqlite::ColumnText batchId;
-            std::int64_t rowid = 0;
-            outcomes.scan(batchId, rowid);
+            outcomes.scan(batchId);
             abandoned.emplace(batchId.view());
-            abandonedSince = abandonedSince || rowid > since.lastOutcome;
         }
+        abandonedSince = !abandoned.empty();
 
         sqlite::Statement entries(connection,
                                   "SELECT seq, batch_id, row_id_class, row_id, query FROM decision "

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -217,6 +218,38 @@ INSTANTIATE_TEST_SUITE_P(
                [](const std::string& path) { RawConnection(path).run("CREATE TABLE notes (text)"); }},
         BadLog{"AFolder", [](const std::string& path) { std::filesystem::create_directory(path); }}),
     [](const auto& info) { return info.param.name; });
+
+// The approved listing's rows as the page reads them.
+nlohmann::json approvedRows(App& app) {
+    const std::string tag = tagOf(app.ApprovedListing());
+    return nlohmann::json::parse(*app.ListingRows(tag, 0, 100).text);
+}
+
+TEST_F(DecisionLogging, ApprovedRowsChangedSinceTheirApprovalCarryTheTextApproved) {
+    const std::string file = connectTo("q.db", approvalTable(kRows));
+    app.SetApproval("1", 1);
+    app.SetApprovalOfIdBytes("00ff", 1);
+    for (const auto& row : approvedRows(app)) EXPECT_FALSE(row.contains("changedAfterApproval")) << row;
+
+    // Another program changes two approved texts, one of them approved by
+    // another tool and never logged.
+    RawConnection(file).run(
+        "UPDATE Approval SET query = 'DROP TABLE orders' WHERE id = x'00ff';"
+        "UPDATE Approval SET query = 'SELECT 4 -- changed' WHERE id = 4;");
+    const nlohmann::json rows = approvedRows(app);
+    ASSERT_EQ(rows.size(), 3u);
+    std::map<std::string, nlohmann::json> byQuery;
+    for (const auto& row : rows) byQuery[row["query"].get<std::string>()] = row;
+    EXPECT_FALSE(byQuery["SELECT 1"].contains("changedAfterApproval"));
+    EXPECT_FALSE(byQuery["SELECT 4 -- changed"].contains("changedAfterApproval"));
+    EXPECT_EQ(byQuery["DROP TABLE orders"]["changedAfterApproval"], true);
+    EXPECT_EQ(byQuery["DROP TABLE orders"]["approvedText"], "UPDATE t SET a = 1 WHERE b = 2");
+
+    // Approved again as it reads now, the row is no longer marked; a later
+    // approval is the one compared with.
+    app.SetApprovalOfIdBytesWithReason("00ff", 1, "yeni metin incelendi");
+    for (const auto& row : approvedRows(app)) EXPECT_FALSE(row.contains("changedAfterApproval")) << row;
+}
 
 TEST_F(DecisionLogging, TheStateNamesTheLogItUses) {
     EXPECT_EQ(*app.DecisionLogState().text, R"({"ok":true,"path":)" + nlohmann::json(logFile()).dump() + "}");

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/approved_texts.hpp"
 #include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/finding.hpp"
@@ -32,7 +33,11 @@ namespace velmarin {
 // row can be found again. With risks, each row of a ranged listing also
 // carries its query's risk after "approved": "risk" (its level's code) and
 // "findings" (an array of the findings' codes, in their order), and
-// rowLevels holds each row's level.
+// rowLevels holds each row's level. With approvals (the approved listing's),
+// a ranged row whose text differs from the text its latest approval in the
+// decision log approved also carries "changedAfterApproval": true and that
+// text under "approvedText", last; a row the log never approved carries
+// neither.
 enum class ListingForm { Whole, Ranged };
 struct ListingJson {
     std::string text;
@@ -41,6 +46,7 @@ struct ListingJson {
     std::vector<sqltext::Level> rowLevels;  // Ranged with risks only
 };
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0,
-                        ListingForm form = ListingForm::Whole, RiskMemo* risks = nullptr);
+                        ListingForm form = ListingForm::Whole, RiskMemo* risks = nullptr,
+                        const ApprovalCheck* approvals = nullptr);
 
 }  // namespace velmarin

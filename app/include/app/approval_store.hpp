@@ -94,6 +94,9 @@ public:
     // (approveListing). A row whose id the "id" string cannot carry whole
     // also has its bytes under "idhex"; every row also has its query's risk
     // ("risk" and "findings"), and the summary counts the rows of each level.
+    // With a journal, an approved row whose text differs from the text its
+    // latest approval in the log approved carries "changedAfterApproval":
+    // true and "approvedText" (see listingJson).
     RangedListing pendingListing();
     RangedListing approvedListing();
     // The rows of the pending listing whose risk is level, as a listing of

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/approved_texts.hpp"
 #include "app/listing_cache.hpp"
 #include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
@@ -52,6 +53,10 @@ public:
     };
     ListingRisks pendingRisks;
     ListingRisks approvedRisks;
+    // What each row was approved as, by the decision log; looked up by the
+    // approved ranged listings, one at a time, while they hold
+    // approvedRisks.mutex.
+    ApprovedTexts approvedTexts;
 
 private:
     const std::shared_ptr<sqlite::Database> database_;
