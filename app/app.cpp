@@ -153,8 +153,7 @@ std::size_t codePoints(const std::string& text) {
 void checkReason(const std::string& reason) {
     const std::size_t length = codePoints(reason);
     if (length > App::kMaxReasonLength)
-        failOperation("Reason Error: ",
-                      texts::reasonTooLong(length, App::kMaxReasonLength));
+        failOperation("Reason Error: ", texts::reasonTooLong(length, App::kMaxReasonLength));
 }
 
 }  // namespace
@@ -172,8 +171,7 @@ void App::SetApprovalWithReason(const std::string& id, std::int64_t approved, co
     decide([&] { store_.setApproval(id, approved != 0, reason); });
 }
 
-void App::SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved,
-                                         const std::string& reason) {
+void App::SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved, const std::string& reason) {
     checkReason(reason);
     decide([&] { store_.setApprovalOfIdBytes(idHex, approved != 0, reason); });
 }

@@ -62,10 +62,10 @@ bool updateApprovals(DecisionJournal& journal, ConnectedFile& file) {
 // The check of an approved listing's rows against the file's approvals in
 // journal.
 ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
-    return ApprovalCheck{file.approvedTexts, [&journal](std::int64_t seq) {
-                             return journal.use(
-                                 [&](decisions::DecisionLog& log) { return decisions::queryOfEntry(log, seq); });
-                         }};
+    return ApprovalCheck{
+        file.approvedTexts, [&journal](std::int64_t seq) {
+            return journal.use([&](decisions::DecisionLog& log) { return decisions::queryOfEntry(log, seq); });
+        }};
 }
 
 // Runs a listing on file, or answers the one it gave last time when the file
@@ -158,9 +158,9 @@ std::string fullPathOf(const std::string& path) {
 
 }  // namespace
 
-std::size_t ApprovalStore::decide(ConnectedFile& file, const std::string& name, decisions::Action action,
-                                  const std::string& reason,
-                                  const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
+std::size_t ApprovalStore::decide(
+    ConnectedFile& file, const std::string& name, decisions::Action action, const std::string& reason,
+    const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
     const DecisionRequest request{name, action, reason, file.filePath()};
     return decideLogged(file.database(), journal_, request, change, observeSteps_).size();
 }
@@ -316,13 +316,13 @@ void ApprovalStore::setApproval(const std::string& id, bool approve, const std::
         "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
     static const std::string kDelete =
         "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
-    const std::size_t changed = decide(*file, approve ? "Update" : "Delete",
-                                       approve ? decisions::Action::Approve : decisions::Action::Reject, reason,
-                                       [&](sqlite::Transaction& transaction) {
-                                           sqlite::Statement statement = transaction.prepare(approve ? kApprove : kDelete);
-                                           bindListedId(statement, id);
-                                           return returnedRows(statement);
-                                       });
+    const std::size_t changed =
+        decide(*file, approve ? "Update" : "Delete", approve ? decisions::Action::Approve : decisions::Action::Reject,
+               reason, [&](sqlite::Transaction& transaction) {
+                   sqlite::Statement statement = transaction.prepare(approve ? kApprove : kDelete);
+                   bindListedId(statement, id);
+                   return returnedRows(statement);
+               });
     if (changed == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
 }
 

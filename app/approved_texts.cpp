@@ -45,7 +45,8 @@ void ApprovedTexts::add(const decisions::ApprovalEntry& entry) {
     const Approval approval{entry.seq, contentHash(entry.query)};
     if (entry.idClass == decisions::IdClass::Integer) {
         std::int64_t id = 0;
-        const auto [end, error] = std::from_chars(entry.idBytes.data(), entry.idBytes.data() + entry.idBytes.size(), id);
+        const auto [end, error] =
+            std::from_chars(entry.idBytes.data(), entry.idBytes.data() + entry.idBytes.size(), id);
         if (error == std::errc{} && end == entry.idBytes.data() + entry.idBytes.size()) {
             integers_[id] = approval;
             return;

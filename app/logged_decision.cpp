@@ -37,7 +37,8 @@ decisions::RowId storedId(sqlite3_stmt* statement) {
         default: {
             // A BLOB; a NULL id is never decided (see the decisions' conditions).
             const auto* bytes = static_cast<const char*>(sqlite3_value_blob(id));
-            return {IdClass::Blob, std::string(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(id)))};
+            return {IdClass::Blob,
+                    std::string(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(id)))};
         }
     }
 }
@@ -175,8 +176,8 @@ void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, c
         sqlite::Transaction transaction = database.begin();
         // Read again under the lock: a decision may have ended meanwhile.
         const std::vector<decisions::OpenEntry> entries = openEntries();
-        sqlite::Statement rows = transaction.prepare(
-            "SELECT approved FROM Approval WHERE id IN (?1) AND typeof(id) = ?2 AND +id = ?1");
+        sqlite::Statement rows =
+            transaction.prepare("SELECT approved FROM Approval WHERE id IN (?1) AND typeof(id) = ?2 AND +id = ?1");
         std::map<std::string, Outcome> outcomes;
         for (const decisions::OpenEntry& entry : entries) {
             auto [at, added] = outcomes.try_emplace(entry.batchId, Outcome::Done);

@@ -49,8 +49,10 @@ std::vector<OpenEntry> openEntriesOf(DecisionLog& log, const std::string& filePa
         while (statement.step()) {
             statement.scan(batchId, action, idClass, idBytes);
             std::optional<Action> known = actionOfWord(action.view());
-            if (!known) throw LogError(LogFailure::Other, "an entry has the unknown action " + std::string(action.view()));
-            entries.push_back({std::string(batchId.view()), *known, {idClassOf(idClass.view()), std::string(idBytes.view())}});
+            if (!known)
+                throw LogError(LogFailure::Other, "an entry has the unknown action " + std::string(action.view()));
+            entries.push_back(
+                {std::string(batchId.view()), *known, {idClassOf(idClass.view()), std::string(idBytes.view())}});
         }
         return entries;
     });

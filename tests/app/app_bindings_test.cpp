@@ -53,15 +53,27 @@ protected:
 };
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
-    EXPECT_EQ(bindings.names(),
-              (std::vector<std::string>{
-                  "main.App.ApproveAll", "main.App.ApproveListing", "main.App.ApproveListingExceptHigh",
-                  "main.App.ApprovedListing", "main.App.ConnectRecentFile", "main.App.DecisionLogState", "main.App.FindingTexts",
-                  "main.App.GetApprovedQueries", "main.App.GetPendingQueries", "main.App.GetRecentFiles",
-                  "main.App.HasDefaultDB", "main.App.ListingRows", "main.App.LoadDefaultDB", "main.App.PendingListing",
-                  "main.App.PendingListingOfLevel", "main.App.PickDatabase", "main.App.SetApproval",
-                  "main.App.SetApprovalOfIdBytes", "main.App.SetApprovalOfIdBytesWithReason",
-                  "main.App.SetApprovalWithReason", "main.App.TakeOpenRequest"}));
+    EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.ApproveAll",
+                                                          "main.App.ApproveListing",
+                                                          "main.App.ApproveListingExceptHigh",
+                                                          "main.App.ApprovedListing",
+                                                          "main.App.ConnectRecentFile",
+                                                          "main.App.DecisionLogState",
+                                                          "main.App.FindingTexts",
+                                                          "main.App.GetApprovedQueries",
+                                                          "main.App.GetPendingQueries",
+                                                          "main.App.GetRecentFiles",
+                                                          "main.App.HasDefaultDB",
+                                                          "main.App.ListingRows",
+                                                          "main.App.LoadDefaultDB",
+                                                          "main.App.PendingListing",
+                                                          "main.App.PendingListingOfLevel",
+                                                          "main.App.PickDatabase",
+                                                          "main.App.SetApproval",
+                                                          "main.App.SetApprovalOfIdBytes",
+                                                          "main.App.SetApprovalOfIdBytesWithReason",
+                                                          "main.App.SetApprovalWithReason",
+                                                          "main.App.TakeOpenRequest"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {

@@ -145,9 +145,9 @@ TEST_F(DecisionLogging, ALogThatCannotBeWrittenRefusesTheDecision) {
         "CREATE TRIGGER refuse BEFORE INSERT ON decision BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     const Rows before = fileRows(file);
 
-    for (const auto& decision : std::vector<std::function<void()>>{
-             [&] { app.SetApproval("2", 0); }, [&] { app.ApproveAll(); },
-             [&] { app.ApproveListing(tagOf(app.PendingListing())); }}) {
+    for (const auto& decision :
+         std::vector<std::function<void()>>{[&] { app.SetApproval("2", 0); }, [&] { app.ApproveAll(); },
+                                            [&] { app.ApproveListing(tagOf(app.PendingListing())); }}) {
         const std::string failure = failureOf(decision);
         EXPECT_TRUE(failure.starts_with("Karar günlüğe yazılamadı: ")) << failure;
         EXPECT_NE(failure.find("the disk is full"), std::string::npos) << failure;
@@ -199,8 +199,7 @@ TEST_P(RefusingLog, RefusesEveryDecisionAndLeavesTheFileUntouched) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusingLog,
     ::testing::Values(
-        BadLog{"NotADatabase",
-               [](const std::string& path) { writeBytes(path, std::string(4096, 'x') + "\nnotes\n"); }},
+        BadLog{"NotADatabase", [](const std::string& path) { writeBytes(path, std::string(4096, 'x') + "\nnotes\n"); }},
         BadLog{"Damaged",
                [](const std::string& path) {
                    writeLog(path);

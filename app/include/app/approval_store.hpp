@@ -134,7 +134,8 @@ private:
     // Runs a decision on file (see decideLogged) and answers how many rows
     // it decided.
     std::size_t decide(ConnectedFile& file, const std::string& name, decisions::Action action,
-                       const std::string& reason, const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change);
+                       const std::string& reason,
+                       const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change);
     // approveListed's work, for the rows of a listing (see approveListing).
     void approveIds(ConnectedFile& file, const std::vector<std::string>& ids, decisions::Action action,
                     bool keepHighPending);
