@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -53,6 +54,16 @@ void recordOutcome(DecisionJournal& journal, const std::string& batchId, Outcome
     }
 }
 
+// The number a REAL id's text (sqlite::formatReal's) stands for, read
+// without the locale, whose decimal separator may be a comma.
+double realOf(const std::string& text) {
+    if (text == "+Inf") return std::numeric_limits<double>::infinity();
+    if (text == "-Inf") return -std::numeric_limits<double>::infinity();
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 // Binds id, exactly as the log holds it, as ?1, for a condition that
 // matches only a value of its own storage class.
 void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
@@ -64,7 +75,7 @@ void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
             break;
         }
         case IdClass::Real:
-            statement.bindReal(1, std::stod(id.bytes));
+            statement.bindReal(1, realOf(id.bytes));
             break;
         case IdClass::Text:
             statement.bindText(1, id.bytes);
@@ -167,6 +178,8 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
 }
 
 void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, const std::string& filePath) {
+    // A log that cannot be opened has said why in its own log line.
+    if (journal.openFailure()) return;
     try {
         const auto openEntries = [&] {
             return journal.use([&](decisions::DecisionLog& log) { return decisions::openEntriesOf(log, filePath); });
@@ -185,8 +198,10 @@ void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, c
         }
         for (const auto& [batchId, outcome] : outcomes) {
             recordOutcome(journal, batchId, outcome);
-            log::print("Decision log: settled batch " + batchId + " of " + filePath + " as " +
-                       (outcome == Outcome::Done ? "done" : "abandoned"));
+            std::string line = "Decision log: settled batch " + batchId;
+            line += " of " + filePath;
+            line += outcome == Outcome::Done ? " as done" : " as abandoned";
+            log::print(line);
         }
         transaction.rollback();
     } catch (const std::exception& error) {
