@@ -131,24 +131,77 @@ json::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std:
     return store_.listingRows(tag, first, count);
 }
 
+template <typename Decision>
+void App::decide(Decision decision) {
+    try {
+        decision();
+    } catch (const DecisionNotLogged& failure) {
+        throw OperationFailed(texts::decisionNotLogged(failure.what()));
+    }
+}
+
+namespace {
+
+// The reason's length in Unicode code points: the bytes that do not carry
+// on a character begun before. The page sends well-formed UTF-8.
+std::size_t codePoints(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char byte : text) count += (byte & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+void checkReason(const std::string& reason) {
+    const std::size_t length = codePoints(reason);
+    if (length > App::kMaxReasonLength)
+        failOperation("Reason Error: ", texts::reasonTooLong(length, App::kMaxReasonLength));
+}
+
+}  // namespace
+
 void App::SetApproval(const std::string& id, std::int64_t approved) {
-    store_.setApproval(id, approved != 0);
+    decide([&] { store_.setApproval(id, approved != 0); });
 }
 
 void App::SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved) {
-    store_.setApprovalOfIdBytes(idHex, approved != 0);
+    decide([&] { store_.setApprovalOfIdBytes(idHex, approved != 0); });
+}
+
+void App::SetApprovalWithReason(const std::string& id, std::int64_t approved, const std::string& reason) {
+    checkReason(reason);
+    decide([&] { store_.setApproval(id, approved != 0, reason); });
+}
+
+void App::SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved, const std::string& reason) {
+    checkReason(reason);
+    decide([&] { store_.setApprovalOfIdBytes(idHex, approved != 0, reason); });
 }
 
 void App::ApproveAll() {
-    store_.approveAll();
+    decide([&] { store_.approveAll(); });
 }
 
 void App::ApproveListing(const std::string& tag) {
-    store_.approveListing(tag);
+    decide([&] { store_.approveListing(tag); });
 }
 
 void App::ApproveListingExceptHigh(const std::string& tag) {
-    store_.approveListingExceptHigh(tag);
+    decide([&] { store_.approveListingExceptHigh(tag); });
+}
+
+json::JsonText App::DecisionLogState() {
+    const std::optional<std::string> failure = journal_.openFailure();
+    json::JsonBuffer out(R"({"ok":)");
+    out.appendRaw(failure ? "false" : "true");
+    out.appendRaw(R"(,"path":)");
+    out.appendString(journal_.path());
+    if (failure) {
+        out.appendRaw(R"(,"message":)");
+        out.appendString(*failure);
+    }
+    out.appendRaw('}');
+    std::string json = std::move(out).take();
+    std::string tag = contentTag(json);
+    return {std::make_shared<const std::string>(std::move(json)), std::move(tag)};
 }
 
 json::JsonText App::FindingTexts() {

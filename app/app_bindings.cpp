@@ -17,6 +17,8 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "ListingRows", app, &App::ListingRows);
     bindings.add(prefix + "SetApproval", app, &App::SetApproval);
     bindings.add(prefix + "SetApprovalOfIdBytes", app, &App::SetApprovalOfIdBytes);
+    bindings.add(prefix + "SetApprovalWithReason", app, &App::SetApprovalWithReason);
+    bindings.add(prefix + "SetApprovalOfIdBytesWithReason", app, &App::SetApprovalOfIdBytesWithReason);
     bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
     bindings.add(prefix + "ApproveListing", app, &App::ApproveListing);
     bindings.add(prefix + "ApproveListingExceptHigh", app, &App::ApproveListingExceptHigh);
@@ -25,6 +27,7 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "DecisionHistoryRows", app, &App::DecisionHistoryRows);
     bindings.add(prefix + "ExportDecisions", app, &App::ExportDecisions);
     bindings.add(prefix + "VerifyDecisionLog", app, &App::VerifyDecisionLog);
+    bindings.add(prefix + "DecisionLogState", app, &App::DecisionLogState);
     bindings.add(prefix + "GetRecentFiles", app, &App::GetRecentFiles);
     bindings.add(prefix + "ConnectRecentFile", app, &App::ConnectRecentFile);
     bindings.add(prefix + "TakeOpenRequest", app, &App::TakeOpenRequest);

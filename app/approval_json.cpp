@@ -19,6 +19,8 @@ namespace {
 struct RangedRows {
     std::vector<std::size_t>& starts;
     RiskMemo* risks;
+    // Null, or when it has no approvals, for a listing without the marks.
+    const ApprovalCheck* approvals;
 };
 
 // Starts a row's object; a ranged listing is told where its "{" is.
@@ -31,6 +33,29 @@ void openRow(json::JsonBuffer& out, RangedRows* ranged) {
 // Hands a ranged row's query to the memo, when the listing has risks.
 void addRisk(RangedRows* ranged, std::string_view query) {
     if (ranged != nullptr && ranged->risks != nullptr) ranged->risks->add(query);
+}
+
+// Ends an approved row with the text its latest approval approved, when its
+// text differs now.
+void appendApprovalChange(json::JsonBuffer& out, const ApprovalCheck& check, const ApprovedTexts::Approval* approval,
+                          std::string_view query) {
+    if (approval == nullptr || contentHash(query) == approval->textHash) return;
+    out.appendRaw(R"(,"changedAfterApproval":true,"approvedText":)");
+    out.appendString(check.approvedText(approval->seq));
+}
+
+// The storage class of column 0, the id, of the current row.
+decisions::IdClass idClassOf(sqlite3_stmt* statement) {
+    switch (sqlite3_column_type(statement, 0)) {
+        case SQLITE_INTEGER:
+            return decisions::IdClass::Integer;
+        case SQLITE_FLOAT:
+            return decisions::IdClass::Real;
+        case SQLITE_TEXT:
+            return decisions::IdClass::Text;
+        default:
+            return decisions::IdClass::Blob;
+    }
 }
 
 // The row as nearly every listed row is stored: an INTEGER id, a TEXT query
@@ -60,6 +85,9 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows*
     out.appendString(queryText);
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(sqlite3_value_int64(approved));
+    if (ranged != nullptr && ranged->approvals != nullptr)
+        appendApprovalChange(out, *ranged->approvals, ranged->approvals->approvals.ofInteger(sqlite3_value_int64(id)),
+                             queryText);
     out.appendRaw('}');
     addRisk(ranged, queryText);
     return true;
@@ -84,6 +112,9 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
     out.appendString(query.view());
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(approved);
+    if (ranged != nullptr && ranged->approvals != nullptr)
+        appendApprovalChange(out, *ranged->approvals,
+                             ranged->approvals->approvals.of(idClassOf(statement.handle()), id.view()), query.view());
     out.appendRaw('}');
     addRisk(ranged, query.view());
 }
@@ -91,10 +122,10 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
 }  // namespace
 
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
-                        RiskMemo* risks) {
+                        RiskMemo* risks, const ApprovalCheck* approvals) {
     std::vector<std::size_t> rowStarts;
     std::vector<sqltext::Analysis> rowRisks;
-    RangedRows rangedRows{rowStarts, risks};
+    RangedRows rangedRows{rowStarts, risks, approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;

@@ -2,14 +2,18 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "app/approval_json.hpp"
+#include "app/approved_texts.hpp"
 #include "app/content_tag.hpp"
 #include "app/kept_listing.hpp"
 #include "app/listed_id.hpp"
+#include "app/logged_decision.hpp"
+#include "decisions/file_entries.hpp"
 #include "log/log.hpp"
 #include "sqlite/conversions.hpp"
 #include "sqltext/analysis.hpp"
@@ -42,6 +46,28 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
     return empty;
 }
 
+// Brings the file's memo of its approvals up to date with journal; answers
+// whether they changed. A log that cannot be read is logged, and the
+// listings go on with the approvals known.
+bool updateApprovals(DecisionJournal& journal, ConnectedFile& file) {
+    try {
+        return journal.use(
+            [&](decisions::DecisionLog& log) { return file.approvedTexts.update(log, file.filePath()); });
+    } catch (const std::exception& error) {
+        log::print(std::string("Decision log: the approvals could not be read: ") + error.what());
+        return false;
+    }
+}
+
+// The check of an approved listing's rows against the file's approvals in
+// journal.
+ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
+    return ApprovalCheck{
+        file.approvedTexts, [&journal](std::int64_t seq) {
+            return journal.use([&](decisions::DecisionLog& log) { return decisions::queryOfEntry(log, seq); });
+        }};
+}
+
 // Runs a listing on file, or answers the one it gave last time when the file
 // has not changed since. The data version is read before the query runs: a
 // change committed in between then only costs a listing too many, never a
@@ -49,9 +75,13 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
 // again. With risks (a ranged listing's), the listing holds their lock from
-// the look for a kept listing to the making of a new one.
+// the look for a kept listing to the making of a new one. With approvals
+// (the approved ranged listing's), it marks the rows changed since their
+// approval (see approvalCheck), and is made again when the log holds new
+// approvals of the file, though the file is unchanged.
 std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
-                                               ListingForm form, ConnectedFile::ListingRisks* risks) {
+                                               ListingForm form, ConnectedFile::ListingRisks* risks,
+                                               DecisionJournal* approvals) {
     std::unique_lock<std::mutex> risksLock;
     if (risks != nullptr) risksLock = std::unique_lock(risks->mutex);
     std::int64_t version = 0;
@@ -60,12 +90,16 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", errorTextOf(error));
     }
-    if (std::shared_ptr<const KeptListing> kept = cache.find(version)) return kept;
+    const bool approvalsChanged = approvals != nullptr && updateApprovals(*approvals, file);
+    if (!approvalsChanged)
+        if (std::shared_ptr<const KeptListing> kept = cache.find(version)) return kept;
 
     const std::size_t expectedSize = cache.lastSize();
     cache.makeRoomForOneMore();
-    ListingJson listing =
-        listingJson(file.database(), sql, expectedSize, form, risks != nullptr ? &risks->memo : nullptr);
+    const std::optional<ApprovalCheck> check =
+        approvals != nullptr ? std::optional(approvalCheck(*approvals, file)) : std::nullopt;
+    ListingJson listing = listingJson(file.database(), sql, expectedSize, form,
+                                      risks != nullptr ? &risks->memo : nullptr, check ? &*check : nullptr);
     const LevelCounts levels = countLevels(listing.rowRisks);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
@@ -81,9 +115,10 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
 // or the empty one while none is.
 std::shared_ptr<const KeptListing> listOn(const std::shared_ptr<ConnectedFile>& file,
                                           ListingCache ConnectedFile::*cache, std::string_view sql, ListingForm form,
-                                          ConnectedFile::ListingRisks ConnectedFile::*risks = nullptr) {
+                                          ConnectedFile::ListingRisks ConnectedFile::*risks = nullptr,
+                                          DecisionJournal* approvals = nullptr) {
     if (!file) return noDatabaseListing();
-    return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr);
+    return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr, approvals);
 }
 
 // The listing tagged tag among the range listings of file that caches
@@ -94,29 +129,6 @@ std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFi
     for (ListingCache ConnectedFile::*cache : caches)
         if (std::shared_ptr<const KeptListing> listing = ((*file).*cache).findTag(tag)) return listing;
     return nullptr;
-}
-
-// Runs body(transaction) in one transaction that holds the write lock from
-// its start, and commits it. A failure to begin or of the body is logged as
-// "<name> Error: %v", one to commit as "<name> Commit Error: %v"; either way
-// the transaction is rolled back (a commit that meets a lock leaves it open)
-// and OperationFailed is thrown.
-template <class Body>
-void writeInTransaction(sqlite::Database& database, const std::string& name, Body body) {
-    std::optional<sqlite::Transaction> transaction;
-    try {
-        transaction.emplace(database.begin());
-        body(*transaction);
-    } catch (const sqlite::Error& error) {
-        if (transaction) transaction->rollback();
-        failOperation(name + " Error: ", errorTextOf(error));
-    }
-    try {
-        transaction->commit();
-    } catch (const sqlite::Error& error) {
-        transaction->rollback();
-        failOperation(name + " Commit Error: ", errorTextOf(error));
-    }
 }
 
 // Whether any pending row listed under id holds a text of high risk, read
@@ -133,17 +145,41 @@ bool holdsHighRisk(sqlite::Statement& texts, const std::string& id, sqltext::Ana
     return high;
 }
 
-// Approves, in one transaction on database, the rows listed under each of
+// The file's full path: absolute, with symbolic links resolved where they
+// exist, so that the log records one file under one path however it was
+// named.
+std::string fullPathOf(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+    std::filesystem::path full = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : full).string();
+}
+
+}  // namespace
+
+std::size_t ApprovalStore::decide(
+    ConnectedFile& file, const std::string& name, decisions::Action action, const std::string& reason,
+    const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
+    const DecisionRequest request{name, action, reason, file.filePath()};
+    return decideLogged(file.database(), journal_, request, change, observeSteps_).size();
+}
+
+// Approves, in one transaction on the file, the rows listed under each of
 // ids that are still pending; with keepHighPending, an id whose pending rows
 // hold a high-risk text now is passed over.
-void approveIds(sqlite::Database& database, const std::vector<std::string>& ids, bool keepHighPending = false) {
+void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids, decisions::Action action,
+                               bool keepHighPending) {
     // Only rows a listing can show: pending, and with a query text.
     static const std::string kListedRows = std::string(kListedIdCondition) + " AND approved = 0 AND query IS NOT NULL";
-    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " + kListedRows;
+    static const std::string kApproveListed =
+        "UPDATE Approval SET approved = 1 WHERE " + kListedRows + " RETURNING id, query";
     static const std::string kListedTexts = "SELECT query FROM Approval WHERE " + kListedRows;
     std::size_t unmatched = 0;
     std::size_t high = 0;
-    writeInTransaction(database, "ApproveListed", [&](sqlite::Transaction& transaction) {
+    decide(file, "ApproveListed", action, {}, [&](sqlite::Transaction& transaction) {
+        unmatched = high = 0;
+        std::vector<decisions::DecidedRow> decided;
         sqlite::Statement statement = transaction.prepare(kApproveListed);
         sqlite::Statement texts = transaction.prepare(kListedTexts);
         sqltext::Analyser analyser;
@@ -156,9 +192,11 @@ void approveIds(sqlite::Database& database, const std::vector<std::string>& ids,
             }
             statement.reset();
             bindListedId(statement, id);
-            statement.step();
-            if (transaction.changes() == 0) ++unmatched;
+            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
+            if (rows.empty()) ++unmatched;
+            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
         }
+        return decided;
     });
     if (high != 0)
         log::print("ApproveListed: " + std::to_string(high) + " of " + std::to_string(ids.size()) +
@@ -168,8 +206,6 @@ void approveIds(sqlite::Database& database, const std::vector<std::string>& ids,
         log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
                    std::to_string(ids.size()) + " ids");
 }
-
-}  // namespace
 
 void ApprovalStore::connect(const std::string& filePath) {
     log::print("Attempting to connect to SQLite at: " + filePath);
@@ -193,7 +229,8 @@ void ApprovalStore::connect(const std::string& filePath) {
     log::print("DB Connected successfully.");
     // Calls that loaded the previous file keep it, with its listings, until
     // they finish; its handle is closed when the last of them lets it go.
-    auto file = std::make_shared<ConnectedFile>(std::move(handle));
+    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath));
+    if (journal_ != nullptr) settleOpenDecisions(file->database(), *journal_, file->filePath());
     {
         std::lock_guard lock(connectedMutex_);
         connected_.swap(file);
@@ -213,9 +250,7 @@ bool ApprovalStore::isConnected() const {
 std::optional<std::string> ApprovalStore::connectedPath() const {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return std::nullopt;
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(file->database().path(), error);
-    return (error ? std::filesystem::path(file->database().path()) : full).lexically_normal().string();
+    return file->filePath();
 }
 
 void ApprovalStore::close() {
@@ -245,7 +280,7 @@ RangedListing ApprovalStore::pendingListing() {
 RangedListing ApprovalStore::approvedListing() {
     const std::shared_ptr<const KeptListing> listing =
         listOn(connectedFile(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
-               &ConnectedFile::approvedRisks);
+               &ConnectedFile::approvedRisks, journal_);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
@@ -274,38 +309,40 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
     }
 }
 
-void ApprovalStore::setApproval(const std::string& id, bool approve) {
+void ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return;
 
-    static const std::string kApprove = "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition);
-    static const std::string kDelete = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition);
-    std::int64_t changed = 0;
-    try {
-        sqlite::PooledConnection connection = file->database().acquire();
-        sqlite::Statement statement(*connection, approve ? kApprove : kDelete);
-        bindListedId(statement, id);
-        statement.step();
-        changed = connection->changes();
-    } catch (const sqlite::Error& error) {
-        failOperation(approve ? "Update Error: " : "Delete Error: ", errorTextOf(error));
-    }
+    static const std::string kApprove =
+        "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
+    static const std::string kDelete =
+        "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
+    const std::size_t changed =
+        decide(*file, approve ? "Update" : "Delete", approve ? decisions::Action::Approve : decisions::Action::Reject,
+               reason, [&](sqlite::Transaction& transaction) {
+                   sqlite::Statement statement = transaction.prepare(approve ? kApprove : kDelete);
+                   bindListedId(statement, id);
+                   return returnedRows(statement);
+               });
     if (changed == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
 }
 
-void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve) {
+void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason) {
     std::optional<std::string> id = bytesOfHex(idHex);
     if (!id)
         failOperation(approve ? "Update Error: " : "Delete Error: ",
                       "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
-    setApproval(*id, approve);
+    setApproval(*id, approve, reason);
 }
 
 void ApprovalStore::approveAll() {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return;
-    writeInTransaction(file->database(), "ApproveAll", [](sqlite::Transaction& transaction) {
-        transaction.execute("UPDATE Approval SET approved = 1 WHERE approved = 0");
+    // A row without an id is never listed, and is left as it is.
+    decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
+        sqlite::Statement statement = transaction.prepare(
+            "UPDATE Approval SET approved = 1 WHERE approved = 0 AND id IS NOT NULL RETURNING id, query");
+        return returnedRows(statement);
     });
 }
 
@@ -316,7 +353,7 @@ void ApprovalStore::approveListing(const std::string& tag) {
     const std::shared_ptr<const KeptListing> listing =
         keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveIds(file->database(), listedIds(*listing));
+    approveIds(*file, listedIds(*listing), decisions::Action::ApproveAll, false);
 }
 
 void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
@@ -324,11 +361,12 @@ void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<const KeptListing> listing =
         keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveIds(file->database(), listedIdsBelow(*listing, sqltext::Level::High), true);
+    approveIds(*file, listedIdsBelow(*listing, sqltext::Level::High), decisions::Action::ApproveAllButHigh, true);
 }
 
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) approveIds(file->database(), ids);
+    if (const std::shared_ptr<ConnectedFile> file = connectedFile())
+        approveIds(*file, ids, decisions::Action::ApproveAll, false);
 }
 
 }  // namespace velmarin

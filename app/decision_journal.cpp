@@ -12,9 +12,9 @@ std::optional<std::string> DecisionJournal::openFailure() {
 
 std::optional<std::string> DecisionJournal::openLocked() {
     if (log_) return std::nullopt;
-    // SQLite would open an empty path as a temporary database: a log that
-    // keeps nothing.
-    if (path_.empty()) return texts::decisionLogUnavailable("no file was named for the decision log");
+    // SQLite would take an empty name for a private temporary file, and
+    // decide into a log that nobody can ever read.
+    if (path_.empty()) return texts::decisionLogUnavailable("no decision log was set up");
     try {
         log_ = std::make_unique<decisions::DecisionLog>(path_);
         return std::nullopt;

@@ -82,6 +82,15 @@ std::string decisionLogBroken(std::int64_t seq, decisions::Fault fault) {
     return "Günlük bozuk: ilk bozuk kayıt #" + std::to_string(seq) + " (" + std::string(faultText(fault)) + ")";
 }
 
+std::string decisionNotLogged(const std::string& reason) {
+    return "Karar günlüğe yazılamadı: " + reason;
+}
+
+std::string reasonTooLong(std::size_t length, std::size_t most) {
+    return "Gerekçe en çok " + std::to_string(most) + " karakter olabilir; yazılan " + std::to_string(length) +
+           " karakter.";
+}
+
 FindingText findingText(sqltext::Finding finding) {
     return kFindingTexts[static_cast<std::size_t>(finding)];
 }

@@ -9,7 +9,24 @@
 #include "app/app.hpp"
 #include "app/exit_status.hpp"
 #include "app/window_options.hpp"
+#include "decisions/decision_log.hpp"
+#include "log/log.hpp"
 #include "shell/window.hpp"
+
+namespace {
+
+// The reviewer's decision log, $XDG_DATA_HOME/velmarin/decisions.sqlite; ""
+// when its folder cannot be made, and then every decision is refused.
+std::string decisionLogPath() {
+    try {
+        return velmarin::decisions::defaultLogPath();
+    } catch (const velmarin::decisions::LogError& error) {
+        velmarin::log::print(std::string("Decision log error: ") + error.what());
+        return {};
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace velmarin;
@@ -21,7 +38,7 @@ int main(int argc, char** argv) {
     return exitStatusOf([&] {
         // Outlives the window: run returns, or throws, only once the page's
         // calls have ended.
-        App app(std::filesystem::path(shell::userStateFolder()) / "velmarin");
+        App app(std::filesystem::path(shell::userStateFolder()) / "velmarin", decisionLogPath());
         return shell::run(windowOptions(app), std::vector<std::string>(argv, argv + argc));
     });
 }

@@ -36,7 +36,7 @@ std::vector<std::string> parseRecentFiles(const std::string& text) {
     return paths;
 }
 
-RecentFiles::RecentFiles(const fs::path& folder) : file_(folder / kFileName) {}
+RecentFiles::RecentFiles(const fs::path& folder) : file_(folder.empty() ? fs::path() : folder / kFileName) {}
 
 std::vector<std::string> RecentFiles::load() const {
     if (file_.empty()) return {};

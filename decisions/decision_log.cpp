@@ -79,11 +79,20 @@ DecisionLog::DecisionLog(const std::string& path, std::chrono::milliseconds busy
         // Before anything is written, since switching to WAL rewrites the
         // header. A file that is not a database fails here.
         refuseOtherFiles(connection);
+        // A new log's pages, set before anything is written: a bulk action
+        // of a million rows writes half a gigabyte, and larger pages are
+        // fewer writes and less of SQLite's work per row. A file that has
+        // pages keeps their size.
+        connection.execute("PRAGMA page_size = 16384");
         std::string mode = switchToWal(connection);
         if (mode != "wal")
             throw LogError(LogFailure::CannotOpen, "the file " + path + " stays in journal mode " + mode);
         // A decision the reviewer was told is logged survives a power loss.
         connection.execute("PRAGMA synchronous = FULL");
+        // Room for a bulk action's pages (32 MB at most, taken as used)
+        // before they are spilled into the WAL in the middle of its
+        // transaction.
+        connection.execute("PRAGMA cache_size = -32768");
         prepareSchema(connection);
     });
 }

@@ -1,6 +1,8 @@
 #include "decisions/entry.hpp"
 
 #include <array>
+#include <cstdint>
+#include <random>
 #include <utility>
 
 #include <glib.h>
@@ -59,9 +61,24 @@ Reviewer currentReviewer() {
 }
 
 std::string newBatchId() {
-    gchar* id = g_uuid_string_random();
-    std::string text(id);
-    g_free(id);
+    // Each id's bytes come from the operating system afresh. GLib's
+    // g_uuid_string_random draws on a generator held in the process, which
+    // a forked child copies: parent and child would then make the same ids.
+    std::random_device source;
+    std::array<unsigned char, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const std::uint32_t word = source();
+        for (std::size_t j = 0; j < 4; ++j) bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text.push_back('-');
+        text.push_back(kDigits[bytes[i] >> 4]);
+        text.push_back(kDigits[bytes[i] & 0x0F]);
+    }
     return text;
 }
 

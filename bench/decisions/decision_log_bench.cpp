@@ -1,10 +1,14 @@
 // Approve-all at scale with and without the decision log: the log's own
 // append of a million entries in one transaction, the store's approve-all
-// of a million pending rows alone, and the same approve-all preceded by
-// what logging it takes (the pending rows read, then appended to the log).
-// Every iteration works on fresh files, made while the clock is paused.
-// Then the history screen over a million entries: its selection and a page
-// of its rows.
+// of a million pending rows without a log, and the same approve-all through
+// a store that logs it. Then the approved listing of a million rows, all
+// approved through the log, without the log and with each row checked
+// against its approval: the first listing, which reads the log's
+// approvals, and a later one after a change to the file, which reads only
+// what the log gained. Every iteration works on fresh files or a fresh
+// store, made while the clock is paused.
+// Then the history screen over a million entries: its selection and a
+// page of its rows.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -18,6 +22,7 @@
 
 #include "app/app.hpp"
 #include "app/approval_store.hpp"
+#include "app/decision_journal.hpp"
 #include "decisions/decision_log.hpp"
 #include "log/log.hpp"
 
@@ -81,26 +86,6 @@ velmarin::decisions::BatchHeader approveAllHeader() {
             "", "1.0.0"};
 }
 
-// The pending rows of file as the log takes them: each id with its storage
-// class, and its query.
-std::vector<DecidedRow> pendingRows(const std::string& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, query FROM Approval WHERE approved = 0", -1, &statement, nullptr);
-    std::vector<DecidedRow> rows;
-    while (sqlite3_step(statement) == SQLITE_ROW) {
-        const IdClass idClass = sqlite3_column_type(statement, 0) == SQLITE_INTEGER ? IdClass::Integer : IdClass::Text;
-        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        const auto* query = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-        rows.push_back({{idClass, std::string(id, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)))},
-                        std::string(query, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)))});
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
-}
-
 std::vector<DecidedRow> generatedRows(std::int64_t count) {
     std::vector<DecidedRow> rows;
     rows.reserve(static_cast<std::size_t>(count));
@@ -142,19 +127,18 @@ void ApproveAllWithoutLog(benchmark::State& state) {
     velmarin::log::setSink(std::move(previous));
 }
 
-// The same approve-all, logged: the pending rows read and appended to the
-// log in one transaction, then approved.
+// The same approve-all through a store that logs it (the rows it approves
+// appended to the log before the file is committed), into an empty log.
 void ApproveAllWithLog(benchmark::State& state) {
     Scratch scratch;
     velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
     for (auto _ : state) {
         state.PauseTiming();
         const std::string file = pendingFile(scratch, state.range(0));
-        velmarin::ApprovalStore store;
+        velmarin::DecisionJournal journal(scratch.freshPath("decisions.sqlite"));
+        velmarin::ApprovalStore store(velmarin::sqlite::kBusyTimeout, &journal);
         store.connect(file);
-        velmarin::decisions::DecisionLog log(scratch.freshPath("decisions.sqlite"));
         state.ResumeTiming();
-        log.append(approveAllHeader(), pendingRows(file));
         store.approveAll();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -210,9 +194,78 @@ BENCHMARK_CAPTURE(History, TimeRange, R"({"fromMs":0,"untilMs":32503680000000,"o
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// A reviewed file of range(0) approved rows, and a log whose entries
+// approved each of them with the text it holds.
+struct ApprovedFiles {
+    std::string file;
+    std::string log;
+};
+
+ApprovedFiles approvedFiles(const Scratch& scratch, std::int64_t rows) {
+    ApprovedFiles files{pendingFile(scratch, rows), scratch.freshPath("decisions.sqlite")};
+    sqlite3* db = nullptr;
+    sqlite3_open(files.file.c_str(), &db);
+    exec(db, "UPDATE Approval SET approved = 1");
+    sqlite3_close(db);
+    velmarin::decisions::BatchHeader header = approveAllHeader();
+    header.filePath = std::filesystem::weakly_canonical(files.file).string();
+    velmarin::decisions::DecisionLog(files.log).append(header, generatedRows(rows));
+    return files;
+}
+
+// The approved ranged listing on a store connected afresh: with the log,
+// its first listing reads every approval from it.
+void ApprovedListing(benchmark::State& state, bool withLog) {
+    Scratch scratch;
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    const ApprovedFiles files = approvedFiles(scratch, state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        velmarin::DecisionJournal journal(files.log);
+        velmarin::ApprovalStore store(velmarin::sqlite::kBusyTimeout, withLog ? &journal : nullptr);
+        store.connect(files.file);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.approvedListing());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    velmarin::log::setSink(std::move(previous));
+}
+
+// A later approved listing, after another program changed one row's text:
+// the log's approvals are known, the listing is made again, and the changed
+// row carries its mark.
+void ApprovedListingAgain(benchmark::State& state, bool withLog) {
+    Scratch scratch;
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    const ApprovedFiles files = approvedFiles(scratch, state.range(0));
+    velmarin::DecisionJournal journal(files.log);
+    velmarin::ApprovalStore store(velmarin::sqlite::kBusyTimeout, withLog ? &journal : nullptr);
+    store.connect(files.file);
+    store.approvedListing();
+    sqlite3* other = nullptr;
+    sqlite3_open(files.file.c_str(), &other);
+    std::int64_t change = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        exec(other, "UPDATE Approval SET query = 'SELECT " + std::to_string(++change) + "' WHERE id = 7");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.approvedListing());
+    }
+    sqlite3_close(other);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    velmarin::log::setSink(std::move(previous));
+}
+
 BENCHMARK(AppendToLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ApproveAllWithoutLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ApproveAllWithLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ApprovedListing, WithoutLog, false)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(ApprovedListing, WithLog, true)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(ApprovedListingAgain, WithoutLog, false)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(ApprovedListingAgain, WithLog, true)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -421,7 +421,8 @@ int main(int argc, char** argv) {
         const bool last = i + 1 == options.sizes.size();
         makeDatabase(size);
 
-        App app;
+        // Its recent files and decision log in the scratch folder.
+        App app(std::filesystem::path("state"), "decisions.sqlite");
         shell::WindowOptions window = windowOptions(app);
         Figures figures;
         bool ok = false;

@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
     makeDatabase();
 
-    App app;
+    // Its recent files and decision log in the scratch folder.
+    App app(std::filesystem::path("state"), "decisions.sqlite");
     shell::WindowOptions options;
     options.title = "bench";
     options.width = 900;

@@ -45,21 +45,39 @@ protected:
 
     std::filesystem::path folder;
     testing::StandInDialogs dialogs;  // the open-file dialog is cancelled
-    App app;
+    // No state folder; its decision log in a folder of its own, which
+    // outlives the test's folder.
+    testing::TempDir logFolder;
+    App app{std::filesystem::path(), logFolder.file("decisions.sqlite")};
     shell::Bindings bindings;
 };
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
-    EXPECT_EQ(bindings.names(),
-              (std::vector<std::string>{
-                  "main.App.ApproveAll",          "main.App.ApproveListing",        "main.App.ApproveListingExceptHigh",
-                  "main.App.ApprovedListing",     "main.App.ConnectRecentFile",     "main.App.DecisionHistory",
-                  "main.App.DecisionHistoryRows", "main.App.ExportDecisions",       "main.App.FindingTexts",
-                  "main.App.GetApprovedQueries",  "main.App.GetPendingQueries",     "main.App.GetRecentFiles",
-                  "main.App.HasDefaultDB",        "main.App.ListingRows",           "main.App.LoadDefaultDB",
-                  "main.App.PendingListing",      "main.App.PendingListingOfLevel", "main.App.PickDatabase",
-                  "main.App.SetApproval",         "main.App.SetApprovalOfIdBytes",  "main.App.TakeOpenRequest",
-                  "main.App.VerifyDecisionLog"}));
+    EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.ApproveAll",
+"main.App.ApproveListing",
+"main.App.ApproveListingExceptHigh",
+"main.App.ApprovedListing",
+"main.App.ConnectRecentFile",
+"main.App.DecisionHistory",
+"main.App.DecisionHistoryRows",
+"main.App.DecisionLogState",
+"main.App.ExportDecisions",
+"main.App.FindingTexts",
+"main.App.GetApprovedQueries",
+"main.App.GetPendingQueries",
+"main.App.GetRecentFiles",
+"main.App.HasDefaultDB",
+"main.App.ListingRows",
+"main.App.LoadDefaultDB",
+"main.App.PendingListing",
+"main.App.PendingListingOfLevel",
+"main.App.PickDatabase",
+"main.App.SetApproval",
+"main.App.SetApprovalOfIdBytes",
+"main.App.SetApprovalOfIdBytesWithReason",
+"main.App.SetApprovalWithReason",
+"main.App.TakeOpenRequest",
+"main.App.VerifyDecisionLog"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {

@@ -19,6 +19,7 @@
 //                             the application's shut-down then throws
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -81,7 +82,10 @@ std::shared_ptr<ReportingTree> page(std::string_view mode) {
 int main(int argc, char** argv) {
     const std::string_view mode = argc > 1 ? argv[1] : "";
     // Outlives the window, as in the program.
-    App app(mode == "locked" ? std::chrono::milliseconds(10min) : sqlite::kBusyTimeout);
+    // It runs in the test's folder, where it also keeps its recent files and
+    // its decision log.
+    App app(std::filesystem::path("state"), "decisions.sqlite",
+            mode == "locked" ? std::chrono::milliseconds(10min) : sqlite::kBusyTimeout);
     // Dialogs that answer at once (the open-file one cancelled) and say what
     // they were asked, and whether the window was showing then.
     testing::StandInDialogs dialogs;

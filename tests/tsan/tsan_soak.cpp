@@ -208,7 +208,7 @@ int soak(std::chrono::seconds duration, const std::filesystem::path& folder) {
         writers.push_back(std::make_unique<soak::WriterProcess>(file, duration + std::chrono::seconds(1)));
 
     SilentContext context;
-    App app(folder / "recent");
+    App app(folder / "recent", (folder / "decisions.sqlite").string());
     app.startup(context);
     // Connected as the page's load connects a file the process was asked to
     // open; both are then among the recent files, which the page connects.

@@ -29,16 +29,17 @@ class App {
 public:
     // lockWait: how long a statement waits for a lock that another
     // connection or process holds before it fails.
-    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : store_(lockWait) {}
+    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : store_(lockWait, &journal_) {}
     // Remembers the files it connects in recentFilesFolder (see RecentFiles).
     explicit App(const std::filesystem::path& recentFilesFolder,
                  std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
-        : store_(lockWait), recentFiles_(recentFilesFolder) {}
+        : store_(lockWait, &journal_), recentFiles_(recentFilesFolder) {}
     // Also keeps the reviewer's decisions in the log at decisionLogPath. An
-    // App made without one has no log, and so refuses every decision.
+    // App made without one has no log, and so refuses every decision. An
+    // empty recentFilesFolder remembers nothing.
     App(const std::filesystem::path& recentFilesFolder, std::string decisionLogPath,
         std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
-        : store_(lockWait), recentFiles_(recentFilesFolder), journal_(std::move(decisionLogPath)) {}
+        : journal_(std::move(decisionLogPath)), store_(lockWait, &journal_), recentFiles_(recentFilesFolder) {}
 
     // Hooks of the shell. startup: on a thread of its own, before the first
     // page call is served; shutdown: on the main thread once the window has
@@ -79,12 +80,21 @@ public:
     // whole pending count is told to the shell. Any other level fails.
     json::JsonText PendingListingOfLevel(const std::string& level);
     json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    // The decisions below each write their entries to the decision log
+    // before they are saved, and fail, deciding nothing, when the log cannot
+    // be opened ("Karar günlüğü açılamadı: ...") or written ("Karar
+    // günlüğe yazılamadı: ...").
+
     // Approves (approved != 0) or deletes (approved == 0) the rows listed
     // under id.
     void SetApproval(const std::string& id, std::int64_t approved);
     // SetApproval for the id whose bytes are idHex in hex digits: a listed
     // row's "idhex".
     void SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved);
+    // The same with the reviewer's reason, logged with the decision: at most
+    // kMaxReasonLength characters (Unicode code points); a longer one fails.
+    void SetApprovalWithReason(const std::string& id, std::int64_t approved, const std::string& reason);
+    void SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved, const std::string& reason);
     void ApproveAll();
     void ApproveListing(const std::string& tag);
     // ApproveListing for the rows whose risk is not high.
@@ -92,6 +102,12 @@ public:
     // The findings' texts as JSON text: an object mapping each finding's
     // code to {"title","sentence"}, in Turkish.
     json::JsonText FindingTexts();
+    // The decision log's state as JSON text: {"ok":true,"path":"<full
+    // path>"}, or {"ok":false,"path":"...","message":"Karar günlüğü
+    // açılamadı: ..."} while it cannot be opened (and no decision is made).
+    json::JsonText DecisionLogState();
+
+    static constexpr std::size_t kMaxReasonLength = 2000;
 
     // The decision history, read from the decision log. A log that cannot
     // be opened fails each of them with its text ("Karar günlüğü açılamadı:
@@ -135,15 +151,20 @@ private:
     bool connect(const std::string& path);
     // The "connection failed" error dialog, through the shell's context.
     void showConnectionError(const std::string& message);
+    // Runs a decision of the store; a log that could not be written fails
+    // it with the user's text.
+    template <typename Decision>
+    void decide(Decision decision);
     // Tells the shell of the queries a pending listing of pendingCount rows
     // brings that are new.
     void tellNewQueries(std::size_t pendingCount);
 
     // The shell's context; set once by startup.
     std::atomic<shell::Context*> context_{nullptr};
+    // Before the store, which decides through it.
+    DecisionJournal journal_{""};
     ApprovalStore store_;
     RecentFiles recentFiles_;
-    DecisionJournal journal_{""};
     KeptHistories histories_;
     // What requestOpen and pageRestored left for TakeOpenRequest.
     std::mutex openRequestMutex_;

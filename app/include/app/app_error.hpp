@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A decision refused because its entries could not be written to the
+// decision log; what() is the log's reason. The reviewed file is unchanged.
+class DecisionNotLogged : public OperationFailed {
+public:
+    using OperationFailed::OperationFailed;
+};
+
 // Logs logPrefix followed by reason (as in "Update Error: " + reason), then
 // throws OperationFailed with reason.
 [[noreturn]] void failOperation(std::string_view logPrefix, const std::string& reason);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,8 @@
 
 #include "app/app_error.hpp"
 #include "app/connected_file.hpp"
+#include "app/decision_journal.hpp"
+#include "app/decision_steps.hpp"
 #include "json/json_text.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/finding.hpp"
@@ -51,24 +54,36 @@ struct RangedListing {
 class ApprovalStore {
 public:
     // lockWait: how long a statement waits for a lock that another
-    // connection or process holds before it fails.
-    explicit ApprovalStore(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : lockWait_(lockWait) {}
+    // connection or process holds before it fails. journal: the decision log
+    // every decision is written to before it is committed (see
+    // logged_decision.hpp), and which each connect settles the file's
+    // unfinished decisions in; a store without one decides unlogged.
+    explicit ApprovalStore(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout,
+                           DecisionJournal* journal = nullptr)
+        : lockWait_(lockWait), journal_(journal) {}
+
+    // Has observe told each step of every logged decision; set before any
+    // decision is made.
+    void observeDecisionSteps(DecisionStepObserver observe) { observeSteps_ = std::move(observe); }
 
     // Opens path and checks that it can be read; on success it replaces the
     // connected file whole, while calls still running keep the previous one
-    // until they end. Logs each step; a failure keeps the connected file and
-    // throws ConnectionFailed.
+    // until they end, and settles the file's decisions left without an
+    // outcome in the log. Logs each step; a failure keeps the connected file
+    // and throws ConnectionFailed.
     void connect(const std::string& path);
     bool isConnected() const;
-    // The connected file's full path (absolute, without "." or ".." parts),
-    // or nothing while no file is connected.
+    // The connected file's full path as the decision log records it, or
+    // nothing while no file is connected.
     std::optional<std::string> connectedPath() const;
     // Ends every statement running on the connected file at once, a wait for
     // another process's lock included, and closes it; later calls fail.
     void close();
 
     // Without a connected file the listings answer "[]" and the decisions
-    // do nothing.
+    // do nothing. With a journal, each decision writes one batch of entries,
+    // the rows it decided, and a journal that cannot be opened or written
+    // refuses it (see decideLogged).
 
     // The whole listings as JSON text: an array of {"id","query","approved"}
     // objects, or "null" when no row could be listed. An unchanged table
@@ -80,6 +95,9 @@ public:
     // (approveListing). A row whose id the "id" string cannot carry whole
     // also has its bytes under "idhex"; every row also has its query's risk
     // ("risk" and "findings"), and the summary counts the rows of each level.
+    // With a journal, an approved row whose text differs from the text its
+    // latest approval in the log approved carries "changedAfterApproval":
+    // true and "approvedText" (see listingJson).
     RangedListing pendingListing();
     RangedListing approvedListing();
     // The rows of the pending listing whose risk is level, as a listing of
@@ -92,11 +110,12 @@ public:
     // made on a file connected before.
     json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
 
-    // Approves (approve) or deletes (!approve) the rows listed under id.
-    void setApproval(const std::string& id, bool approve);
+    // Approves (approve) or deletes (!approve) the rows listed under id;
+    // reason goes into the log with the decision.
+    void setApproval(const std::string& id, bool approve, const std::string& reason = {});
     // setApproval for the id whose bytes are idHex in hex digits: a listed
     // row's "idhex".
-    void setApprovalOfIdBytes(const std::string& idHex, bool approve);
+    void setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason = {});
     // Approves every pending row.
     void approveAll();
     // Approves, in one transaction, the rows of the kept pending listing (of
@@ -113,7 +132,18 @@ public:
     void approveListed(const std::vector<std::string>& ids);
 
 private:
+    // Runs a decision on file (see decideLogged) and answers how many rows
+    // it decided.
+    std::size_t decide(ConnectedFile& file, const std::string& name, decisions::Action action,
+                       const std::string& reason,
+                       const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change);
+    // approveListed's work, for the rows of a listing (see approveListing).
+    void approveIds(ConnectedFile& file, const std::vector<std::string>& ids, decisions::Action action,
+                    bool keepHighPending);
+
     const std::chrono::milliseconds lockWait_;
+    DecisionJournal* const journal_;
+    DecisionStepObserver observeSteps_;
     // The connected file with its listings; null until the first connect.
     std::shared_ptr<ConnectedFile> connectedFile() const;
 

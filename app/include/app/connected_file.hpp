@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/approved_texts.hpp"
 #include "app/listing_cache.hpp"
 #include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
@@ -20,9 +21,12 @@ namespace velmarin {
 
 class ConnectedFile {
 public:
-    explicit ConnectedFile(std::shared_ptr<sqlite::Database> database);
+    // filePath: the file's full path, under which the decision log records
+    // its decisions.
+    ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath);
 
     sqlite::Database& database() const noexcept { return *database_; }
+    const std::string& filePath() const noexcept { return filePath_; }
 
     // The tag of a listing made on this file whose text's contentHash is
     // hash: equal texts listed here get equal tags, and different ones from
@@ -49,9 +53,14 @@ public:
     };
     ListingRisks pendingRisks;
     ListingRisks approvedRisks;
+    // What each row was approved as, by the decision log; looked up by the
+    // approved ranged listings, one at a time, while they hold
+    // approvedRisks.mutex.
+    ApprovedTexts approvedTexts;
 
 private:
     const std::shared_ptr<sqlite::Database> database_;
+    const std::string filePath_;
     // Mixed into every tag; different for every connected file.
     const std::uint64_t tagKey_;
 };

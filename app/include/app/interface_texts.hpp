@@ -43,6 +43,11 @@ std::string newQueriesWaiting(std::size_t count);
 // The decision log could not be opened, for reason (SQLite's text); no
 // decision is made while it cannot.
 std::string decisionLogUnavailable(const std::string& reason);
+// A decision's entries could not be written to the log, for reason; the
+// decision was not made.
+std::string decisionNotLogged(const std::string& reason);
+// A reason of length characters, longer than the most that is kept.
+std::string reasonTooLong(std::size_t length, std::size_t most);
 
 // The save dialog of an export of the decision history, the name it
 // suggests (the stem, followed by ".csv" or ".jsonl") and its filters.

@@ -20,7 +20,7 @@ public:
     // No folder: nothing is remembered and the list is always empty.
     RecentFiles() = default;
     // The list lives in `folder`/recent-files.json; the folder is made when
-    // the list is first written.
+    // the list is first written. An empty folder is no folder.
     explicit RecentFiles(const std::filesystem::path& folder);
 
     // The remembered paths, newest first. A missing list is empty; a list

@@ -63,7 +63,8 @@ struct DecidedRow {
     std::string query;
 };
 
-// A fresh batch id: a random (version 4) UUID in its text form.
+// A fresh batch id: a random (version 4) UUID in its text form, its bytes
+// from the operating system, so that a forked process makes ids of its own.
 std::string newBatchId();
 
 // An entry as stored, every field read back.

@@ -104,7 +104,8 @@ protected:
     std::string approved() { return *app.GetApprovedQueries().text; }
 
     StandInDialogs dialogs;
-    App app;
+    // Remembers its files, and logs its decisions, in the test's folder.
+    App app{dir.path() / "state", dir.file("decisions.sqlite")};
 };
 
 // A table of the usual shape with the given rows, e.g. "('1', 'q', 0), ...".

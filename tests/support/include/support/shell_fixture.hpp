@@ -62,7 +62,8 @@ protected:
     TempDir dir;
     WorkingDirectory workingDirectory{dir.path()};
     StandInDialogs dialogs;
-    App app;
+    // Remembers its files, and logs its decisions, in the test's folder.
+    App app{dir.path() / "state", dir.file("decisions.sqlite")};
     std::atomic<int> startups{0}, shutdowns{0};
 };
 

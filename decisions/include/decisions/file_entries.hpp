@@ -1,0 +1,61 @@
+#pragma once
+// Reads of the log about one reviewed file, for the program that decides on
+// it: the entries of batches still without an outcome, to settle them
+// against the file, and the entries that approved its rows, to tell which
+// approved rows hold another text now.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decisions/entry.hpp"
+
+namespace velmarin::decisions {
+
+class DecisionLog;
+
+// An entry of a batch that has no outcome yet.
+struct OpenEntry {
+    std::string batchId;
+    Action action = Action::Approve;
+    RowId id;
+};
+
+// The entries of filePath's batches without an outcome, oldest first.
+// Throws LogError.
+std::vector<OpenEntry> openEntriesOf(DecisionLog& log, const std::string& filePath);
+
+// An entry that approved a row (approve, approve-all, approve-all-but-high).
+// The views are valid during the call they are handed to.
+struct ApprovalEntry {
+    std::int64_t seq = 0;
+    IdClass idClass = IdClass::Integer;
+    std::string_view idBytes;
+    std::string_view query;
+};
+
+// Where a reader of the approvals stopped: the last entry and the last
+// outcome it has seen.
+struct ApprovalsRead {
+    std::int64_t lastSeq = 0;
+    std::int64_t lastOutcome = 0;
+};
+
+// Hands each entry of filePath that approved a row, after since.lastSeq, to
+// each (oldest first), leaving out the entries of abandoned batches; in one
+// read transaction. Answers where it stopped, and sets abandonedSince when a
+// batch of any file was abandoned after since.lastOutcome: an entry handed
+// over before may then belong to a decision that was never made. Outcomes
+// are only added, each after its batch's entries, so the outcomes after
+// since.lastOutcome are all that can concern the entries after
+// since.lastSeq. Throws LogError.
+ApprovalsRead readApprovalsSince(DecisionLog& log, const std::string& filePath, ApprovalsRead since,
+                                 bool& abandonedSince, const std::function<void(const ApprovalEntry&)>& each);
+
+// The query text of entry seq, or "" when there is no such entry. Throws
+// LogError.
+std::string queryOfEntry(DecisionLog& log, std::int64_t seq);
+
+}  // namespace velmarin::decisions
