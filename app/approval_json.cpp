@@ -125,7 +125,8 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
                         RiskMemo* risks, const ApprovalCheck* approvals) {
     std::vector<std::size_t> rowStarts;
     std::vector<sqltext::Analysis> rowRisks;
-    RangedRows rangedRows{rowStarts, risks, approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
+    RangedRows rangedRows{rowStarts, risks,
+                          approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;

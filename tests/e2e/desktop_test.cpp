@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/window_options.hpp"
+#include "decisions/decision_log.hpp"
 #include "private_session.hpp"
 #include "review_window.hpp"
 #include "support/child_process.hpp"
@@ -66,7 +67,8 @@ protected:
 
     fs::path recentList() const { return PrivateSession::home() / "state" / "velmarin" / "recent-files.json"; }
 
-    App desktopApp{fs::path(shell::userStateFolder()) / "velmarin"};
+    // Where the program keeps its files, in the private session's folders.
+    App desktopApp{fs::path(shell::userStateFolder()) / "velmarin", decisions::defaultLogPath()};
 };
 
 TEST_F(DesktopTest, AFileOnTheCommandLineShowsItsRowsAndIsRemembered) {

@@ -133,9 +133,10 @@ TEST_F(DetailDialogTest, KeepsThePageBelowOutOfReachUntilClosed) {
         ASSERT_TRUE(page.waitFor("document.querySelector('pre') !== null"));
 
         // What a click at the centre of each pending row's "Onayla" would
-        // reach: the overlay, not the button.
+        // reach: the overlay, not the button. The dialog's own "Onayla" is
+        // not a row's.
         const std::string reached =
-            "return buttonsLabelled('Onayla').map((button) => {"
+            "return buttonsLabelled('Onayla').filter((button) => !button.closest('[role=dialog]')).map((button) => {"
             "  const box = button.getBoundingClientRect();"
             "  return document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2) === button;"
             "});";

@@ -21,7 +21,9 @@ TEST_F(ReadOnlyFileTest, ListsButEveryDecisionFailsWithANoticeAndTheFileKeepsIts
     const std::string path =
         makeDatabase("queries.db", approvalTable("('1', 'first', 0), ('2', 'second', 0), ('3', 'done', 1)"));
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    // The folder is the reviewer's to write, as their decision log's is:
+    // only the reviewed file is read-only.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
 
     const bool passed = runAsNobody(
         dir.path() / "home",

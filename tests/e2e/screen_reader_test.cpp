@@ -333,20 +333,20 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     press(kConnectButtons[0]);
     expectScreen({.window = kTitle,
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 1", "Onayla", "Reddet", "SELECT 2",
-                              "Onayla", "Reddet", "SELECT 3"},
+                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 1", "Onayla", "Reddet",
+                              "SELECT 2", "Onayla", "Reddet", "SELECT 3"},
                   .tables = {{3, {kPendingHead, {"SELECT 1", kLow, kDecisions}, {"SELECT 2", kLow, kDecisions}}},
                              {2, {kApprovedHead, {"SELECT 3", kLow, "3"}}}}});
 
     // The first row's approval, pressed the same way, moves it to the
     // approved list in the file and on the screen.
     press("Onayla");
-    expectScreen(
-        {.window = kTitle,
-         .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-         .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
-         .tables = {{2, {kPendingHead, {"SELECT 2", kLow, kDecisions}}},
-                    {3, {kApprovedHead, {"SELECT 1", kLow, "1"}, {"SELECT 3", kLow, "3"}}}}});
+    expectScreen({.window = kTitle,
+                  .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
+                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet",
+                              "SELECT 1", "SELECT 3"},
+                  .tables = {{2, {kPendingHead, {"SELECT 2", kLow, kDecisions}}},
+                             {3, {kApprovedHead, {"SELECT 1", kLow, "1"}, {"SELECT 3", kLow, "3"}}}}});
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
               (std::vector<std::vector<Cell>>{{"1", "1"}, {"2", "0"}, {"3", "1"}}));
 
@@ -398,7 +398,8 @@ TEST_F(ScreenReaderTest, AQueryTextOpensByKeyboardAndEscapeBringsTheFocusBack) {
         if (roleOf(a) == ATSPI_ROLE_TOGGLE_BUTTON) toggles.push_back(nameOf(a));
         return false;
     });
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Kapat", "Kapat"}));
+    // A pending query's dialog decides it too.
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Kapat", "Onayla", "Reddet", "Kapat"}));
     EXPECT_EQ(toggles, std::vector<std::string>{"Biçimlendirilmiş göster"});
 
     typeChord({"Escape"});

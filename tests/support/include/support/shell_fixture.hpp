@@ -62,8 +62,9 @@ protected:
     TempDir dir;
     WorkingDirectory workingDirectory{dir.path()};
     StandInDialogs dialogs;
-    // Remembers its files, and logs its decisions, in the test's folder.
-    App app{dir.path() / "state", dir.file("decisions.sqlite")};
+    // Logs its decisions in the test's folder, and remembers no files: the
+    // connection screen stays as a first start shows it.
+    App app{std::filesystem::path(), dir.file("decisions.sqlite")};
     std::atomic<int> startups{0}, shutdowns{0};
 };
 
