@@ -62,8 +62,9 @@ TEST_F(DecisionLogTest, ARejectionWithAReasonIsInTheHistoryAndItsEntryOpensItsTe
         EXPECT_EQ(read(file, "SELECT id FROM Approval"), (Rows{{"2"}}));
 
         page.click("Karar Geçmişi");
-        ASSERT_TRUE(page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi' &&"
-                                 "bodyRows(0).some((row) => !isEmptyRow(row))"))
+        ASSERT_TRUE(
+            page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi' &&"
+                         "bodyRows(0).some((row) => !isEmptyRow(row))"))
             << page.text();
         const nlohmann::json rows = historyRows(page);
         ASSERT_EQ(rows.size(), 1u) << rows;
@@ -95,9 +96,10 @@ TEST_F(DecisionLogTest, AnApprovedRowChangedAfterwardsSaysSoAndItsDialogShowsThe
         ASSERT_TRUE(page.waitForLists({}, {{kUpdate, "1"}})) << page.text();
 
         RawConnection(file).run("UPDATE Approval SET query = " + sqlQuoted(changed) + " WHERE id = '1'");
-        ASSERT_TRUE(page.waitFor("bodyRows(1).some((row) => row.cells[0].textContent.startsWith("
-                                 "'Onaydan sonra değişti'))",
-                                 15s))
+        ASSERT_TRUE(
+            page.waitFor("bodyRows(1).some((row) => row.cells[0].textContent.startsWith("
+                         "'Onaydan sonra değişti'))",
+                         15s))
             << page.text();
 
         page.run("bodyRows(1)[0].cells[0].click();");
