@@ -18,23 +18,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-build_dir="$root/build/fuzz-clang"
-build=yes
-run=yes
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build-dir) build_dir=$2; shift 2 ;;
-    --build-only) run=no; shift ;;
-    --no-build) build=no; shift ;;
-    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-    *) break ;;
-  esac
-done
-seconds=${1:-600}
-shift $(( $# > 0 ? 1 : 0 ))
-case "$seconds" in
-  ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
-esac
+# shellcheck source=build-run-options.sh
+. "$root/scripts/build-run-options.sh"
+read_build_run_options "$root/build/fuzz-clang" 600 "$@"
 
 skip() {
   echo "SKIPPED: $*" >&2
@@ -85,7 +71,7 @@ if [ "$build" = yes ]; then
 fi
 [ "$run" = yes ] || exit 0
 
-targets=("$@")
+targets=("${rest[@]}")
 if [ ${#targets[@]} -eq 0 ]; then
   for seeds in "$root"/fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
 fi

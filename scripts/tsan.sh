@@ -18,22 +18,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-build_dir="$root/build/tsan"
-build=yes
-run=yes
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build-dir) build_dir=$2; shift 2 ;;
-    --build-only) run=no; shift ;;
-    --no-build) build=no; shift ;;
-    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
-    *) break ;;
-  esac
-done
-seconds=${1:-20}
-case "$seconds" in
-  ''|*[!0-9]*) echo "tsan.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
-esac
+# shellcheck source=build-run-options.sh
+. "$root/scripts/build-run-options.sh"
+read_build_run_options "$root/build/tsan" 20 "$@"
 
 skip() {
   echo "SKIPPED: $*" >&2
