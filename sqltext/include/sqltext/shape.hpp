@@ -22,10 +22,14 @@
 // texts that end the same way, and the reviewer sees the text as written.
 // Any bytes give a shape; a shape holds only bytes of its text and spaces.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sqltext/sql_words.hpp"
+#include "sqltext/token.hpp"
 
 namespace velmarin::sqltext {
 
@@ -48,27 +52,31 @@ public:
     const Shape& shapeOf(std::string_view query);
 
 private:
-    // What a token of the shape is, as far as its writing needs to know.
+    // What a token of the shape is, as far as writing it needs to know.
     enum class PieceKind : std::uint8_t {
-        Literal,      // written ?
-        Keyword,      // written in upper case
-        Name,         // a bare name, written as it is
-        Open,         // (
-        Close,        // )
-        Comma,        // ,
-        Dot,          // .
-        Sign,         // + or -, which may be a literal's sign
-        Operator,     // any other operator
-        Semicolon,    // ;
-        Written,      // anything else, written as it is
+        Literal,    // written ?
+        Keyword,    // written in upper case
+        Name,       // a bare or quoted name, written as it is
+        Open,       // (
+        Close,      // )
+        Comma,      // ,
+        Dot,        // .
+        Sign,       // + or -, which may be a number's sign
+        Operator,   // any other operator
+        Semicolon,  // ;
+        Written,    // a token SQLite does not accept, or the unreadable end of the text, written as it is
     };
     struct Piece {
-        std::string_view text;
+        std::string_view text;  // as the query writes it
         PieceKind kind = PieceKind::Written;
+        SqlWord word = SqlWord::Name;  // for a keyword, which one matters
     };
 
-    void add(Piece piece);
+    void addToken(const Token& token);
+    void add(PieceKind kind, std::string_view text, SqlWord word = SqlWord::Name);
+    bool signsNumber() const;
     void collapseLiteralList();
+    bool spaceBefore(std::size_t piece) const;
     void write();
 
     std::vector<Piece> pieces_;

@@ -1,0 +1,185 @@
+#include "sqltext/shape.hpp"
+
+#include <xxhash.h>
+
+namespace velmarin::sqltext {
+namespace {
+
+constexpr char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+}  // namespace
+
+std::uint64_t shapeIdOf(std::string_view shapeText) {
+    return XXH3_64bits(shapeText.data(), shapeText.size());
+}
+
+const Shape& Shaper::shapeOf(std::string_view query) {
+    pieces_.clear();
+    Tokenizer tokenizer(query);
+    Token token;
+    while (tokenizer.next(token)) addToken(token);
+    write();
+    return shape_;
+}
+
+void Shaper::addToken(const Token& token) {
+    switch (token.kind) {
+        case TokenKind::Space:
+        case TokenKind::LineComment:
+        case TokenKind::BlockComment:
+            return;
+        case TokenKind::String:
+        case TokenKind::Blob:
+        case TokenKind::Variable:
+            add(PieceKind::Literal, token.text);
+            return;
+        case TokenKind::Number:
+            if (signsNumber())
+                pieces_.back().kind = PieceKind::Literal;
+            else
+                add(PieceKind::Literal, token.text);
+            return;
+        case TokenKind::Word: {
+            const SqlWord word = sqlWordOf(token.text);
+            add(isKeyword(word) ? PieceKind::Keyword : PieceKind::Name, token.text, word);
+            return;
+        }
+        case TokenKind::QuotedName:
+            add(PieceKind::Name, token.text);
+            return;
+        case TokenKind::Semicolon:
+            add(PieceKind::Semicolon, token.text);
+            return;
+        case TokenKind::Operator:
+            if (token.text.size() == 1) {
+                switch (token.text[0]) {
+                    case '(':
+                        add(PieceKind::Open, token.text);
+                        return;
+                    case ')':
+                        collapseLiteralList();
+                        add(PieceKind::Close, token.text);
+                        return;
+                    case ',':
+                        add(PieceKind::Comma, token.text);
+                        return;
+                    case '.':
+                        add(PieceKind::Dot, token.text);
+                        return;
+                    case '+':
+                    case '-':
+                        add(PieceKind::Sign, token.text);
+                        return;
+                    default:
+                        break;
+                }
+            }
+            add(PieceKind::Operator, token.text);
+            return;
+        case TokenKind::Other:
+        case TokenKind::Unterminated:
+            add(PieceKind::Written, token.text);
+            return;
+    }
+}
+
+void Shaper::add(PieceKind kind, std::string_view text, SqlWord word) {
+    pieces_.push_back(Piece{text, kind, word});
+}
+
+// Whether the last piece is the sign of a number that follows: a + or - where
+// a value starts (first, after "(", ",", an operator, another sign or a
+// keyword a value follows). After a name, a literal, ")" or any other
+// keyword it may be a subtraction, which stays apart ("a - 5" is "a - ?").
+bool Shaper::signsNumber() const {
+    const std::size_t count = pieces_.size();
+    if (count == 0 || pieces_[count - 1].kind != PieceKind::Sign) return false;
+    if (count == 1) return true;
+    const Piece& before = pieces_[count - 2];
+    switch (before.kind) {
+        case PieceKind::Open:
+        case PieceKind::Comma:
+        case PieceKind::Sign:
+        case PieceKind::Operator:
+        case PieceKind::Semicolon:
+            return true;
+        case PieceKind::Keyword:
+            return before.word == SqlWord::BeforeValue;
+        default:
+            return false;
+    }
+}
+
+// Called before a ")" is added: when the pieces end with IN, "(" and
+// literals separated by commas, only the first literal is kept, so that
+// "IN (1, 2, 3)" and "IN (4)" both become "IN (?)".
+void Shaper::collapseLiteralList() {
+    std::size_t first = pieces_.size();
+    if (first == 0 || pieces_[first - 1].kind != PieceKind::Literal) return;
+    --first;
+    while (first >= 2 && pieces_[first - 1].kind == PieceKind::Comma && pieces_[first - 2].kind == PieceKind::Literal)
+        first -= 2;
+    if (first < 2 || pieces_[first - 1].kind != PieceKind::Open || pieces_[first - 2].word != SqlWord::In) return;
+    pieces_.resize(first + 1);
+}
+
+// Whether the shape reads better with a space before pieces_[at]: none inside
+// parentheses' edges, before a comma, around a dot, before a semicolon, and
+// between a function's name and its arguments ("count(*)"). A name after
+// INTO, TABLE, EXISTS or REFERENCES (dotted or not) is a table's, and its
+// column list stands apart: "INSERT INTO orders (id, status)".
+bool Shaper::spaceBefore(std::size_t at) const {
+    const Piece& before = pieces_[at - 1];
+    const Piece& piece = pieces_[at];
+    if (before.kind == PieceKind::Open || before.kind == PieceKind::Dot) return false;
+    switch (piece.kind) {
+        case PieceKind::Close:
+        case PieceKind::Comma:
+        case PieceKind::Dot:
+        case PieceKind::Semicolon:
+            return false;
+        case PieceKind::Open: {
+            if (before.kind != PieceKind::Name) return true;
+            std::size_t nameStart = at - 1;
+            while (nameStart >= 2 && pieces_[nameStart - 1].kind == PieceKind::Dot &&
+                   pieces_[nameStart - 2].kind == PieceKind::Name)
+                nameStart -= 2;
+            return nameStart >= 1 && pieces_[nameStart - 1].word == SqlWord::BeforeTable;
+        }
+        default:
+            return true;
+    }
+}
+
+// Writes the pieces into the shape's text, without the semicolons that end
+// the text, and gives it its id.
+void Shaper::write() {
+    std::size_t end = pieces_.size();
+    while (end > 0 && pieces_[end - 1].kind == PieceKind::Semicolon) --end;
+    std::string& text = shape_.text;
+    text.clear();
+    for (std::size_t at = 0; at < end; ++at) {
+        if (at > 0 && spaceBefore(at)) text.push_back(' ');
+        const Piece& piece = pieces_[at];
+        switch (piece.kind) {
+            case PieceKind::Literal:
+                text.push_back('?');
+                break;
+            case PieceKind::Keyword:
+                for (char c : piece.text) text.push_back(asciiUpper(c));
+                break;
+            default:
+                text.append(piece.text);
+                break;
+        }
+    }
+    shape_.id = shapeIdOf(text);
+}
+
+Shape shapeOf(std::string_view query) {
+    return Shaper().shapeOf(query);
+}
+
+}  // namespace velmarin::sqltext
