@@ -38,14 +38,24 @@ constexpr char32_t foldLatinExtendedA(char32_t c) {
     return c;  // ĸ, ŉ and ſ have no other case
 }
 
+// Greek capitals with tonos: Ά, Έ, Ή, Ί, Ό, Ύ, Ώ.
+constexpr char32_t foldGreekWithTonos(char32_t c) {
+    if (c == 0x386) return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+    if (c == 0x38C) return 0x3CC;
+    if (c == 0x38E || c == 0x38F) return c + 0x3F;
+    return c;
+}
+
 // A code point from U+0080 up folded to one case.
 constexpr char32_t foldNonAscii(char32_t c) {
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals but ×
     if (c >= 0x100 && c < 0x180) return foldLatinExtendedA(c);
     if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;  // Greek capitals
-    if (c == 0x3C2) return 0x3C3;                                 // final sigma
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;                // Cyrillic capitals
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;                // Cyrillic capitals with marks
+    if (c >= 0x386 && c <= 0x38F) return foldGreekWithTonos(c);
+    if (c == 0x3C2) return 0x3C3;                   // final sigma
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // Cyrillic capitals
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;  // Cyrillic capitals with marks
     return c;
 }
 
