@@ -1,7 +1,10 @@
-// The analysis of a query text, on any bytes: no crash and no hang, the
-// level is always the highest of the findings' levels, the tokens give back
-// the text, statements end where SQLite's sqlite3_complete() says they do,
-// and an analyser reused from text to text answers as a fresh one.
+// The analysis, the shape and the search of a query text, on any bytes: no
+// crash and no hang, the level is always the highest of the findings'
+// levels, the tokens give back the text, statements end where SQLite's
+// sqlite3_complete() says they do, an analyser or a shaper reused from text
+// to text answers as a fresh one, a shape is its own shape, and typed words
+// are found in the text they were typed from, within other text and in
+// other letter case.
 
 #include <sqlite3.h>
 
@@ -13,7 +16,9 @@
 
 #include "fuzz_check.hpp"
 #include "sqltext/analysis.hpp"
+#include "sqltext/shape.hpp"
 #include "sqltext/statement_ends.hpp"
+#include "sqltext/text_search.hpp"
 
 namespace {
 
@@ -48,15 +53,47 @@ void checkTokens(std::string_view text) {
             "the text ends at a statement's end exactly when sqlite3_complete says so");
 }
 
+void checkShape(std::string_view text, sqltext::Shaper& reused) {
+    const sqltext::Shape shape = sqltext::shapeOf(text);
+    require(reused.shapeOf(text) == shape, "a reused shaper answers as a fresh one");
+    require(shape.id == sqltext::shapeIdOf(shape.text), "a shape's id is the hash of its text");
+    require(sqltext::shapeOf(shape.text) == shape, "a shape is its own shape");
+}
+
+std::string asciiUpper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    return upper;
+}
+
+// The text is searched for itself and for about its first half; both must
+// be found in it, also with other text around it and in upper case. The half
+// ends before an ASCII byte (or at the end), so that its last character reads
+// the same in the half and in the whole text.
+void checkSearch(std::string_view text) {
+    std::size_t half = text.size() / 2;
+    while (half < text.size() && static_cast<unsigned char>(text[half]) >= 0x80) ++half;
+    for (std::string_view typed : {text, text.substr(0, half)}) {
+        const sqltext::SearchWords words(typed);
+        require(words.foundIn(text), "typed words are found in the text they were typed from");
+        require(words.foundIn("xÃ" + std::string(text) + " z"), "typed words are found within other text");
+        require(words.foundIn(asciiUpper(text)), "typed words are found in upper case");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static sqltext::Analyser* const reused = new sqltext::Analyser;
+    static sqltext::Shaper* const shaper = new sqltext::Shaper;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const sqltext::Analysis analysis = sqltext::analyse(text);
     checkLevel(analysis);
     require(reused->analyse(text) == analysis, "a reused analyser answers as a fresh one");
     checkTokens(text);
+    checkShape(text, *shaper);
+    checkSearch(text);
     return 0;
 }

@@ -133,7 +133,10 @@ void Shaper::collapseLiteralList() {
 bool Shaper::spaceBefore(std::size_t at) const {
     const Piece& before = pieces_[at - 1];
     const Piece& piece = pieces_[at];
-    if (before.kind == PieceKind::Open || before.kind == PieceKind::Dot) return false;
+    if (before.kind == PieceKind::Open) return false;
+    // Written pieces keep their space after a dot, so that the shape reads
+    // as the same tokens again: ".12ab" would be one token, ". 12ab" two.
+    if (before.kind == PieceKind::Dot) return piece.kind == PieceKind::Written;
     switch (piece.kind) {
         case PieceKind::Close:
         case PieceKind::Comma:

@@ -1,5 +1,6 @@
-// The analysis of one query text of about a hundred bytes, reusing one
-// analyser as a listing does, for texts of each kind a queue holds.
+// The analysis and the shape of one query text of about a hundred bytes,
+// reusing one analyser or shaper as a listing does, for texts of each kind a
+// queue holds.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "sqltext/analysis.hpp"
+#include "sqltext/shape.hpp"
 
 namespace {
 
@@ -32,6 +34,19 @@ void AnalyseText(benchmark::State& state) {
     state.SetLabel(std::to_string(text.size()) + " bytes");
 }
 
+// range(0): which text.
+void ShapeOfText(benchmark::State& state) {
+    const std::string& text = texts()[static_cast<std::size_t>(state.range(0))];
+    velmarin::sqltext::Shaper shaper;
+    for (auto _ : state) {
+        const velmarin::sqltext::Shape& shape = shaper.shapeOf(text);
+        benchmark::DoNotOptimize(shape.id);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+
 BENCHMARK(AnalyseText)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
+BENCHMARK(ShapeOfText)->DenseRange(0, 3)->Unit(benchmark::kNanosecond);
 
 }  // namespace

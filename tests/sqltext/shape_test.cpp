@@ -27,6 +27,7 @@ TEST_P(ShapeText, ReadsAsTheQueryWithoutItsValues) {
     const sqltext::Shape shape = sqltext::shapeOf(GetParam().text);
     EXPECT_EQ(shape.text, GetParam().shape) << GetParam().text;
     EXPECT_EQ(shape.id, sqltext::shapeIdOf(shape.text));
+    EXPECT_EQ(sqltext::shapeOf(shape.text), shape) << "a shape is its own shape";
 }
 
 // The id is XXH3's 64-bit hash with seed 0, as other programs compute it:
@@ -78,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Unreadable, ShapeText,
                                            WrittenCase{"OpenName", "SELECT \"a FROM t", "SELECT \"a FROM t"},
                                            WrittenCase{"OpenComment", "SELECT 1 /* where", "SELECT ? /* where"},
                                            WrittenCase{"OpenBlob", "SELECT x'AB", "SELECT x'AB"},
+                                           WrittenCase{"BytesNoTokenHasAfterADot", "SELECT t. 12ab", "SELECT t. 12ab"},
                                            WrittenCase{"BytesNoTokenHas", "SELECT 12ab, a ! b, \x80\xFF",
                                                        "SELECT 12ab, a ! b, \x80\xFF"}),
                          [](const auto& info) { return info.param.name; });
