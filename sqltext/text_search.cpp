@@ -1,6 +1,7 @@
 #include "sqltext/text_search.hpp"
 
 #include <cstddef>
+#include <cstring>
 
 namespace velmarin::sqltext {
 namespace {
@@ -98,6 +99,20 @@ inline Character characterAt(std::string_view text, std::size_t at) {
     return multibyteAt(text, at);
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Whether any of the eight bytes of word is one of the bytes repeated in
+// bytes: a byte of word ^ repeated is zero exactly there.
+inline bool holdsAny(std::uint64_t word, const std::array<std::uint64_t, 3>& bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t zeros = 0;
+    for (const std::uint64_t repeated : bytes) {
+        const std::uint64_t difference = word ^ repeated;
+        zeros |= (difference - kEveryByte) & ~difference;
+    }
+    return (zeros & kHighBits) != 0;
+}
+
 // The first byte of the UTF-8 form of c.
 constexpr std::size_t leadByteOf(char32_t c) {
     if (c < 0x80) return c;
@@ -131,27 +146,53 @@ SearchWords::SearchWords(std::string_view typed) {
             if (folded == first) startsFirst_[leadByteOf(c)] = true;
         }
     }
+
+    // The first character is never a space, and any other is folded from
+    // three at most, so the three slots hold them all.
+    std::size_t found = 0;
+    for (std::size_t byte = 0; byte < startsFirst_.size(); ++byte) {
+        if (!startsFirst_[byte]) continue;
+        for (std::size_t slot = found; slot < firstBytesEverywhere_.size(); ++slot)
+            firstBytesEverywhere_[slot] = byte * kEveryByte;
+        ++found;
+    }
 }
 
 bool SearchWords::foundIn(std::string_view text) const {
     if (characters_.empty()) return true;
-    const std::size_t count = characters_.size();
-    // Each character takes one byte at least.
-    for (std::size_t start = 0; start + count <= text.size(); ++start) {
-        if (!startsFirst_[static_cast<unsigned char>(text[start])]) continue;
-        std::size_t at = start;
-        std::size_t matched = 0;
-        while (matched < count && at < text.size()) {
-            const Character c = characterAt(text, at);
-            if (c.folded != characters_[matched]) break;
-            at += c.length;
-            if (c.folded == kSpace)
-                while (at < text.size() && isSpace(static_cast<unsigned char>(text[at]))) ++at;
-            ++matched;
+    // Each character takes one byte at least, so no match starts after last.
+    if (text.size() < characters_.size()) return false;
+    const std::size_t last = text.size() - characters_.size();
+    std::size_t start = 0;
+    while (start <= last) {
+        if (last - start >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + start, sizeof word);
+            if (!holdsAny(word, firstBytesEverywhere_)) {
+                start += 8;
+                continue;
+            }
+            for (const std::size_t end = start + 8; start < end; ++start)
+                if (startsFirst_[static_cast<unsigned char>(text[start])] && matchesAt(text, start)) return true;
+            continue;
         }
-        if (matched == count) return true;
+        if (startsFirst_[static_cast<unsigned char>(text[start])] && matchesAt(text, start)) return true;
+        ++start;
     }
     return false;
+}
+
+bool SearchWords::matchesAt(std::string_view text, std::size_t start) const {
+    std::size_t at = start;
+    for (const char32_t expected : characters_) {
+        if (at >= text.size()) return false;
+        const Character c = characterAt(text, at);
+        if (c.folded != expected) return false;
+        at += c.length;
+        if (c.folded == kSpace)
+            while (at < text.size() && isSpace(static_cast<unsigned char>(text[at]))) ++at;
+    }
+    return true;
 }
 
 }  // namespace velmarin::sqltext

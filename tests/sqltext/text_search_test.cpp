@@ -81,6 +81,33 @@ INSTANTIATE_TEST_SUITE_P(NotUtf8, Search,
                                                       true}),
                          [](const auto& info) { return info.param.name; });
 
+// The text is passed over eight bytes at a time where it holds no byte a
+// match may start with: the words are found wherever they are placed among
+// near misses, and the near misses alone are not found.
+TEST(SearchWords, FoundAtEveryPlaceAmongNearMisses) {
+    struct Placed {
+        std::string typed;
+        std::string written;
+        std::string nearMisses;
+    };
+    const Placed cases[] = {
+        {"ırmak", "IRMAK", "iIıİ-irmaİ "},
+        {"istanbul", "İstanbuL", "İİ iSTANBU ı"},
+        {"şehir", "ŞEHİR", "şŞ-şehi\xC5"},
+        {"a\nb", "A \t B", "a\n-b ab a-"},
+    };
+    for (const Placed& c : cases) {
+        const sqltext::SearchWords words(c.typed);
+        std::string misses;
+        for (int i = 0; i < 6; ++i) misses += c.nearMisses;
+        EXPECT_FALSE(words.foundIn(misses)) << c.typed;
+        for (std::size_t at = 0; at <= misses.size(); ++at) {
+            const std::string text = misses.substr(0, at) + c.written + misses.substr(at);
+            EXPECT_TRUE(words.foundIn(text)) << c.typed << " in " << text;
+        }
+    }
+}
+
 TEST(SearchWords, NothingButSpacingIsEmptyAndInEveryText) {
     const sqltext::SearchWords words(" \t\r\n ");
     EXPECT_TRUE(words.empty());

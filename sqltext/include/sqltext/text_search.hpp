@@ -13,6 +13,8 @@
 // not UTF-8 match only themselves.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,12 @@ private:
     // Which bytes may start a character of the text that matches the first
     // typed one: the only places a match is tried.
     std::array<bool, 256> startsFirst_{};
+    // The same bytes, each repeated in all eight bytes of a word, to pass
+    // over eight bytes of text at a time that hold none of them; there are
+    // three at most (i, I and the lead byte of İ and ı), repeated to fill.
+    std::array<std::uint64_t, 3> firstBytesEverywhere_{};
+
+    bool matchesAt(std::string_view text, std::size_t start) const;
 };
 
 }  // namespace velmarin::sqltext
