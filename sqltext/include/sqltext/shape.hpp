@@ -20,6 +20,7 @@
 // comment left open) keeps that last unreadable part as it is written, after
 // the shape of what comes before it: such a text shares a shape only with
 // texts that end the same way, and the reviewer sees the text as written.
+// A run of bytes SQLite has no token for (12ab, !) is kept as written too.
 // Any bytes give a shape, and the shape of a shape is itself.
 
 #include <cstddef>
