@@ -131,6 +131,42 @@ json::JsonText App::ListingRows(const std::string& tag, std::int64_t first, std:
     return store_.listingRows(tag, first, count);
 }
 
+json::JsonText App::ListingLevels(const std::string& tag) {
+    return store_.listingLevels(tag);
+}
+
+namespace {
+
+// The filter the page sent, or a failed operation saying why it cannot be
+// read.
+ListingFilter filterOf(const std::string& json) {
+    try {
+        return parseListingFilter(json);
+    } catch (const std::invalid_argument& error) {
+        failOperation("Listing Error: ", error.what());
+    }
+}
+
+}  // namespace
+
+json::JsonText App::PendingListingFiltered(const std::string& filter) {
+    RangedListing listing = store_.pendingListingFiltered(filterOf(filter));
+    tellNewQueries(listing.queueCount);
+    return std::move(listing.summary);
+}
+
+json::JsonText App::ApprovedListingFiltered(const std::string& filter) {
+    return store_.approvedListingFiltered(filterOf(filter)).summary;
+}
+
+json::JsonText App::PendingShapes(const std::string& filter) {
+    return store_.pendingShapes(filterOf(filter));
+}
+
+json::JsonText App::ShapeRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+    return store_.shapeRows(tag, first, count);
+}
+
 template <typename Decision>
 void App::decide(Decision decision) {
     try {
@@ -186,6 +222,10 @@ void App::ApproveListing(const std::string& tag) {
 
 void App::ApproveListingExceptHigh(const std::string& tag) {
     decide([&] { store_.approveListingExceptHigh(tag); });
+}
+
+void App::RejectListing(const std::string& tag) {
+    decide([&] { store_.rejectListing(tag); });
 }
 
 json::JsonText App::DecisionLogState() {

@@ -15,6 +15,11 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "ApprovedListing", app, &App::ApprovedListing);
     bindings.add(prefix + "PendingListingOfLevel", app, &App::PendingListingOfLevel);
     bindings.add(prefix + "ListingRows", app, &App::ListingRows);
+    bindings.add(prefix + "ListingLevels", app, &App::ListingLevels);
+    bindings.add(prefix + "PendingListingFiltered", app, &App::PendingListingFiltered);
+    bindings.add(prefix + "ApprovedListingFiltered", app, &App::ApprovedListingFiltered);
+    bindings.add(prefix + "PendingShapes", app, &App::PendingShapes);
+    bindings.add(prefix + "ShapeRows", app, &App::ShapeRows);
     bindings.add(prefix + "SetApproval", app, &App::SetApproval);
     bindings.add(prefix + "SetApprovalOfIdBytes", app, &App::SetApprovalOfIdBytes);
     bindings.add(prefix + "SetApprovalWithReason", app, &App::SetApprovalWithReason);
@@ -22,6 +27,7 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
     bindings.add(prefix + "ApproveListing", app, &App::ApproveListing);
     bindings.add(prefix + "ApproveListingExceptHigh", app, &App::ApproveListingExceptHigh);
+    bindings.add(prefix + "RejectListing", app, &App::RejectListing);
     bindings.add(prefix + "FindingTexts", app, &App::FindingTexts);
     bindings.add(prefix + "DecisionHistory", app, &App::DecisionHistory);
     bindings.add(prefix + "DecisionHistoryRows", app, &App::DecisionHistoryRows);

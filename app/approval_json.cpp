@@ -14,11 +14,9 @@
 namespace velmarin {
 namespace {
 
-// Where a ranged listing's rows go: their starts and, with risks, each
-// query's text, whose analysis the memo answers when the listing ends.
+// Where a ranged listing's rows go: their starts.
 struct RangedRows {
     std::vector<std::size_t>& starts;
-    RiskMemo* risks;
     // Null, or when it has no approvals, for a listing without the marks.
     const ApprovalCheck* approvals;
 };
@@ -28,11 +26,6 @@ void openRow(json::JsonBuffer& out, RangedRows* ranged) {
     const bool first = out.size() == 1;
     if (ranged != nullptr) ranged->starts.push_back(out.size() + (first ? 0 : 1));
     out.appendRaw(first ? R"({"id":)" : R"(,{"id":)");
-}
-
-// Hands a ranged row's query to the memo, when the listing has risks.
-void addRisk(RangedRows* ranged, std::string_view query) {
-    if (ranged != nullptr && ranged->risks != nullptr) ranged->risks->add(query);
 }
 
 // Ends an approved row with the text its latest approval approved, when its
@@ -89,7 +82,6 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows*
         appendApprovalChange(out, *ranged->approvals, ranged->approvals->approvals.ofInteger(sqlite3_value_int64(id)),
                              queryText);
     out.appendRaw('}');
-    addRisk(ranged, queryText);
     return true;
 }
 
@@ -116,17 +108,14 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
         appendApprovalChange(out, *ranged->approvals,
                              ranged->approvals->approvals.of(idClassOf(statement.handle()), id.view()), query.view());
     out.appendRaw('}');
-    addRisk(ranged, query.view());
 }
 
 }  // namespace
 
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
-                        RiskMemo* risks, const ApprovalCheck* approvals) {
+                        const ApprovalCheck* approvals) {
     std::vector<std::size_t> rowStarts;
-    std::vector<sqltext::Analysis> rowRisks;
-    RangedRows rangedRows{rowStarts, risks,
-                          approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
+    RangedRows rangedRows{rowStarts, approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;
@@ -136,7 +125,6 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
     json::JsonBuffer out;
     out.reserve(expectedSize);
     out.appendRaw('[');
-    if (ranged != nullptr && risks != nullptr) risks->beginListing();
     try {
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, sql);
@@ -156,13 +144,12 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());
     }
-    if (ranged != nullptr && risks != nullptr) rowRisks = risks->endListing();
 
-    if (out.size() == 1) return {"null", contentHash("null"), {}, {}};
+    if (out.size() == 1) return {"null", contentHash("null"), {}};
     out.appendRaw(']');
     hasher.add(out.written().substr(hashed));
     const std::uint64_t hash = hasher.finish();
-    return {std::move(out).take(), hash, std::move(rowStarts), std::move(rowRisks)};
+    return {std::move(out).take(), hash, std::move(rowStarts)};
 }
 
 }  // namespace velmarin

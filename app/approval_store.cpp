@@ -13,6 +13,7 @@
 #include "app/kept_listing.hpp"
 #include "app/listed_id.hpp"
 #include "app/logged_decision.hpp"
+#include "app/narrowed_listing.hpp"
 #include "decisions/file_entries.hpp"
 #include "log/log.hpp"
 #include "sqlite/conversions.hpp"
@@ -41,7 +42,10 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
         std::string text = "[]";
         std::string tag = contentTag(text);
         return std::make_shared<const KeptListing>(
-            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)}, {}, {}, {}, {}});
+            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)},
+                        {},
+                        {},
+                        std::make_shared<RowRisks>(std::vector<sqltext::Analysis>{}, LevelCounts{})});
     }();
     return empty;
 }
@@ -75,10 +79,11 @@ ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
 // again. With risks (a ranged listing's), the listing holds their lock from
-// the look for a kept listing to the making of a new one. With approvals
-// (the approved ranged listing's), it marks the rows changed since their
-// approval (see approvalCheck), and is made again when the log holds new
-// approvals of the file, though the file is unchanged.
+// the look for a kept listing to the making of a new one, and hands a new
+// one to their worker, which makes its rows' risks after it is answered.
+// With approvals (the approved ranged listing's), it marks the rows changed
+// since their approval (see approvalCheck), and is made again when the log
+// holds new approvals of the file, though the file is unchanged.
 std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
                                                ListingForm form, ConnectedFile::ListingRisks* risks,
                                                DecisionJournal* approvals) {
@@ -98,16 +103,17 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
     cache.makeRoomForOneMore();
     const std::optional<ApprovalCheck> check =
         approvals != nullptr ? std::optional(approvalCheck(*approvals, file)) : std::nullopt;
-    ListingJson listing = listingJson(file.database(), sql, expectedSize, form,
-                                      risks != nullptr ? &risks->memo : nullptr, check ? &*check : nullptr);
-    const LevelCounts levels = countLevels(listing.rowRisks);
+    ListingJson listing = listingJson(file.database(), sql, expectedSize, form, check ? &*check : nullptr);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
                     std::move(listing.rowStarts),
                     {},
-                    std::move(listing.rowRisks),
-                    levels});
-    return cache.store(version, std::move(made));
+                    risks != nullptr ? std::make_shared<RowRisks>() : nullptr});
+    std::shared_ptr<const KeptListing> kept = cache.store(version, made);
+    // A listing of the same text kept already has its risks made, or on
+    // their way.
+    if (kept == made && risks != nullptr) risks->worker.analyse(made);
+    return kept;
 }
 
 // The listing of one kind (the file's cache named by cache, made with the
@@ -154,6 +160,32 @@ std::string fullPathOf(const std::string& path) {
     if (error) return path;
     std::filesystem::path full = std::filesystem::weakly_canonical(absolute, error);
     return (error ? absolute.lexically_normal() : full).string();
+}
+
+// A listing narrowed by a filter, and the listing it was picked from.
+struct NarrowedListing {
+    std::shared_ptr<const KeptListing> source;
+    std::shared_ptr<const KeptListing> narrowed;
+};
+
+// The rows of source that filter selects, kept in cache (see
+// narrowedListing); shapes are source's, when the filter names a shape.
+std::shared_ptr<const KeptListing> narrowedOn(ListingCache& cache, const std::shared_ptr<const KeptListing>& source,
+                                              const ListingFilter& filter, const RowShapes* shapes) {
+    // Found by its tag alone: the data version it is kept under is never
+    // asked for.
+    if (std::shared_ptr<const KeptListing> kept = cache.findTag(narrowedListingTag(*source, filter))) return kept;
+    return cache.store(0, std::make_shared<const KeptListing>(narrowedListing(*source, filter, shapes)));
+}
+
+// The pending listing of file narrowed by filter: the listing itself for a
+// filter that keeps every row.
+NarrowedListing pendingNarrowedBy(const std::shared_ptr<ConnectedFile>& file, const ListingFilter& filter) {
+    const std::shared_ptr<const KeptListing> source =
+        listOn(file, &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged, &ConnectedFile::pendingRisks);
+    if (!file || filter.keepsAll()) return {source, source};
+    const std::shared_ptr<const RowShapes> shapes = filter.shape ? file->pendingShapes.of(*source) : nullptr;
+    return {source, narrowedOn(file->pendingNarrowed, source, filter, shapes.get())};
 }
 
 }  // namespace
@@ -285,28 +317,72 @@ RangedListing ApprovalStore::approvedListing() {
 }
 
 RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
+    ListingFilter filter;
+    filter.level = level;
+    const NarrowedListing listing = pendingNarrowedBy(connectedFile(), filter);
+    return {listingSummary(*listing.narrowed), listing.narrowed->rowCount(), listing.source->rowCount()};
+}
+
+RangedListing ApprovalStore::pendingListingFiltered(const ListingFilter& filter) {
+    const NarrowedListing listing = pendingNarrowedBy(connectedFile(), filter);
+    return {listingSummary(*listing.narrowed, listing.source->rowCount()), listing.narrowed->rowCount(),
+            listing.source->rowCount()};
+}
+
+RangedListing ApprovalStore::approvedListingFiltered(const ListingFilter& filter) {
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    const std::shared_ptr<const KeptListing> source =
+        listOn(file, &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
+               &ConnectedFile::approvedRisks, journal_);
+    const std::shared_ptr<const KeptListing> narrowed =
+        file && !filter.keepsAll() ? narrowedOn(file->approvedNarrowed, source, filter, nullptr) : source;
+    return {listingSummary(*narrowed, source->rowCount()), narrowed->rowCount(), source->rowCount()};
+}
+
+json::JsonText ApprovalStore::pendingShapes(const ListingFilter& filter) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> source =
         listOn(file, &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged, &ConnectedFile::pendingRisks);
-    if (!file) return {listingSummary(*source), 0, 0};
-    std::shared_ptr<const KeptListing> picked = file->pendingOfLevel.findTag(levelListingTag(*source, level));
-    // Found by its tag alone: the data version it is kept under is never
-    // asked for.
-    if (!picked)
-        picked = file->pendingOfLevel.store(0, std::make_shared<const KeptListing>(listingOfLevel(*source, level)));
-    return {listingSummary(*picked), picked->rowCount(), source->rowCount()};
+    if (!file) return {std::make_shared<const std::string>(R"({"tag":"","count":0})"), {}};
+    std::shared_ptr<const ShapeListing> listing = file->shapeListings.find(shapeListingTag(*source, filter));
+    if (!listing)
+        listing = file->shapeListings.store(
+            std::make_shared<const ShapeListing>(shapeListing(source, file->pendingShapes.of(*source), filter)));
+    return shapeListingSummary(*listing);
+}
+
+json::JsonText ApprovalStore::shapeRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    const std::shared_ptr<const ShapeListing> listing = file ? file->shapeListings.find(tag) : nullptr;
+    if (!listing) failOperation("Range Error: ", noLongerKept(tag));
+    try {
+        return {std::make_shared<const std::string>(velmarin::shapeRows(*listing, first, count)), {}};
+    } catch (const std::out_of_range& error) {
+        failOperation("Range Error: ", errorTextOf(error));
+    }
 }
 
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
     const std::shared_ptr<const KeptListing> listing =
         keptListing(connectedFile(), tag,
-                    {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel, &ConnectedFile::approvedRanges});
+                    {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed, &ConnectedFile::approvedRanges,
+                     &ConnectedFile::approvedNarrowed});
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
         return {std::make_shared<const std::string>(listedRows(*listing, first, count)), {}};
     } catch (const std::out_of_range& error) {
         failOperation("Range Error: ", errorTextOf(error));
     }
+}
+
+json::JsonText ApprovalStore::listingLevels(const std::string& tag) {
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(connectedFile(), tag,
+                    {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed, &ConnectedFile::approvedRanges,
+                     &ConnectedFile::approvedNarrowed});
+    if (!listing) failOperation("Range Error: ", noLongerKept(tag));
+    listing->risks->wait();
+    return {std::make_shared<const std::string>(levelCountsJson(*listing)), {}};
 }
 
 void ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
@@ -351,15 +427,37 @@ void ApprovalStore::approveListing(const std::string& tag) {
     // connected when the call began.
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing =
-        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
+        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
     approveIds(*file, listedIds(*listing), decisions::Action::ApproveAll, false);
+}
+
+void ApprovalStore::rejectListing(const std::string& tag) {
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    const std::shared_ptr<const KeptListing> listing =
+        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed});
+    if (!listing) failOperation("RejectListing Error: ", noLongerKept(tag));
+    // Only rows still pending: a row approved since the listing stays.
+    static const std::string kRejectListed = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) +
+                                             " AND approved = 0 AND query IS NOT NULL RETURNING id, query";
+    const std::vector<std::string> ids = listedIds(*listing);
+    decide(*file, "RejectListed", decisions::Action::Reject, {}, [&](sqlite::Transaction& transaction) {
+        std::vector<decisions::DecidedRow> decided;
+        sqlite::Statement statement = transaction.prepare(kRejectListed);
+        for (const std::string& id : ids) {
+            statement.reset();
+            bindListedId(statement, id);
+            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
+            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
+        }
+        return decided;
+    });
 }
 
 void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing =
-        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingOfLevel});
+        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed});
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
     approveIds(*file, listedIdsBelow(*listing, sqltext::Level::High), decisions::Action::ApproveAllButHigh, true);
 }

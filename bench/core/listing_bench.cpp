@@ -21,7 +21,8 @@
 #include "app/approval_json.hpp"
 #include "app/approval_store.hpp"
 #include "app/content_tag.hpp"
-#include "app/risk_memo.hpp"
+#include "app/kept_listing.hpp"
+#include "app/risk_worker.hpp"
 #include "log/log.hpp"
 #include "sqlite/database.hpp"
 
@@ -100,9 +101,25 @@ void connectOrSkip(velmarin::ApprovalStore& store, const std::string& file, benc
 enum ListingMode : std::int64_t {
     kWhole,              // the whole listing
     kRanged,             // with the row starts of a listing read a range at a time
-    kRangedWithRisk,     // and each row's risk, from a memo kept from listing to listing, as the store keeps it
-    kRangedEveryTextNew  // the same with a new memo each time, so every text is analysed: a file's first listing
+    kRangedWithRisk,     // and each row's risk, made until published by a worker whose memo is kept from
+                         // listing to listing, as the store keeps it
+    kRangedEveryTextNew  // the same with a new worker each time, so every text is analysed: a file's first listing
 };
+
+// A ranged listing as the store keeps it, with its risks made by worker;
+// answers the size of its text.
+std::size_t listWithRisks(velmarin::sqlite::Database& database, std::size_t bytes, velmarin::RiskWorker& worker) {
+    velmarin::ListingJson listing =
+        velmarin::listingJson(database, kPendingListing, bytes, velmarin::ListingForm::Ranged);
+    auto kept = std::make_shared<const velmarin::KeptListing>(
+        velmarin::KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), {}},
+                              std::move(listing.rowStarts),
+                              {},
+                              std::make_shared<velmarin::RowRisks>()});
+    worker.analyse(kept);
+    kept->risks->wait();
+    return kept->json.text->size();
+}
 
 // The listing written and tagged, on a connection whose cache is as warm as
 // the baseline's, in each ListingMode. Every row of the file holds a text
@@ -112,20 +129,23 @@ void ListingToJson(benchmark::State& state) {
     const auto mode = static_cast<ListingMode>(state.range(1));
     const auto form = mode == kWhole ? velmarin::ListingForm::Whole : velmarin::ListingForm::Ranged;
     auto database = velmarin::sqlite::Database::open(file);
-    std::optional<velmarin::RiskMemo> risks;
+    std::optional<velmarin::RiskWorker> worker;
     if (mode == kRangedWithRisk) {
-        risks.emplace();
-        velmarin::listingJson(*database, kPendingListing, 0, form, &*risks);
+        worker.emplace();
+        listWithRisks(*database, 0, *worker);
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
         if (mode == kRangedEveryTextNew) {
             state.PauseTiming();
-            risks.emplace();
+            worker.emplace();
             state.ResumeTiming();
         }
-        velmarin::ListingJson listing =
-            velmarin::listingJson(*database, kPendingListing, bytes, form, risks ? &*risks : nullptr);
+        if (worker) {
+            bytes = listWithRisks(*database, bytes, *worker);
+            continue;
+        }
+        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes, form);
         std::string tag = velmarin::tagOfHash(listing.hash);
         bytes = listing.text.size();
         benchmark::DoNotOptimize(tag.data());

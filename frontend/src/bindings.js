@@ -18,6 +18,7 @@ export const PendingListing = operation('PendingListing');
 export const ApprovedListing = operation('ApprovedListing');
 export const PendingListingOfLevel = operation('PendingListingOfLevel');
 export const ListingRows = operation('ListingRows');
+export const ListingLevels = operation('ListingLevels');
 export const SetApproval = operation('SetApproval');
 export const SetApprovalOfIdBytes = operation('SetApprovalOfIdBytes');
 export const SetApprovalWithReason = operation('SetApprovalWithReason');

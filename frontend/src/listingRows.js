@@ -104,10 +104,18 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
 
     // Reads the rows around the view of `next`, a listing's summary
     // {tag, count[, levels]}, and answers how to show it, or null when it is the
-    // listing already shown. Rejects when the rows cannot be read; nothing
+    // listing already shown, with its counts if it has them. Rejects when the rows cannot be read; nothing
     // changes then.
     async prepare(next) {
-      if (next.tag === listing.tag) return null;
+      if (next.tag === listing.tag) {
+        // The same rows; their level counts may have come in since, as the
+        // process answers a listing before it has made its rows' risks.
+        if (!next.levels || listing.levels) return null;
+        return () => {
+          listing = next;
+          onChange();
+        };
+      }
       const fetched = await read(next.tag, around(next.count));
       return () => {
         listing = next;

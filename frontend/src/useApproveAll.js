@@ -1,14 +1,17 @@
 import { useCallback, useState } from 'react';
-import { ApproveListing, ApproveListingExceptHigh } from './bindings.js';
+import { ApproveListing, ApproveListingExceptHigh, ListingLevels } from './bindings.js';
 import { ALL_LEVELS } from './useReviewLists.js';
 
 // How many rows of the pending listing shown are of high risk: all of them
-// when it lists only the high ones, else what its summary counts (none when
-// the summary counts no levels, or the listing holds a single other level).
-export function highRowsIn(listing, level) {
+// when it lists only the high ones, none when it holds a single other level,
+// else what its summary counts. A summary answered before the process had
+// made the rows' risks counts nothing yet: the counts are then asked for,
+// and waited for.
+export async function highRowsIn(listing, level) {
   if (level === 'high') return listing.count;
-  if (level === ALL_LEVELS) return listing.levels?.high ?? 0;
-  return 0;
+  if (level !== ALL_LEVELS) return 0;
+  const levels = listing.levels ?? (await ListingLevels(listing.tag));
+  return levels.high;
 }
 
 // Approve-all on what the reviewer sees: the pending listing shown, named by
@@ -21,13 +24,20 @@ export function useApproveAll(decisions) {
   const { approveAll, approveWhole } = decisions;
 
   const request = useCallback(
-    (listing, level) => {
+    async (listing, level) => {
       if (listing.count === 0) return;
-      const high = highRowsIn(listing, level);
+      let high;
+      try {
+        high = await highRowsIn(listing, level);
+      } catch (reason) {
+        // Told like a refused approval: nothing is approved.
+        approveWhole(() => Promise.reject(reason));
+        return;
+      }
       if (high === 0) approveAll(listing);
       else setAsking({ tag: listing.tag, count: listing.count, high });
     },
-    [approveAll],
+    [approveAll, approveWhole],
   );
 
   const answer = useCallback(

@@ -14,6 +14,7 @@ const OPERATIONS = [
   ['ApprovedListing', []],
   ['PendingListingOfLevel', ['high']],
   ['ListingRows', ['0123456789abcdef', 100, 50]],
+  ['ListingLevels', ['0123456789abcdef']],
   ['SetApprovalOfIdBytes', ['61ff62', 1]],
   ['SetApprovalWithReason', ['row-7', 0, 'yanlış tablo']],
   ['SetApprovalOfIdBytesWithReason', ['61ff62', 1, '']],

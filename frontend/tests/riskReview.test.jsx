@@ -191,3 +191,55 @@ describe('approve-all over a listing with high-risk rows', () => {
     expect(App.ApproveListingExceptHigh.mock.calls).toEqual([[listed(QUEUE).tag]]);
   });
 });
+
+describe('a listing answered before its risks are made', () => {
+  // The summary the process answers first, without level counts, then, once
+  // the risks are made, the same listing with them.
+  const uncounted = () => {
+    const { tag, count } = listed(QUEUE);
+    return { tag, count };
+  };
+
+  it('shows the filter once a refresh brings the counts of the same listing, keeping its rows', async () => {
+    vi.useFakeTimers();
+    const App = assessingApp({ PendingListing: vi.fn(async () => uncounted()) });
+    await renderReviewScreen(App);
+    expect(screen.queryByRole('group', { name: 'Risk düzeyine göre süz' })).toBeNull();
+    expect(pendingTexts()).toHaveLength(5);
+    const reads = App.ListingRows.mock.calls.length;
+
+    App.PendingListing.mockResolvedValue(listed(QUEUE));
+    await advance(5000);
+
+    expect(within(filter()).getByRole('button', { name: /Yüksek/ }).textContent).toContain('2');
+    expect(App.ListingRows.mock.calls.length).toBe(reads);
+  });
+
+  it('asks the process for the counts before approving all, and asks about the high-risk rows', async () => {
+    const confirm = vi.spyOn(window, 'confirm');
+    const App = assessingApp({ PendingListing: vi.fn(async () => uncounted()) });
+    await renderReviewScreen(App);
+
+    await approveAll();
+
+    expect(App.ListingLevels.mock.calls).toEqual([[listed(QUEUE).tag]]);
+    expect(within(question()).getByText('5 adet bekleyen sorgu onaylanacak, bunların 2 tanesi yüksek riskli. Emin misiniz?')).toBeTruthy();
+    expect(confirm).not.toHaveBeenCalled();
+  });
+
+  it('approves nothing and tells why when the counts cannot be had', async () => {
+    const App = assessingApp({
+      PendingListing: vi.fn(async () => uncounted()),
+      ListingLevels: vi.fn(async () => {
+        throw 'Range Error: the listing is no longer kept; list again';
+      }),
+    });
+    await renderReviewScreen(App);
+
+    await approveAll();
+
+    expect(question()).toBeNull();
+    expect(App.ApproveListing).not.toHaveBeenCalled();
+    expect(screen.getByText(/the listing is no longer kept/)).toBeTruthy();
+  });
+});

@@ -57,6 +57,7 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.ApproveListing",
                                                           "main.App.ApproveListingExceptHigh",
                                                           "main.App.ApprovedListing",
+                                                          "main.App.ApprovedListingFiltered",
                                                           "main.App.ConnectRecentFile",
                                                           "main.App.DecisionHistory",
                                                           "main.App.DecisionHistoryRows",
@@ -67,15 +68,20 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.GetPendingQueries",
                                                           "main.App.GetRecentFiles",
                                                           "main.App.HasDefaultDB",
+                                                          "main.App.ListingLevels",
                                                           "main.App.ListingRows",
                                                           "main.App.LoadDefaultDB",
                                                           "main.App.PendingListing",
+                                                          "main.App.PendingListingFiltered",
                                                           "main.App.PendingListingOfLevel",
+                                                          "main.App.PendingShapes",
                                                           "main.App.PickDatabase",
+                                                          "main.App.RejectListing",
                                                           "main.App.SetApproval",
                                                           "main.App.SetApprovalOfIdBytes",
                                                           "main.App.SetApprovalOfIdBytesWithReason",
                                                           "main.App.SetApprovalWithReason",
+                                                          "main.App.ShapeRows",
                                                           "main.App.TakeOpenRequest",
                                                           "main.App.VerifyDecisionLog"}));
 }
@@ -127,8 +133,10 @@ TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
 
 TEST_F(AppBindingsTest, ReadsAndApprovesAListingByItsTagThroughTheBindings) {
     ASSERT_TRUE(connect(databaseWith("INSERT INTO Approval VALUES ('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 1);")));
+    const nlohmann::json tag = nlohmann::json::parse(call("PendingListing").json())["tag"];
+    EXPECT_EQ(call("ListingLevels", "[" + tag.dump() + "]").json(), R"({"high":0,"moderate":0,"low":2})");
     shell::CallResult listing = call("PendingListing");
-    const nlohmann::json tag = listing.tag;
+    EXPECT_EQ(listing.tag, tag);
     EXPECT_EQ(listing.json(), R"({"tag":)" + tag.dump() + R"(,"count":2,"levels":{"high":0,"moderate":0,"low":2}})");
     EXPECT_EQ(call("ListingRows", "[" + tag.dump() + ", 1, 5]").json(),
               R"([{"id":"2","query":"b","approved":0,"risk":"low","findings":[]}])");

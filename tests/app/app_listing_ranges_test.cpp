@@ -130,11 +130,15 @@ TEST_F(AppListingRanges, AnUnchangedFileIsAnsweredUnchangedAndAChangeWithTheSumm
         return *shell::answerMessage(bindings, message);
     };
     const std::string tag = pendingSummary()["tag"];
+    // Once the rows' risks are made, the summary the page holds is the
+    // listing's last word.
+    app.ListingLevels(tag);
     EXPECT_EQ(send("PendingListing", "[]", tag), R"(window.__velmarinBridge.settle({"id":"t:1","unchanged":true});)");
 
     RawConnection(file).run(
         "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
         "INSERT INTO Approval SELECT i, 'q' || i, 0 FROM n");
+    app.ListingLevels(pendingSummary()["tag"]);
     const std::string changedText = *app.PendingListing().text;
     const nlohmann::json changed = nlohmann::json::parse(changedText);
     const std::string summaryReply = send("PendingListing", "[]", tag);

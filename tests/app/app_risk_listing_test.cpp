@@ -51,6 +51,8 @@ protected:
 TEST_F(AppRiskListing, RangedRowsCarryTheirRiskAndTheWholeListingStaysAsItWas) {
     connectTo("q.db", kMixed);
     const nlohmann::json summary = parse(app.PendingListing());
+    // The counts, once the rows' risks are made, which ListingLevels waits for.
+    EXPECT_EQ(*app.ListingLevels(summary["tag"]).text, R"({"high":2,"moderate":1,"low":2})");
     EXPECT_EQ(*app.PendingListing().text, R"({"tag":")" + summary["tag"].get<std::string>() +
                                               R"(","count":5,"levels":{"high":2,"moderate":1,"low":2}})");
     EXPECT_EQ(

@@ -80,6 +80,16 @@ public:
     // whole pending count is told to the shell. Any other level fails.
     json::JsonText PendingListingOfLevel(const std::string& level);
     json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    // The level counts of a kept listing (see ApprovalStore::listingLevels).
+    json::JsonText ListingLevels(const std::string& tag);
+    // The listings narrowed by a filter, given as JSON text (see
+    // ListingFilter and ApprovalStore::pendingListingFiltered), and the
+    // query shapes of the pending rows (ApprovalStore::pendingShapes), read
+    // a range at a time with ShapeRows. A filter that cannot be read fails.
+    json::JsonText PendingListingFiltered(const std::string& filter);
+    json::JsonText ApprovedListingFiltered(const std::string& filter);
+    json::JsonText PendingShapes(const std::string& filter);
+    json::JsonText ShapeRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // The decisions below each write their entries to the decision log
     // before they are saved, and fail, deciding nothing, when the log cannot
     // be opened ("Karar günlüğü açılamadı: ...") or written ("Karar
@@ -99,6 +109,9 @@ public:
     void ApproveListing(const std::string& tag);
     // ApproveListing for the rows whose risk is not high.
     void ApproveListingExceptHigh(const std::string& tag);
+    // Rejects exactly the rows of a kept pending listing that are still
+    // pending (see ApprovalStore::rejectListing).
+    void RejectListing(const std::string& tag);
     // The findings' texts as JSON text: an object mapping each finding's
     // code to {"title","sentence"}, in Turkish.
     json::JsonText FindingTexts();

@@ -21,6 +21,7 @@
 #include "app/connected_file.hpp"
 #include "app/decision_journal.hpp"
 #include "app/decision_steps.hpp"
+#include "app/listing_filter.hpp"
 #include "json/json_text.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/finding.hpp"
@@ -104,11 +105,29 @@ public:
     // their own, kept and read like the others; its summary counts the
     // levels of the whole pending listing.
     RangedListing pendingListingOfLevel(sqltext::Level level);
+    // The rows of the pending (approved) listing that filter selects, as a
+    // listing of their own, kept and read like the others; its summary also
+    // tells the number of rows of the whole listing ("total"), and counts
+    // the levels of the rows the filter's words and shape select (see
+    // narrowedListing). A filter that keeps every row answers the listing
+    // itself.
+    RangedListing pendingListingFiltered(const ListingFilter& filter);
+    RangedListing approvedListingFiltered(const ListingFilter& filter);
+    // The query shapes of the pending rows that filter's words and level
+    // select, most frequent first, kept under the summary's tag and read a
+    // range at a time with shapeRows (see shapeListing), which fails as
+    // listingRows does.
+    json::JsonText pendingShapes(const ListingFilter& filter);
+    json::JsonText shapeRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
     // JSON array; cut short at the listing's end. Fails when that listing is
     // no longer kept: two newer ones of its kind have replaced it, or it was
     // made on a file connected before.
     json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    // The level counts of the kept listing tagged tag, as JSON
+    // {"high":a,"moderate":b,"low":c}: what its summary tells once its risks
+    // are made, which this waits for. Fails as listingRows does.
+    json::JsonText listingLevels(const std::string& tag);
 
     // Approves (approve) or deletes (!approve) the rows listed under id;
     // reason goes into the log with the decision.
@@ -123,9 +142,14 @@ public:
     // fails, approving nothing, when that listing is no longer kept (as for
     // listingRows).
     void approveListing(const std::string& tag);
-    // The same for the rows of that listing whose risk is not high, judged
-    // again on the text each row holds when it is approved: a row whose text
-    // has since become high stays pending.
+    // Deletes, in one transaction logged as one batch, the rows of the kept
+    // pending listing tagged tag (the whole one or a narrowed one) that are
+    // still pending; fails, deleting nothing, when that listing is no
+    // longer kept.
+    void rejectListing(const std::string& tag);
+    // approveListing for the rows of that listing whose risk is not high,
+    // judged again on the text each row holds when it is approved: a row
+    // whose text has since become high stays pending.
     void approveListingExceptHigh(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.

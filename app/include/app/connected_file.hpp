@@ -13,8 +13,10 @@
 #include <string>
 
 #include "app/approved_texts.hpp"
+#include "app/kept_shape_listings.hpp"
 #include "app/listing_cache.hpp"
-#include "app/risk_memo.hpp"
+#include "app/risk_worker.hpp"
+#include "app/row_shapes.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -41,15 +43,21 @@ public:
     // still finds the listing the page shows.
     ListingCache pendingRanges{2};
     ListingCache approvedRanges{2};
-    // The pending listings of one level, picked from pendingRanges' rows:
-    // one of each level.
-    ListingCache pendingOfLevel{3};
+    // Listings narrowed by a filter, picked from the ranged listings' rows:
+    // a few of the pending ones (the levels, a search, a shape), and the
+    // approved ones of the newest search.
+    ListingCache pendingNarrowed{4};
+    ListingCache approvedNarrowed{2};
+    // The query shapes of the newest pending listing, and its listings of
+    // shapes: the newest and the one before.
+    ShapesOfNewest pendingShapes;
+    KeptShapeListings shapeListings;
 
-    // The risk of each text of a kind's ranged listings, which one listing
-    // at a time looks up and makes while it holds the mutex.
+    // A kind's ranged listings are made one at a time, while the mutex is
+    // held; their risks are made after, by the worker.
     struct ListingRisks {
         std::mutex mutex;
-        RiskMemo memo;
+        RiskWorker worker;
     };
     ListingRisks pendingRisks;
     ListingRisks approvedRisks;

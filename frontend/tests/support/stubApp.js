@@ -33,10 +33,11 @@ const kept = new Map();
 const tags = new WeakMap();
 const NONE = [];
 
-// How many of `rows` are of each risk level.
+// How many of `rows` are of each risk level; a row without its risk counts
+// as low, as a text with no finding is.
 function levelsOf(rows) {
   const levels = { high: 0, moderate: 0, low: 0 };
-  for (const { risk } of rows) levels[risk] += 1;
+  for (const { risk } of rows) levels[risk ?? 'low'] += 1;
   return levels;
 }
 
@@ -76,12 +77,20 @@ async function keptRows(tag, first, count) {
   return kept.get(tag).slice(first, first + count);
 }
 
+// ListingLevels as the process answers it once the rows' risks are made:
+// the level counts of a kept listing.
+async function keptLevels(tag) {
+  if (!kept.has(tag)) throw `the listing "${tag}" is no longer kept; list again`;
+  return levelsOf(kept.get(tag));
+}
+
 // What the stand-in answers unless the test overrides it: an unconnected
 // application's answers, empty listings (an empty decision log too), and
 // rows of the listings answered.
 function defaultOperation(name) {
   if (['PendingListing', 'ApprovedListing', 'DecisionHistory'].includes(name)) return vi.fn(async () => listed(null));
   if (name === 'ListingRows' || name === 'DecisionHistoryRows') return vi.fn(keptRows);
+  if (name === 'ListingLevels') return vi.fn(keptLevels);
   const answer = UNCONNECTED_ANSWERS[name] ?? null;
   return vi.fn(async () => answer);
 }

@@ -1,0 +1,105 @@
+// A ranged listing is answered before its rows' risks are made: a range read
+// in the meantime analyses its own rows, and must give each row exactly the
+// risk the worker publishes later, whatever the row's text or id holds.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/approval_json.hpp"
+#include "app/kept_listing.hpp"
+#include "app/narrowed_listing.hpp"
+#include "app/risk_worker.hpp"
+#include "sqlite/database.hpp"
+#include "sqltext/analysis.hpp"
+#include "support/app_fixture.hpp"
+
+namespace velmarin {
+namespace {
+
+using testing::approvalTable;
+using testing::DatabaseFixture;
+
+// Each row's text is hard to find again in the listing's JSON in its own
+// way; the ids are read back too, to show the text of the right row is
+// analysed.
+const std::string kRows = approvalTable(
+    "('1', 'DELETE FROM orders', 0),"
+    "('2', 'SELECT \"a\\b\" FROM t' || char(10) || 'WHERE x = ''\"''', 0),"  // quote, backslash, line break
+    "(X'61FF62', 'DROP TABLE t', 0),"                                        // an id the listing carries in hex
+    "('4', 'SELECT 1 ' || char(8238) || '-- gizli', 0),"                     // a right-to-left override
+    "('5', 'SELECT ''</script>''; UPDATE t SET a = 1', 0),"                  // written with an escaped slash
+    "('6', '', 0),"                                                          // no text at all
+    "('7', 'DELETE FROM orders', 0)");                                       // a text listed twice
+
+class DeferredRisks : public DatabaseFixture {
+protected:
+    // The pending rows of kRows as a kept ranged listing whose risks are
+    // still to be made.
+    std::shared_ptr<const KeptListing> listing() {
+        auto database = sqlite::Database::open(makeDatabase("q.db", kRows));
+        ListingJson json = listingJson(*database, "SELECT id, query, approved FROM Approval WHERE approved = 0", 0,
+                                       ListingForm::Ranged);
+        return std::make_shared<const KeptListing>(
+            KeptListing{{std::make_shared<const std::string>(std::move(json.text)), "tag"},
+                        std::move(json.rowStarts),
+                        {},
+                        std::make_shared<RowRisks>()});
+    }
+
+    std::vector<std::string> texts() {
+        std::vector<std::string> texts;
+        for (const auto& row : read(dir.file("q.db"), "SELECT query FROM Approval ORDER BY rowid"))
+            texts.push_back(row[0].value_or(""));
+        return texts;
+    }
+};
+
+TEST_F(DeferredRisks, ARangeReadBeforeTheRisksAreMadeShowsTheRisksTheWorkerMakes) {
+    const std::shared_ptr<const KeptListing> kept = listing();
+    const std::string before = listedRows(*kept, 0, 7);
+    EXPECT_FALSE(kept->risks->ready());
+
+    RiskWorker worker;
+    worker.analyse(kept);
+    kept->risks->wait();
+    EXPECT_EQ(listedRows(*kept, 0, 7), before);
+
+    // And each is the analysis of the row's own text as stored.
+    const nlohmann::json rows = nlohmann::json::parse(before);
+    const std::vector<std::string> stored = texts();
+    ASSERT_EQ(rows.size(), stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const sqltext::Analysis expected = sqltext::analyse(stored[i]);
+        EXPECT_EQ(rows[i]["query"], stored[i]);
+        EXPECT_EQ(rows[i]["risk"], sqltext::codeOf(expected.level)) << stored[i];
+        EXPECT_EQ(kept->risks->rows()[i], expected) << stored[i];
+    }
+    EXPECT_EQ(kept->risks->levels(), (LevelCounts{2, 0, 5})) << "low, moderate, high";
+    EXPECT_EQ(listedIds(*kept)[2],
+              "a\xFF"
+              "b");
+}
+
+TEST_F(DeferredRisks, WhatNeedsEveryRowsRiskWaitsForThem) {
+    const std::shared_ptr<const KeptListing> kept = listing();
+    EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text).count("levels"), 0U);
+    EXPECT_NE(listingSummary(*kept).tag, kept->json.tag) << "the summary with the counts must be answered later";
+
+    RiskWorker worker;
+    worker.analyse(kept);
+    // Made on another thread while these wait.
+    const KeptListing high = narrowedListing(*kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);
+    EXPECT_EQ(high.rowCount(), 5U);
+    EXPECT_EQ(listedIdsBelow(*kept, sqltext::Level::High), (std::vector<std::string>{"2", "6"}));
+    EXPECT_EQ(listingSummary(*kept).tag, kept->json.tag);
+    EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text)["levels"],
+              nlohmann::json::parse(R"({"high":5,"moderate":0,"low":2})"));
+}
+
+}  // namespace
+}  // namespace velmarin
