@@ -18,7 +18,7 @@ export function highRowsIn(listing, level) {
 // the whole listing, 'others' its rows that are not high, 'cancel' nothing.
 export function useApproveAll(decisions) {
   const [asking, setAsking] = useState(null);
-  const { approveAll, approveWhole } = decisions;
+  const { approveAll, decideWhole } = decisions;
 
   const request = useCallback(
     (listing, level) => {
@@ -33,10 +33,10 @@ export function useApproveAll(decisions) {
   const answer = useCallback(
     (choice) => {
       setAsking(null);
-      if (choice === 'all') approveWhole(() => ApproveListing(asking.tag));
-      else if (choice === 'others') approveWhole(() => ApproveListingExceptHigh(asking.tag));
+      if (choice === 'all') decideWhole(() => ApproveListing(asking.tag));
+      else if (choice === 'others') decideWhole(() => ApproveListingExceptHigh(asking.tag));
     },
-    [asking, approveWhole],
+    [asking, decideWhole],
   );
 
   return { asking, request, answer };

@@ -187,12 +187,12 @@ describe('names', () => {
     ['the review screen and its dialog', async () => {
       await renderReviewScreen(withLists());
       await click(screen.getByRole('button', { name: 'SELECT 3' }));
-    }, ['Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
+    }, ['Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
     ['the review screen with the level filter and the approve-all question', async () => {
       await renderReviewScreen(withAssessedLists());
       await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
     }, [
-      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)',
+      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)', 'Benzer Sorgular',
       'DELETE FROM t ⟨U+202E⟩', 'Onayla', 'Reddet', 'INSERT INTO t VALUES (1)', 'Onayla', 'Reddet', 'SELECT a FROM t', 'Onayla', 'Reddet',
       'SELECT a FROM t', 'Yüksek riskliler dahil tümünü onayla', 'Yüksek riskliler hariç onayla', 'Vazgeç',
     ]],
