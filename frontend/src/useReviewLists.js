@@ -136,13 +136,13 @@ export function useReviewLists(active) {
     [queue],
   );
 
-  // The words typed once they have settled; clearing the box ends the
-  // search without waiting.
+  // The lists follow the words typed once they have settled, never words
+  // typed before them; clearing the box ends the search without waiting.
   const settledText = useDebounced(searchText, SEARCH_DELAY_MS);
-  const searchedText = searchText === '' ? '' : settledText;
   useEffect(() => {
-    if (searchedText !== wanted.current.filter.text) narrow({ text: searchedText });
-  }, [searchedText, narrow]);
+    const settled = searchText === '' || settledText === searchText;
+    if (settled && searchText !== wanted.current.filter.text) narrow({ text: searchText });
+  }, [searchText, settledText, narrow]);
 
   const chooseLevel = useCallback((level) => narrow({ level }), [narrow]);
   const chooseShape = useCallback((shape) => narrow({ shape }), [narrow]);
