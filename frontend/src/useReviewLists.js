@@ -97,15 +97,17 @@ export function useReviewLists(active) {
     const shapes = shownBy(setShapeListing, ShapeRows);
 
     // Pending first, approved only once the pending rows are in, then the
-    // shapes when they are asked for; the lists change together, or none
-    // does when a call fails. An unchanged listing is answered with the
+    // shapes while they are shown (not while one of them is chosen: the
+    // pending table shows its queries then); the lists change together, or
+    // none does when a call fails. An unchanged listing is answered with the
     // summary held already and costs no rows.
     const refreshQueue = createRefreshQueue(async () => {
       try {
         const { filter, shapes: withShapes } = wanted.current;
         const showPending = await pending.prepare(await listPending(filter));
         const showApproved = await approved.prepare(await listApproved(filter));
-        const showShapes = withShapes ? await shapes.prepare(await listShapes(filter)) : null;
+        const shapesInView = withShapes && filter.shape === null;
+        const showShapes = shapesInView ? await shapes.prepare(await listShapes(filter)) : null;
         showPending?.();
         showApproved?.();
         showShapes?.();

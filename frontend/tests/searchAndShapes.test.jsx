@@ -319,8 +319,11 @@ describe('the query shapes', () => {
 
     const grown = [...QUEUE.filter((row) => row.shape === STATUS), pendingRow('6', "UPDATE orders SET status = 'x' WHERE id = 6", 'moderate', [], STATUS)];
     App.PendingListingFiltered.mockResolvedValue({ ...listed(grown), total: 6 });
+    const shapeListings = App.PendingShapes.mock.calls.length;
     await advance(5000);
     expect(screen.getByRole('button', { name: 'Bu 4 sorguyu reddet', hidden: true })).toBeTruthy();
+    // The shapes are not listed while one of them is chosen.
+    expect(App.PendingShapes).toHaveBeenCalledTimes(shapeListings);
     expect(within(question()).getByText('Bu kalıptaki 3 sorgu reddedilecek. Emin misiniz?')).toBeTruthy();
 
     await click(within(question()).getByRole('button', { name: 'Reddet' }));
