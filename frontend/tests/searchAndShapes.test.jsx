@@ -231,6 +231,23 @@ describe('the query shapes', () => {
     expect(counts()).toEqual(['Onay Bekleyen Sorgular: 3 / 5 sorgu']);
   });
 
+  it('are walked by the arrow keys as the other tables, and Enter chooses the row reached', async () => {
+    const App = searchingApp();
+    await renderReviewScreen(App);
+    await showShapes();
+    act(() => shapeControl('UPDATE orders SET status = ? WHERE id = ?').focus());
+
+    fireEvent.keyDown(document.activeElement, { key: 'ArrowDown' });
+    await settle();
+    expect(document.activeElement).toBe(shapeControl('DELETE FROM orders'));
+    fireEvent.keyDown(document.activeElement, { key: 'Enter' });
+    await settle();
+
+    expect(App.PendingListingFiltered).toHaveBeenLastCalledWith(filterJson('', null, WIPE));
+    expect(texts(pendingTable())).toEqual(['DELETE FROM orders']);
+    expect(screen.getByRole('button', { name: 'Bu 1 sorguyu reddet' })).toBeTruthy();
+  });
+
   it('offer the decisions only once the listing shown is the shape\'s', async () => {
     const App = searchingApp();
     await renderReviewScreen(App);
