@@ -20,7 +20,8 @@ export default defineConfig({
   // The executable carries what the build writes: index.html, the first script,
   // the formatter's script, which the first one imports only when the
   // formatted view is asked for, the word diff's script, imported only when a
-  // changed approval is shown, and one style sheet. There is no public
+  // changed approval is shown, the query shapes' script, imported only when
+  // they are shown, and one style sheet. There is no public
   // folder to copy, and no module-preload polyfill: WebKit preloads modules
   // itself.
   publicDir: false,

@@ -2,10 +2,14 @@ import ApproveAllDialog from './ApproveAllDialog.jsx';
 import ApprovedTable from './ApprovedTable.jsx';
 import FailureNotice from './FailureNotice.jsx';
 import LevelFilter from './LevelFilter.jsx';
+import NarrowedCount from './NarrowedCount.jsx';
 import PageRestoredNotice from './PageRestoredNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
-import { useLayoutEffect, useRef } from 'react';
+import SearchBox from './SearchBox.jsx';
+import ShapesToggle from './ShapesToggle.jsx';
+import { Suspense, lazy, useLayoutEffect, useRef } from 'react';
+import { narrowsPending } from './useReviewLists.js';
 import {
   APPROVED_HEADING,
   APPROVE_ALL,
@@ -22,13 +26,22 @@ const APPROVE_ALL_ENABLED = 'bg-blue-600 hover:bg-blue-700';
 const APPROVE_ALL_DISABLED = 'bg-gray-300 cursor-not-allowed';
 const SIDE_BUTTON_CLASSES = 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm';
 
+// The query shapes come in a script of their own, loaded when first shown.
+const ShapesView = lazy(() => import('./ShapesView.jsx'));
+
+// What the pending table's rows start from: a listing of another filter
+// starts at its top.
+const filterKey = ({ text, level, shape }) => JSON.stringify([text, level, shape?.shape ?? null]);
+
 // The working screen: pending and approved queries, the decisions on them and
 // the way back to the connection screen. Its state belongs to the page root's
 // hooks: `lists` (useReviewLists), `decisions` (useDecisions), `approveAll`
 // (useApproveAll) and `dialog`, the row shown in the detail dialog
 // (useQueryDetail); this screen only draws them and reports the user's
-// clicks. The level filter shows once the pending listing counts its rows by
-// risk level. `logFailure` is why the decision log cannot be written, or
+// clicks. The search narrows both tables; the level filter, shown once the
+// pending listing counts its rows by risk level, and the query shapes,
+// shown in place of the pending table, narrow the pending one. A narrowed
+// table's count says how many rows it shows of how many. `logFailure` is why the decision log cannot be written, or
 // null. `onShowHistory` opens the decision history; coming back from it
 // (`backFromHistory`), the focus returns to the button that opened it.
 export default function ReviewScreen({
@@ -42,7 +55,9 @@ export default function ReviewScreen({
   onShowHistory,
   backFromHistory,
 }) {
-  const { pendingQueries, approvedQueries, listingFailure, pendingLevel } = lists;
+  const { pendingQueries, approvedQueries, listingFailure, pendingLevel, searchText, chosen } = lists;
+  const shownFilter = lists.shown;
+  const pendingTableShown = !lists.shapesShown || chosen.shape !== null;
   const nothingPending = pendingQueries.count === 0;
   const historyRef = useRef(null);
   useLayoutEffect(() => {
@@ -88,22 +103,44 @@ export default function ReviewScreen({
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 
-      {pendingQueries.levels && (
-        <LevelFilter levels={pendingQueries.levels} chosen={lists.chosenLevel} onChoose={lists.chooseLevel} />
+      <SearchBox text={searchText} onSearch={lists.search} />
+      <div className="flex flex-wrap items-center gap-3 mb-2">
+        {pendingQueries.levels && (
+          <LevelFilter levels={pendingQueries.levels} chosen={lists.chosenLevel} onChoose={lists.chooseLevel} />
+        )}
+        <ShapesToggle shown={lists.shapesShown} chosenShape={chosen.shape} onShow={lists.showShapes} />
+      </div>
+      <NarrowedCount
+        name={PENDING_HEADING}
+        listing={pendingQueries}
+        narrowing={searchText !== '' || narrowsPending(chosen)}
+        narrowed={narrowsPending(shownFilter)}
+      />
+
+      {lists.shapesShown && (
+        <Suspense fallback={null}>
+          <ShapesView lists={lists} decisions={decisions} />
+        </Suspense>
+      )}
+      {pendingTableShown && (
+        <div className="bg-white rounded-lg shadow mb-8 overflow-hidden">
+          <PendingTable
+            key={filterKey(shownFilter)}
+            queries={pendingQueries}
+            onShowDetail={(entry) => dialog.show(entry, true)}
+            onDecide={decisions.decide}
+            isSaving={decisions.isSaving}
+          />
+        </div>
       )}
 
-      <div className="bg-white rounded-lg shadow mb-8 overflow-hidden">
-        {/* A listing of another level starts at its top. */}
-        <PendingTable
-          key={pendingLevel}
-          queries={pendingQueries}
-          onShowDetail={(entry) => dialog.show(entry, true)}
-          onDecide={decisions.decide}
-          isSaving={decisions.isSaving}
-        />
-      </div>
-
       <h1 className="text-2xl font-bold text-slate-700 mb-6 border-b pb-4">{APPROVED_HEADING}</h1>
+      <NarrowedCount
+        name={APPROVED_HEADING}
+        listing={approvedQueries}
+        narrowing={searchText !== '' || chosen.text !== ''}
+        narrowed={shownFilter.text !== ''}
+      />
 
       <div className="bg-white rounded-lg shadow overflow-hidden">
         <ApprovedTable queries={approvedQueries} onShowDetail={dialog.show} />

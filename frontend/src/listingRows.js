@@ -94,17 +94,19 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
   return {
     // What the table draws: the listing's tag and number of rows, the row
     // at a place (or undefined while it has not been read), and where to
-    // report its view; and the number of rows of each risk level, when the
-    // listing's summary carries them.
+    // report its view; and the number of rows of each risk level, and the
+    // number of rows of the unfiltered listing, when the listing's summary
+    // carries them.
     snapshot() {
       const shown = rows;
-      const { tag, count, levels } = listing;
-      return { tag, count, levels, entryAt: (index) => shown.get(index), onView };
+      const { tag, count, levels, total } = listing;
+      return { tag, count, levels, total, entryAt: (index) => shown.get(index), onView };
     },
 
     // Reads the rows around the view of `next`, a listing's summary
-    // {tag, count[, levels]}, and answers how to show it, or null when it is the
-    // listing already shown, with its counts if it has them. Rejects when the rows cannot be read; nothing
+    // {tag, count[, levels][, total]}, and answers how to show it, or null when it is
+    // the listing already shown, with its counts if it has them. Rejects when the
+    // rows cannot be read; nothing
     // changes then.
     async prepare(next) {
       if (next.tag === listing.tag) {

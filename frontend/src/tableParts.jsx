@@ -60,9 +60,11 @@ function PlaceholderRow({ index, height, measureRow, columns }) {
 // pixels, which rows not drawn are taken to have. The rows are walked by
 // keys (useRowFocus): `renderCells(entry, focus)` gives an entry's cells,
 // each control of the row with `focus.controlProps(column)`. The table has
-// `columns` columns, three unless told, and the classes `tableClasses`.
+// `columns` columns, three unless told, and the classes `tableClasses`; a
+// `label`, when given, names it for assistive technology.
 export function ListTable({
   listing,
+  label,
   headCells,
   emptyText,
   renderCells,
@@ -85,7 +87,7 @@ export function ListTable({
   return (
     <div ref={scrollRef} className={SCROLL_CLASSES} {...containerProps}>
       {/* The header row is row 1; body rows follow it. */}
-      <table className={tableClasses} aria-rowcount={1 + (empty ? 1 : count)}>
+      <table className={tableClasses} aria-label={label} aria-rowcount={1 + (empty ? 1 : count)}>
         <thead ref={headRef} className={HEAD_CLASSES}>
           <tr aria-rowindex={1}>{headCells}</tr>
         </thead>

@@ -53,6 +53,25 @@ export const LEVEL_FILTER = 'Risk düzeyine göre süz';
 export const EVERY_LEVEL = 'Tümü';
 export const levelChoice = (word, count) => `${word} (${count})`;
 
+// The search above the tables, and the count of a narrowed table: the rows
+// it shows of all those of its kind.
+export const SEARCH = 'Sorgularda ara';
+export const CLEAR_SEARCH = 'Aramayı temizle';
+export const narrowedCount = (shown, total) => `${shown} / ${total} sorgu`;
+
+// The query shapes: queries that differ only in their literal values.
+export const SIMILAR_QUERIES = 'Benzer Sorgular';
+export const SHAPE_COLUMN = 'Sorgu kalıbı';
+export const COUNT_COLUMN = 'Adet';
+export const EXAMPLE_COLUMN = 'Örnek';
+export const NO_SHAPES = 'Bekleyen sorgu kalıbı yok';
+export const CHOSEN_SHAPE = 'Seçilen kalıp';
+export const BACK_TO_SHAPES = 'Tüm kalıplara dön';
+export const approveShape = (count) => `Bu ${count} sorguyu onayla`;
+export const rejectShape = (count) => `Bu ${count} sorguyu reddet`;
+export const approveShapeQuestion = (count) => `Bu kalıptaki ${count} sorgu onaylanacak. Emin misiniz?`;
+export const rejectShapeQuestion = (count) => `Bu kalıptaki ${count} sorgu reddedilecek. Emin misiniz?`;
+
 // A character that draws nothing, shown in its place by its code point.
 export const invisibleMark = (codePoint) => `⟨${codePoint}⟩`;
 export const INVISIBLE_MARK_TITLE = 'Görünmeyen karakter';

@@ -21,7 +21,7 @@ export async function highRowsIn(listing, level) {
 // the whole listing, 'others' its rows that are not high, 'cancel' nothing.
 export function useApproveAll(decisions) {
   const [asking, setAsking] = useState(null);
-  const { approveAll, approveWhole } = decisions;
+  const { approveAll, decideWhole } = decisions;
 
   const request = useCallback(
     async (listing, level) => {
@@ -31,22 +31,22 @@ export function useApproveAll(decisions) {
         high = await highRowsIn(listing, level);
       } catch (reason) {
         // Told like a refused approval: nothing is approved.
-        approveWhole(() => Promise.reject(reason));
+        decideWhole(() => Promise.reject(reason));
         return;
       }
       if (high === 0) approveAll(listing);
       else setAsking({ tag: listing.tag, count: listing.count, high });
     },
-    [approveAll, approveWhole],
+    [approveAll, decideWhole],
   );
 
   const answer = useCallback(
     (choice) => {
       setAsking(null);
-      if (choice === 'all') approveWhole(() => ApproveListing(asking.tag));
-      else if (choice === 'others') approveWhole(() => ApproveListingExceptHigh(asking.tag));
+      if (choice === 'all') decideWhole(() => ApproveListing(asking.tag));
+      else if (choice === 'others') decideWhole(() => ApproveListingExceptHigh(asking.tag));
     },
-    [asking, approveWhole],
+    [asking, decideWhole],
   );
 
   return { asking, request, answer };

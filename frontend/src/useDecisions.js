@@ -9,7 +9,7 @@ import {
 import { approveAllQuestion } from './texts.js';
 import { useAppCall } from './useAppCall.js';
 
-// What approving a whole listing is known by among the decisions being saved.
+// What a decision on a whole listing is known by among the decisions being saved.
 const WHOLE_LISTING = 'all';
 
 // What a decision on a row is known by among those being saved: the row's id
@@ -22,7 +22,7 @@ const rowKey = (entry) => (entry.idhex === undefined ? `id:${entry.id}` : `bytes
 // a saved one is shown by the refresh it asks for with `onSaved`.
 //
 // While a decision is being saved, another on the same row, or another
-// approval of the whole listing, is not sent (a double click decides once):
+// decision on a whole listing, is not sent (a double click decides once):
 // `isSaving(entry)` and `savingAll` say which buttons wait for their answer.
 export function useDecisions(onSaved) {
   const { status, error, run } = useAppCall();
@@ -90,11 +90,12 @@ export function useDecisions(onSaved) {
     [submit],
   );
 
-  // Approves the whole listing, or part of it, by `send()`: like approveAll,
-  // once at a time, but for a question the caller has asked itself.
-  const approveWhole = useCallback((send) => submit(WHOLE_LISTING, send), [submit]);
+  // Decides on a whole listing, or part of it, by `send()` (approving or
+  // rejecting it): like approveAll, once at a time, but for a question the
+  // caller has asked itself. Answers true once it is saved.
+  const decideWhole = useCallback((send) => submit(WHOLE_LISTING, send), [submit]);
 
   const isSaving = useCallback((entry) => saving.has(rowKey(entry)), [saving]);
 
-  return { status, error, decide, decideWithReason, approveAll, approveWhole, isSaving, savingAll: saving.has(WHOLE_LISTING) };
+  return { status, error, decide, decideWithReason, approveAll, decideWhole, isSaving, savingAll: saving.has(WHOLE_LISTING) };
 }

@@ -1,11 +1,11 @@
-import { screen } from '@testing-library/react';
+import { fireEvent, screen } from '@testing-library/react';
 import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
 import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
 import { decisionHistoryOf, logEntry } from './support/decisionLog.js';
 import { FINDING_TEXTS, assessedRow } from './support/findings.js';
-import { installApp, listed } from './support/stubApp.js';
+import { filteredListingOf, installApp, listed } from './support/stubApp.js';
 
 // The page renders into the document of index.html: its language and title
 // are part of what the checker reads.
@@ -110,6 +110,68 @@ describe('accessibility checker', () => {
   });
 });
 
+// Pending rows of two query shapes, one of them with a character that
+// draws nothing, and a process that lists them filtered and by shape.
+const SHAPED = [
+  { ...ASSESSED[0], shape: '00000000000000b2' },
+  { ...ASSESSED[2], id: '5', query: 'SELECT a FROM t WHERE id = 5', shape: '00000000000000c3' },
+  { ...ASSESSED[2], id: '6', query: 'SELECT a FROM t WHERE id = 6', shape: '00000000000000c3' },
+];
+const SHAPE_ROWS = [
+  { shape: '00000000000000c3', text: 'SELECT a FROM t WHERE id = ?', count: 2, risk: 'low', example: SHAPED[1].query },
+  { shape: '00000000000000b2', text: 'DELETE FROM t\u202E', count: 1, risk: 'high', example: SHAPED[0].query },
+];
+const withShapes = () =>
+  installApp({
+    PendingListing: vi.fn(async () => listed(SHAPED)),
+    ApprovedListing: vi.fn(async () => listed([{ ...ASSESSED[2], id: '4', approved: 1 }])),
+    PendingListingFiltered: filteredListingOf(SHAPED),
+    ApprovedListingFiltered: filteredListingOf([{ ...ASSESSED[2], id: '4', approved: 1 }]),
+    PendingShapes: vi.fn(async () => listed(SHAPE_ROWS)),
+    FindingTexts: vi.fn(async () => FINDING_TEXTS),
+  });
+
+// Shows the shapes and chooses the first one; with `asking`, asks to reject
+// its queries too.
+async function chooseShape({ asking }) {
+  await click(screen.getByRole('button', { name: 'Benzer Sorgular' }));
+  await click(await screen.findByRole('button', { name: 'SELECT a FROM t WHERE id = ?' }));
+  if (asking) await click(screen.getByRole('button', { name: 'Bu 2 sorguyu reddet' }));
+}
+
+describe('accessibility checker, search and query shapes', () => {
+  it('finds nothing with a search typed and both tables counted', async () => {
+    vi.useFakeTimers();
+    await renderReviewScreen(withShapes());
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Sorgularda ara' }), { target: { value: 'select' } });
+    await advance(200);
+    expect(screen.getAllByRole('status').map((status) => status.textContent)).toEqual([
+      'Onay Bekleyen Sorgular: 2 / 3 sorgu',
+      'Onaylanmış Sorgular: 1 / 1 sorgu',
+    ]);
+    vi.useRealTimers();
+    expect(await violations()).toEqual([]);
+  });
+
+  it('finds nothing with the shapes shown in place of the pending table', async () => {
+    await renderReviewScreen(withShapes());
+    await click(screen.getByRole('button', { name: 'Benzer Sorgular' }));
+    expect(await screen.findByRole('table', { name: 'Benzer Sorgular' })).toBeTruthy();
+    expect(await violations()).toEqual([]);
+  });
+
+  it.each([
+    ['a shape chosen and its decisions', false],
+    ['the confirmation of a decision on a shape', true],
+  ])('finds nothing with %s', async (_, asking) => {
+    await renderReviewScreen(withShapes());
+    await chooseShape({ asking });
+    expect(screen.getByRole('region', { name: 'Seçilen kalıp' })).toBeTruthy();
+    expect(screen.queryAllByRole('alertdialog')).toHaveLength(asking ? 1 : 0);
+    expect(await violations()).toEqual([]);
+  });
+});
+
 describe('accessibility checker, decision log', () => {
   const CHANGED = { id: '9', query: 'DELETE FROM t', approved: 1, changedAfterApproval: true, approvedText: 'SELECT 1 FROM t' };
   const LOG = [
@@ -187,14 +249,31 @@ describe('names', () => {
     ['the review screen and its dialog', async () => {
       await renderReviewScreen(withLists());
       await click(screen.getByRole('button', { name: 'SELECT 3' }));
-    }, ['Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
+    }, ['Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
     ['the review screen with the level filter and the approve-all question', async () => {
       await renderReviewScreen(withAssessedLists());
       await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
     }, [
-      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)',
+      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)', 'Benzer Sorgular',
       'DELETE FROM t ⟨U+202E⟩', 'Onayla', 'Reddet', 'INSERT INTO t VALUES (1)', 'Onayla', 'Reddet', 'SELECT a FROM t', 'Onayla', 'Reddet',
       'SELECT a FROM t', 'Yüksek riskliler dahil tümünü onayla', 'Yüksek riskliler hariç onayla', 'Vazgeç',
+    ]],
+    ['the review screen with a search typed, the shapes shown', async () => {
+      await renderReviewScreen(withShapes());
+      fireEvent.change(screen.getByRole('searchbox', { name: 'Sorgularda ara' }), { target: { value: 'x' } });
+      await click(screen.getByRole('button', { name: 'Benzer Sorgular' }));
+      await screen.findByRole('table', { name: 'Benzer Sorgular' });
+    }, [
+      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Aramayı temizle', 'Tümü (3)', 'Yüksek (1)', 'Orta (0)', 'Düşük (2)',
+      'Benzer Sorgular', 'SELECT a FROM t WHERE id = ?', 'DELETE FROM t ⟨U+202E⟩', 'SELECT a FROM t',
+    ]],
+    ['the review screen with a shape chosen and the question on its queries', async () => {
+      await renderReviewScreen(withShapes());
+      await chooseShape({ asking: true });
+    }, [
+      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (2)', 'Yüksek (0)', 'Orta (0)', 'Düşük (2)', 'Benzer Sorgular',
+      'Bu 2 sorguyu onayla', 'Bu 2 sorguyu reddet', 'Tüm kalıplara dön', 'Reddet', 'Vazgeç',
+      'SELECT a FROM t WHERE id = 5', 'Onayla', 'Reddet', 'SELECT a FROM t WHERE id = 6', 'Onayla', 'Reddet', 'SELECT a FROM t',
     ]],
   ])('every button on %s is named by its words, without a picture', async (_, show, names) => {
     await show();

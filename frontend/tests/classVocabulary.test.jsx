@@ -1,8 +1,8 @@
-import { cleanup, screen } from '@testing-library/react';
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
 import { click, renderPage, renderReviewScreen } from './support/page.jsx';
 import { decisionHistoryOf, logEntry } from './support/decisionLog.js';
-import { installApp, listed } from './support/stubApp.js';
+import { filteredListingOf, installApp, listed } from './support/stubApp.js';
 import { STYLE_VOCABULARY } from './support/styleVocabulary.js';
 
 const classesIn = (container) => [...container.querySelectorAll('[class]')].flatMap((el) => [...el.classList]);
@@ -66,6 +66,31 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
   expect(screen.getByRole('alertdialog')).toBeTruthy();
   classesIn(assessedScreen).forEach((c) => used.add(c));
+
+  cleanup();
+
+  // A search typed, with its clear button and the counts; the query shapes,
+  // one of them chosen, and the question on its queries.
+  const shaped = assessed.map((row, index) => ({ ...row, shape: `00000000000000a${index}` }));
+  const Shaping = installApp({
+    PendingListing: vi.fn(async () => listed(shaped)),
+    PendingListingFiltered: filteredListingOf(shaped),
+    PendingShapes: vi.fn(async () =>
+      listed(shaped.map(({ shape, query, risk }) => ({ shape, text: query, count: 1, risk, example: query }))),
+    ),
+  });
+  const shapesScreen = (await renderReviewScreen(Shaping)).container;
+  fireEvent.change(screen.getByRole('searchbox'), { target: { value: 'INSERT' } });
+  await waitFor(() => expect(screen.getAllByRole('status')[0].textContent).toContain('1 / 3 sorgu'));
+  classesIn(shapesScreen).forEach((c) => used.add(c));
+  fireEvent.click(screen.getByRole('button', { name: 'Aramayı temizle' }));
+  await click(screen.getByRole('button', { name: 'Benzer Sorgular' }));
+  await screen.findByRole('table', { name: 'Benzer Sorgular' });
+  classesIn(shapesScreen).forEach((c) => used.add(c));
+  await click(screen.getByRole('button', { name: 'INSERT INTO t VALUES (1)' }));
+  await click(screen.getByRole('button', { name: 'Bu 1 sorguyu onayla' }));
+  expect(screen.getByRole('alertdialog')).toBeTruthy();
+  classesIn(shapesScreen).forEach((c) => used.add(c));
 
   cleanup();
 

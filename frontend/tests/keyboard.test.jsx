@@ -180,7 +180,8 @@ describe('walking a long table by keys', () => {
       PendingListing: vi.fn(async () => listed(listOf(COUNT))),
       ApprovedListing: vi.fn(async () => listed(listOf(COUNT, 1))),
     }));
-    act(() => screen.getByRole('button', { name: 'Tümünü Onayla' }).focus());
+    // The shapes toggle is the last control before the pending table.
+    act(() => screen.getByRole('button', { name: 'Benzer Sorgular' }).focus());
 
     await tab();
     expect(focusedName()).toBe('SELECT 0');
@@ -208,7 +209,8 @@ describe('walking a long table by keys', () => {
     await act(async () => scrollTo(table(0).parentElement, ROW_HEIGHTS[0] * 5000));
     await settle();
     expect(screen.queryByText('SELECT 0')).toBeNull();
-    act(() => screen.getByRole('button', { name: 'Tümünü Onayla' }).focus());
+    // The shapes toggle is the last control before the pending table.
+    act(() => screen.getByRole('button', { name: 'Benzer Sorgular' }).focus());
 
     await tab();
 

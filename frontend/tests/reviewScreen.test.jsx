@@ -79,6 +79,30 @@ function approveAllButton(enabled) {
   return h('button', attributes, 'Tümünü Onayla');
 }
 
+// The search box, empty, and the filters: no level filter for rows that
+// carry no level, the shapes toggle not pressed.
+const searchAndFilters = () => [
+  h(
+    'div',
+    { role: 'search', class: 'flex flex-wrap items-center gap-2 mb-2' },
+    h(
+      'label',
+      { class: 'flex flex-1 items-center gap-2 text-sm text-gray-700' },
+      'Sorgularda ara',
+      h('input', { type: 'search', class: 'flex-1 border border-gray-300 rounded px-2 py-1 bg-white', value: '' }),
+    ),
+  ),
+  h(
+    'div',
+    { class: 'flex flex-wrap items-center gap-3 mb-2' },
+    h(
+      'button',
+      { 'aria-pressed': 'false', class: 'px-3 py-1 rounded shadow text-sm font-medium bg-white text-gray-700 hover:bg-gray-50' },
+      'Benzer Sorgular',
+    ),
+  ),
+];
+
 function reviewScreen(pending, approved, notices = []) {
   return h(
     'main',
@@ -96,6 +120,7 @@ function reviewScreen(pending, approved, notices = []) {
       ),
     ),
     ...notices,
+    ...searchAndFilters(),
     h(
       'div',
       { class: 'bg-white rounded-lg shadow mb-8 overflow-hidden' },

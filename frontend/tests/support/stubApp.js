@@ -70,7 +70,26 @@ export function listedOfLevel(rows, level) {
   return listed(lists.get(level), levelsOf(rows));
 }
 
-// ListingRows (and DecisionHistoryRows) as the process answers it: a slice
+// PendingListingFiltered (or ApprovedListingFiltered) as the process answers
+// it over `rows`, each of which may carry the id of its `shape`: the rows
+// whose text holds the filter's words (case aside), of its level and its
+// shape, each filter's rows kept as one listing; the summary counts the
+// levels among the rows of the words and the shape, whatever the level, and
+// gives the number of all `rows` as the total.
+export function filteredListingOf(rows) {
+  const selections = new Map();
+  return vi.fn(async (filterJson) => {
+    const { text, level, shape } = JSON.parse(filterJson);
+    const inSearch = rows.filter(
+      (row) => row.query.toLowerCase().includes(text.toLowerCase()) && (shape === null || row.shape === shape),
+    );
+    if (!selections.has(filterJson)) selections.set(filterJson, inSearch.filter((row) => level === null || row.risk === level));
+    const levels = rows.every((row) => row.risk !== undefined) ? levelsOf(inSearch) : undefined;
+    return { ...listed(selections.get(filterJson), levels), total: rows.length };
+  });
+}
+
+// ListingRows (and DecisionHistoryRows and ShapeRows) as the process answers it: a slice
 // of a kept listing, or a rejection for a tag it does not keep.
 async function keptRows(tag, first, count) {
   if (!kept.has(tag)) throw `the listing "${tag}" is no longer kept; list again`;
@@ -85,11 +104,12 @@ async function keptLevels(tag) {
 }
 
 // What the stand-in answers unless the test overrides it: an unconnected
-// application's answers, empty listings (an empty decision log too), and
-// rows of the listings answered.
+// application's answers, empty listings (an empty decision log and no query
+// shapes too), and rows of the listings answered.
 function defaultOperation(name) {
-  if (['PendingListing', 'ApprovedListing', 'DecisionHistory'].includes(name)) return vi.fn(async () => listed(null));
-  if (name === 'ListingRows' || name === 'DecisionHistoryRows') return vi.fn(keptRows);
+  if (['PendingListing', 'ApprovedListing', 'DecisionHistory', 'PendingShapes'].includes(name)) return vi.fn(async () => listed(null));
+  if (['PendingListingFiltered', 'ApprovedListingFiltered'].includes(name)) return vi.fn(async () => ({ ...listed(null), total: 0 }));
+  if (['ListingRows', 'DecisionHistoryRows', 'ShapeRows'].includes(name)) return vi.fn(keptRows);
   if (name === 'ListingLevels') return vi.fn(keptLevels);
   const answer = UNCONNECTED_ANSWERS[name] ?? null;
   return vi.fn(async () => answer);
