@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "app/listed_id.hpp"
 
 namespace velmarin {
@@ -17,9 +15,90 @@ constexpr std::string_view kQueryKey = R"(,"query":)";
 // included.
 std::string_view stringLiteralAt(std::string_view text, std::size_t at) {
     std::size_t end = at + 1;
-    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-    if (end >= text.size()) throw std::logic_error("a kept listing holds an unterminated string");
-    return text.substr(at, end + 1 - at);
+    while (true) {
+        end = text.find_first_of("\"\\", end);
+        if (end == std::string_view::npos) throw std::logic_error("a kept listing holds an unterminated string");
+        if (text[end] == '"') return text.substr(at, end + 1 - at);
+        end += 2;  // past the escape's backslash and the character it escapes
+    }
+}
+
+// The four hex digits of a \u escape as the code unit they write.
+unsigned codeUnitOf(std::string_view digits) {
+    unsigned unit = 0;
+    for (char digit : digits) {
+        unit <<= 4;
+        if (digit >= '0' && digit <= '9')
+            unit |= static_cast<unsigned>(digit - '0');
+        else if (digit >= 'a' && digit <= 'f')
+            unit |= static_cast<unsigned>(digit - 'a' + 10);
+        else if (digit >= 'A' && digit <= 'F')
+            unit |= static_cast<unsigned>(digit - 'A' + 10);
+        else
+            throw std::logic_error("a kept listing holds a \\u escape that is not hex");
+    }
+    return unit;
+}
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// The inside of a literal that holds escapes, unescaped into out: a listing
+// writes its strings itself, always well formed, a surrogate pair for a
+// code point above the first plane.
+void unescape(std::string_view inside, std::string& out) {
+    out.clear();
+    for (std::size_t at = 0; at < inside.size(); ++at) {
+        if (inside[at] != '\\') {
+            out.push_back(inside[at]);
+            continue;
+        }
+        const char escaped = inside[++at];
+        switch (escaped) {
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'u': {
+                unsigned code = codeUnitOf(inside.substr(at + 1, 4));
+                at += 4;
+                if (code >= 0xD800 && code < 0xDC00 && inside.substr(at + 1, 2) == "\\u") {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (codeUnitOf(inside.substr(at + 3, 4)) - 0xDC00);
+                    at += 6;
+                }
+                appendUtf8(out, code);
+                break;
+            }
+            default:
+                out.push_back(escaped);  // " \\ and /
+        }
+    }
 }
 
 // The inside of literal, read as JSON: itself without an escape, as nearly
@@ -27,7 +106,7 @@ std::string_view stringLiteralAt(std::string_view text, std::size_t at) {
 std::string_view contentOf(std::string_view literal, std::string& buffer) {
     const std::string_view inside = literal.substr(1, literal.size() - 2);
     if (inside.find('\\') == std::string_view::npos) return inside;
-    buffer = nlohmann::json::parse(literal).get<std::string>();
+    unescape(inside, buffer);
     return buffer;
 }
 

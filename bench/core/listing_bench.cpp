@@ -255,6 +255,47 @@ void DecisionById(benchmark::State& state) {
     velmarin::log::setSink(std::move(previous));
 }
 
+// A connected store whose pending listing is made and its risks with it, as
+// the page has it when the reviewer starts to type.
+void listAndWaitForRisks(velmarin::ApprovalStore& store) {
+    const std::string summary = *store.pendingListing().summary.text;
+    const std::size_t tagStart = summary.find(":\"") + 2;
+    store.listingLevels(summary.substr(tagStart, summary.find('"', tagStart) - tagStart));
+}
+
+// A search of the pending listing, with other words each time so that no
+// narrowed listing kept answers it: every row's text is looked through.
+void SearchListing(benchmark::State& state) {
+    const std::string& file = files.withPendingRows(state.range(0));
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    velmarin::ApprovalStore store;
+    connectOrSkip(store, file, state);
+    listAndWaitForRisks(store);
+    std::int64_t customer = state.range(0);
+    for (auto _ : state) {
+        velmarin::ListingFilter filter;
+        filter.text = "CUSTOMER_ID = " + std::to_string(customer--) + " and";
+        benchmark::DoNotOptimize(store.pendingListingFiltered(filter).rowCount);
+    }
+    velmarin::log::setSink(std::move(previous));
+}
+
+// The first listing of the pending rows' shapes after a listing: each row's
+// shape is made, then the rows grouped.
+void FirstShapeListing(benchmark::State& state) {
+    const std::string& file = files.withPendingRows(state.range(0));
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        velmarin::ApprovalStore store;
+        connectOrSkip(store, file, state);
+        listAndWaitForRisks(store);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.pendingShapes({}).text->data());
+    }
+    velmarin::log::setSink(std::move(previous));
+}
+
 // The fastest repetition: on a busy machine the others mostly measure the
 // other work. Run with --benchmark_repetitions=N (random interleaving helps)
 // to get it.
@@ -281,6 +322,8 @@ BENCHMARK(ListingToJson)
 BENCHMARK(ChangedListing)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnchangedListing)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecisionById)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstShapeListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "app/approval_json.hpp"
 #include "app/kept_listing.hpp"
+#include "app/listed_row.hpp"
 #include "app/narrowed_listing.hpp"
 #include "app/risk_worker.hpp"
 #include "sqlite/database.hpp"
@@ -34,7 +35,8 @@ const std::string kRows = approvalTable(
     "('4', 'SELECT 1 ' || char(8238) || '-- gizli', 0),"                     // a right-to-left override
     "('5', 'SELECT ''</script>''; UPDATE t SET a = 1', 0),"                  // written with an escaped slash
     "('6', '', 0),"                                                          // no text at all
-    "('7', 'DELETE FROM orders', 0)");                                       // a text listed twice
+    "('7', 'DELETE FROM orders', 0),"                                        // a text listed twice
+    "('8', 'SELECT ''' || char(8232) || char(1) || '😀'' AS s', 0)");         // written escaped, and one above them
 
 class DeferredRisks : public DatabaseFixture {
 protected:
@@ -61,25 +63,27 @@ protected:
 
 TEST_F(DeferredRisks, ARangeReadBeforeTheRisksAreMadeShowsTheRisksTheWorkerMakes) {
     const std::shared_ptr<const KeptListing> kept = listing();
-    const std::string before = listedRows(*kept, 0, 7);
+    const std::string before = listedRows(*kept, 0, 8);
     EXPECT_FALSE(kept->risks->ready());
 
     RiskWorker worker;
     worker.analyse(kept);
     kept->risks->wait();
-    EXPECT_EQ(listedRows(*kept, 0, 7), before);
+    EXPECT_EQ(listedRows(*kept, 0, 8), before);
 
     // And each is the analysis of the row's own text as stored.
     const nlohmann::json rows = nlohmann::json::parse(before);
     const std::vector<std::string> stored = texts();
     ASSERT_EQ(rows.size(), stored.size());
+    std::string buffer;
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const sqltext::Analysis expected = sqltext::analyse(stored[i]);
         EXPECT_EQ(rows[i]["query"], stored[i]);
+        EXPECT_EQ(queryOfRowAt(*kept->json.text, kept->rowStarts[i], buffer), stored[i]);
         EXPECT_EQ(rows[i]["risk"], sqltext::codeOf(expected.level)) << stored[i];
         EXPECT_EQ(kept->risks->rows()[i], expected) << stored[i];
     }
-    EXPECT_EQ(kept->risks->levels(), (LevelCounts{2, 0, 5})) << "low, moderate, high";
+    EXPECT_EQ(kept->risks->levels(), (LevelCounts{3, 0, 5})) << "low, moderate, high";
     EXPECT_EQ(listedIds(*kept)[2],
               "a\xFF"
               "b");
@@ -95,10 +99,10 @@ TEST_F(DeferredRisks, WhatNeedsEveryRowsRiskWaitsForThem) {
     // Made on another thread while these wait.
     const KeptListing high = narrowedListing(*kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);
     EXPECT_EQ(high.rowCount(), 5U);
-    EXPECT_EQ(listedIdsBelow(*kept, sqltext::Level::High), (std::vector<std::string>{"2", "6"}));
+    EXPECT_EQ(listedIdsBelow(*kept, sqltext::Level::High), (std::vector<std::string>{"2", "6", "8"}));
     EXPECT_EQ(listingSummary(*kept).tag, kept->json.tag);
     EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text)["levels"],
-              nlohmann::json::parse(R"({"high":5,"moderate":0,"low":2})"));
+              nlohmann::json::parse(R"({"high":5,"moderate":0,"low":3})"));
 }
 
 }  // namespace
