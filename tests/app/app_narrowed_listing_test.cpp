@@ -102,12 +102,14 @@ TEST_F(AppNarrowedListing, ASearchCombinesWithALevelAndCountsTheLevelsWithinTheS
 
 TEST_F(AppNarrowedListing, AFilterThatCannotBeReadFailsSayingWhy) {
     connectTo("q.db", kTexts);
-    for (const auto& [sent, reason] : std::vector<std::pair<std::string, std::string>>{
-             {"[]", "a filter is a JSON object"},
-             {R"({"text":5})", R"(the filter's "text" is not a string)"},
-             {R"({"level":"severe"})", R"(no risk level "severe"; the levels are high, moderate and low)"},
-             {R"({"shape":"xyz"})", R"("xyz" is no shape's id)"}}) {
-        EXPECT_EQ(failureOf([&] { app.PendingListingFiltered(sent); }), reason) << sent;
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"[]", "a filter is a JSON object"},
+        {R"({"text":5})", R"(the filter's "text" is not a string)"},
+        {R"({"level":"severe"})", R"(no risk level "severe"; the levels are high, moderate and low)"},
+        {R"({"shape":"xyz"})", R"("xyz" is no shape's id)"}};
+    for (const auto& sentAndReason : cases) {
+        const std::string& sent = sentAndReason.first;
+        EXPECT_EQ(failureOf([&] { app.PendingListingFiltered(sent); }), sentAndReason.second) << sent;
     }
 }
 
