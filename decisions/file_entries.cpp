@@ -1,6 +1,7 @@
 #include "decisions/file_entries.hpp"
 
-#include <set>
+#include <algorithm>
+#include <optional>
 
 #include "decisions/decision_log.hpp"
 #include "read_snapshot.hpp"
@@ -31,6 +32,36 @@ IdClass idClassOf(std::string_view word) {
     throw LogError(LogFailure::Other, "an entry has the unknown row id class " + std::string(word));
 }
 
+// The entries of a range of seqs, of either form, oldest first.
+class EntriesInRange {
+public:
+    explicit EntriesInRange(sqlite::Connection& connection)
+        : statement_(connection,
+                     "SELECT seq, row_id_class, row_id, query FROM decision_v1 WHERE seq BETWEEN ?1 AND ?2 "
+                     "UNION ALL "
+                     "SELECT seq, row_id_class, row_id, query FROM decision_entry WHERE seq BETWEEN ?1 AND ?2 "
+                     "ORDER BY 1") {}
+
+    void forEach(std::int64_t firstSeq, std::int64_t lastSeq, const std::function<void(const ApprovalEntry&)>& each) {
+        if (firstSeq > lastSeq) return;
+        statement_.reset();
+        statement_.bindInteger(1, firstSeq);
+        statement_.bindInteger(2, lastSeq);
+        ApprovalEntry entry;
+        while (statement_.step()) {
+            statement_.scan(entry.seq, idClass_, idBytes_, query_);
+            entry.idClass = idClassOf(idClass_.view());
+            entry.idBytes = idBytes_.view();
+            entry.query = query_.view();
+            each(entry);
+        }
+    }
+
+private:
+    sqlite::Statement statement_;
+    sqlite::ColumnText idClass_, idBytes_, query_;
+};
+
 }  // namespace
 
 std::vector<OpenEntry> openEntriesOf(DecisionLog& log, const std::string& filePath) {
@@ -38,23 +69,26 @@ std::vector<OpenEntry> openEntriesOf(DecisionLog& log, const std::string& filePa
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
         // Few batches ever lack an outcome; their entries are found by seq.
-        sqlite::Statement statement(connection,
-                                    "SELECT b.batch_id, d.action, d.row_id_class, d.row_id FROM decision_batch b "
-                                    "JOIN decision d ON d.seq BETWEEN b.first_seq AND b.last_seq "
-                                    "WHERE NOT EXISTS (SELECT 1 FROM batch_outcome o WHERE o.batch_id = b.batch_id) "
-                                    "AND d.file_path = ?1 ORDER BY d.seq");
-        statement.bindText(1, filePath);
-        std::vector<OpenEntry> entries;
-        sqlite::ColumnText batchId, action, idClass, idBytes;
-        while (statement.step()) {
-            statement.scan(batchId, action, idClass, idBytes);
+        sqlite::Statement batches(connection,
+                                  "SELECT b.batch_id, b.action, b.first_seq, b.last_seq FROM decision_batch b "
+                                  "WHERE b.file_path = ?1 "
+                                  "AND NOT EXISTS (SELECT 1 FROM batch_outcome o WHERE o.batch_id = b.batch_id) "
+                                  "ORDER BY b.first_seq");
+        batches.bindText(1, filePath);
+        EntriesInRange entries(connection);
+        std::vector<OpenEntry> open;
+        sqlite::ColumnText batchId, action;
+        std::int64_t firstSeq = 0, lastSeq = 0;
+        while (batches.step()) {
+            batches.scan(batchId, action, firstSeq, lastSeq);
             std::optional<Action> known = actionOfWord(action.view());
             if (!known)
-                throw LogError(LogFailure::Other, "an entry has the unknown action " + std::string(action.view()));
-            entries.push_back(
-                {std::string(batchId.view()), *known, {idClassOf(idClass.view()), std::string(idBytes.view())}});
+                throw LogError(LogFailure::Other, "a batch has the unknown action " + std::string(action.view()));
+            entries.forEach(firstSeq, lastSeq, [&](const ApprovalEntry& entry) {
+                open.push_back({std::string(batchId.view()), *known, {entry.idClass, std::string(entry.idBytes)}});
+            });
         }
-        return entries;
+        return open;
     });
 }
 
@@ -64,36 +98,33 @@ ApprovalsRead readApprovalsSince(DecisionLog& log, const std::string& filePath, 
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
         ApprovalsRead read;
-        read.lastSeq = integerOf(connection, "SELECT max(seq) FROM decision");
+        read.lastSeq = integerOf(connection,
+                                 "SELECT max(coalesce((SELECT max(seq) FROM decision_v1), 0), "
+                                 "coalesce((SELECT max(seq) FROM decision_entry), 0))");
         read.lastOutcome = integerOf(connection, "SELECT max(rowid) FROM batch_outcome");
 
-        std::set<std::string, std::less<>> abandoned;
         sqlite::Statement outcomes(connection,
-                                   "SELECT batch_id FROM batch_outcome WHERE rowid > ?1 AND outcome = 'abandoned'");
+                                   "SELECT 1 FROM batch_outcome WHERE rowid > ?1 AND outcome = 'abandoned' LIMIT 1");
         outcomes.bindInteger(1, since.lastOutcome);
-        while (outcomes.step()) {
-            sqlite::ColumnText batchId;
-            outcomes.scan(batchId);
-            abandoned.emplace(batchId.view());
-        }
-        abandonedSince = !abandoned.empty();
+        abandonedSince = outcomes.step();
 
-        sqlite::Statement entries(connection,
-                                  "SELECT seq, batch_id, row_id_class, row_id, query FROM decision "
-                                  "WHERE seq > ?1 AND seq <= ?2 AND file_path = ?3 AND action <> 'reject' "
-                                  "ORDER BY seq");
-        entries.bindInteger(1, since.lastSeq);
-        entries.bindInteger(2, read.lastSeq);
-        entries.bindText(3, filePath);
-        ApprovalEntry entry;
-        sqlite::ColumnText batchId, idClass, idBytes, query;
-        while (entries.step()) {
-            entries.scan(entry.seq, batchId, idClass, idBytes, query);
-            if (!abandoned.empty() && abandoned.contains(batchId.view())) continue;
-            entry.idClass = idClassOf(idClass.view());
-            entry.idBytes = idBytes.view();
-            entry.query = query.view();
-            each(entry);
+        // The approving batches of the file that were not abandoned, then
+        // their entries by seq: a million rows of one bulk action are read
+        // as one range, in order, with nothing looked up per entry.
+        sqlite::Statement batches(connection,
+                                  "SELECT b.first_seq, b.last_seq FROM decision_batch b "
+                                  "WHERE b.file_path = ?1 AND b.action <> 'reject' AND b.last_seq > ?2 "
+                                  "AND b.first_seq <= ?3 AND NOT EXISTS (SELECT 1 FROM batch_outcome o "
+                                  "WHERE o.batch_id = b.batch_id AND o.outcome = 'abandoned') "
+                                  "ORDER BY b.first_seq");
+        batches.bindText(1, filePath);
+        batches.bindInteger(2, since.lastSeq);
+        batches.bindInteger(3, read.lastSeq);
+        EntriesInRange entries(connection);
+        std::int64_t firstSeq = 0, lastSeq = 0;
+        while (batches.step()) {
+            batches.scan(firstSeq, lastSeq);
+            entries.forEach(std::max(firstSeq, since.lastSeq + 1), std::min(lastSeq, read.lastSeq), each);
         }
         return read;
     });
