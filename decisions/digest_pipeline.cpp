@@ -4,12 +4,6 @@
 #include <stdexcept>
 
 namespace velmarin::decisions {
-namespace {
-
-// Marks failure in produced_: more rows than any batch has.
-constexpr std::size_t kFailed = std::numeric_limits<std::size_t>::max();
-
-}  // namespace
 
 DigestPipeline::DigestPipeline(const Digest& batchDigest, const Digest& prevHash, std::int64_t firstSeq,
                                std::span<const DecidedRow> rows)
@@ -21,12 +15,22 @@ DigestPipeline::DigestPipeline(const Digest& batchDigest, const Digest& prevHash
 }
 
 DigestPipeline::~DigestPipeline() {
-    stopping_.store(true, std::memory_order_release);
-    // A new value wakes a wait for room; with every row's room the thread
-    // waits no more, and sees it is to stop.
-    consumed_.store(rows_.size(), std::memory_order_release);
-    consumed_.notify_one();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
     thread_.join();
+}
+
+bool DigestPipeline::handOver(std::size_t produced) {
+    std::unique_lock lock(mutex_);
+    produced_ = produced;
+    changed_.notify_all();
+    // The next block's slots are free once the caller is done with the rows
+    // they held.
+    changed_.wait(lock, [&] { return stopping_ || produced_ + kBlock <= consumed_ + ring_.size(); });
+    return !stopping_;
 }
 
 void DigestPipeline::run() noexcept {
@@ -36,16 +40,9 @@ void DigestPipeline::run() noexcept {
         fields.batchDigest = batchDigest_;
         Digest prev = prevHash_;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            // Waits while the slot still holds digests the caller has not
-            // taken.
-            for (std::size_t done = consumed_.load(std::memory_order_acquire); i >= done + kAhead;
-                 done = consumed_.load(std::memory_order_acquire)) {
-                if (stopping_.load(std::memory_order_acquire)) return;
-                consumed_.wait(done, std::memory_order_acquire);
-            }
-            if (stopping_.load(std::memory_order_relaxed)) return;
+            if (i % kBlock == 0 && i != 0 && !handOver(i)) return;
             const DecidedRow& row = rows_[i];
-            EntryDigests& slot = ring_[i % kAhead];
+            EntryDigests& slot = ring_[i % ring_.size()];
             digester.queryDigest(row.query, slot.query);
             fields.seq = firstSeq_ + static_cast<std::int64_t>(i);
             fields.idClass = row.id.idClass;
@@ -53,28 +50,28 @@ void DigestPipeline::run() noexcept {
             fields.querySha256 = slot.query;
             digester.entryHash(prev, fields, slot.entry);
             prev = slot.entry;
-            produced_.store(i + 1, std::memory_order_release);
-            produced_.notify_one();
         }
+        std::lock_guard lock(mutex_);
+        produced_ = rows_.size();
     } catch (...) {
+        std::lock_guard lock(mutex_);
         failure_ = std::current_exception();
-        produced_.store(kFailed, std::memory_order_release);
-        produced_.notify_one();
     }
+    changed_.notify_all();
 }
 
 const EntryDigests& DigestPipeline::next() {
     if (taken_ == rows_.size()) throw std::out_of_range("every row's digests have been taken");
-    // The caller is done with the digests it took before.
-    consumed_.store(taken_, std::memory_order_release);
-    consumed_.notify_one();
-    std::size_t ready = produced_.load(std::memory_order_acquire);
-    while (ready <= taken_) {
-        produced_.wait(ready, std::memory_order_acquire);
-        ready = produced_.load(std::memory_order_acquire);
+    if (taken_ == ready_) {
+        std::unique_lock lock(mutex_);
+        // The caller is done with every row it took before.
+        consumed_ = taken_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return failure_ || produced_ > taken_; });
+        if (failure_) std::rethrow_exception(failure_);
+        ready_ = produced_;
     }
-    if (ready == kFailed) std::rethrow_exception(failure_);
-    return ring_[taken_++ % kAhead];
+    return ring_[taken_++ % ring_.size()];
 }
 
 }  // namespace velmarin::decisions

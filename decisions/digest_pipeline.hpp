@@ -1,14 +1,18 @@
 #pragma once
 // The digests of a batch's entries, each query's and each entry's chained
-// hash, computed on a thread of their own a block ahead of the caller, who
-// inserts the entries already digested. The chain is sequential, but its
-// hashing and SQLite's inserts then take the time of the longer of the two
-// rather than of both: for a bulk action of a million rows, seconds.
+// hash, computed on a thread of their own ahead of the caller, who inserts
+// the entries already digested. The chain is sequential, but its hashing
+// and SQLite's inserts then take the time of the longer of the two rather
+// than of both: for a bulk action of a million rows, seconds. The two sides
+// meet once per block of rows, and wait for each other asleep, never
+// spinning: on a busy machine a spinning side would take the core the
+// other needs.
 
 #include <array>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <span>
 #include <thread>
 
@@ -40,23 +44,33 @@ public:
     const EntryDigests& next();
 
 private:
-    // Rows digested ahead of the caller at most: half a megabyte of digests.
-    static constexpr std::size_t kAhead = 8192;
+    // Rows handed over at once, and blocks digested ahead of the caller at
+    // most: half a megabyte of digests.
+    static constexpr std::size_t kBlock = 1024;
+    static constexpr std::size_t kBlocks = 8;
 
     void run() noexcept;
+    // Publishes the rows digested so far; answers false when told to stop.
+    bool handOver(std::size_t produced);
 
     Digest batchDigest_;
     Digest prevHash_;
     std::int64_t firstSeq_;
     std::span<const DecidedRow> rows_;
-    std::array<EntryDigests, kAhead> ring_{};
-    // Rows digested, and rows the caller is done with; each written by one
-    // side and waited on by the other.
-    std::atomic<std::size_t> produced_{0};
-    std::atomic<std::size_t> consumed_{0};
-    std::atomic<bool> stopping_{false};
+    std::array<EntryDigests, kBlock * kBlocks> ring_{};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    // Under mutex_: rows digested, rows the caller is done with, whether to
+    // stop, and what the digesting threw.
+    std::size_t produced_ = 0;
+    std::size_t consumed_ = 0;
+    bool stopping_ = false;
     std::exception_ptr failure_;
+
+    // The caller's own: rows taken, and rows known to be digested.
     std::size_t taken_ = 0;
+    std::size_t ready_ = 0;
     std::thread thread_;
 };
 

@@ -63,8 +63,13 @@ BEGIN SELECT RAISE(ABORT, 'decision outcomes cannot be removed'); END;
 // holds the fields its entries share: the rows of the batches written so
 // far take them from their first entry. New entries go to decision_entry,
 // which holds only what differs from entry to entry, hashes as their 32
-// bytes; the view decision shows every entry of both tables with every
-// field, in the first format's columns, for readers of the log.
+// bytes. Its CHECK compares the class with each word in turn: SQLite
+// checks "IN (four words)" by building a temporary index of the words for
+// every row inserted, which took most of a bulk action's time. The view
+// decision shows every entry of both tables with every field, in the first
+// format's columns, for readers of the log; a form 2 entry's prev_hash is
+// the previous entry's hash (zeros for the first entry, empty when the
+// previous entry is missing).
 constexpr const char* kMigrateToVersion2 = R"sql(
 ALTER TABLE decision RENAME TO decision_v1;
 DROP TRIGGER decision_batch_no_update;
@@ -94,7 +99,8 @@ ALTER TABLE decision_batch_v2 RENAME TO decision_batch;
 CREATE TABLE decision_entry (
     seq INTEGER PRIMARY KEY,
     batch_no INTEGER NOT NULL REFERENCES decision_batch (batch_no),
-    row_id_class TEXT NOT NULL CHECK (row_id_class IN ('integer', 'real', 'text', 'blob')),
+    row_id_class TEXT NOT NULL
+        CHECK (row_id_class = 'integer' OR row_id_class = 'real' OR row_id_class = 'text' OR row_id_class = 'blob'),
     row_id BLOB NOT NULL,
     query TEXT NOT NULL,
     query_sha256 BLOB NOT NULL,
