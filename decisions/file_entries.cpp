@@ -1,5 +1,7 @@
 #include "decisions/file_entries.hpp"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -32,33 +34,64 @@ IdClass idClassOf(std::string_view word) {
     throw LogError(LogFailure::Other, "an entry has the unknown row id class " + std::string(word));
 }
 
-// The entries of a range of seqs, of either form, oldest first.
+// The current row of a read of seq, row_id_class, row_id and query, when it
+// holds what the log writes there (an INTEGER, a TEXT, a BLOB and a TEXT):
+// each column is fetched once as a value and read from it, without the
+// connection's lock, which the column readers take again for every call;
+// the log's connection is this caller's alone while it reads. Answers false
+// for any other row, leaving the general readers to read it or say why not.
+bool readAsWritten(sqlite3_stmt* statement, ApprovalEntry& entry) {
+    sqlite3_value* seq = sqlite3_column_value(statement, 0);
+    sqlite3_value* idClass = sqlite3_column_value(statement, 1);
+    sqlite3_value* id = sqlite3_column_value(statement, 2);
+    sqlite3_value* query = sqlite3_column_value(statement, 3);
+    if (sqlite3_value_type(seq) != SQLITE_INTEGER || sqlite3_value_type(idClass) != SQLITE_TEXT ||
+        sqlite3_value_type(id) != SQLITE_BLOB || sqlite3_value_type(query) != SQLITE_TEXT)
+        return false;
+    const auto* classWord = reinterpret_cast<const char*>(sqlite3_value_text(idClass));
+    const auto* queryText = reinterpret_cast<const char*>(sqlite3_value_text(query));
+    const auto* idBytes = static_cast<const char*>(sqlite3_value_blob(id));
+    if (classWord == nullptr || queryText == nullptr) return false;
+    entry.seq = sqlite3_value_int64(seq);
+    entry.idClass = idClassOf({classWord, static_cast<std::size_t>(sqlite3_value_bytes(idClass))});
+    entry.idBytes = idBytes != nullptr ? std::string_view(idBytes, static_cast<std::size_t>(sqlite3_value_bytes(id)))
+                                       : std::string_view();
+    entry.query = {queryText, static_cast<std::size_t>(sqlite3_value_bytes(query))};
+    return true;
+}
+
+// The entries of a range of seqs, of either form, oldest first: those of
+// the first form, all older than any of the second, then the others. Two
+// plain range reads rather than one merged compound, which would copy
+// each row's texts once more.
 class EntriesInRange {
 public:
     explicit EntriesInRange(sqlite::Connection& connection)
-        : statement_(connection,
-                     "SELECT seq, row_id_class, row_id, query FROM decision_v1 WHERE seq BETWEEN ?1 AND ?2 "
-                     "UNION ALL "
-                     "SELECT seq, row_id_class, row_id, query FROM decision_entry WHERE seq BETWEEN ?1 AND ?2 "
-                     "ORDER BY 1") {}
+        : form1_(connection, "SELECT seq, row_id_class, row_id, query FROM decision_v1 WHERE seq BETWEEN ?1 AND ?2"),
+          form2_(connection,
+                 "SELECT seq, row_id_class, row_id, query FROM decision_entry WHERE seq BETWEEN ?1 AND ?2") {}
 
     void forEach(std::int64_t firstSeq, std::int64_t lastSeq, const std::function<void(const ApprovalEntry&)>& each) {
         if (firstSeq > lastSeq) return;
-        statement_.reset();
-        statement_.bindInteger(1, firstSeq);
-        statement_.bindInteger(2, lastSeq);
-        ApprovalEntry entry;
-        while (statement_.step()) {
-            statement_.scan(entry.seq, idClass_, idBytes_, query_);
-            entry.idClass = idClassOf(idClass_.view());
-            entry.idBytes = idBytes_.view();
-            entry.query = query_.view();
-            each(entry);
+        for (sqlite::Statement* statement : {&form1_, &form2_}) {
+            statement->reset();
+            statement->bindInteger(1, firstSeq);
+            statement->bindInteger(2, lastSeq);
+            ApprovalEntry entry;
+            while (statement->step()) {
+                if (!readAsWritten(statement->handle(), entry)) {
+                    statement->scan(entry.seq, idClass_, idBytes_, query_);
+                    entry.idClass = idClassOf(idClass_.view());
+                    entry.idBytes = idBytes_.view();
+                    entry.query = query_.view();
+                }
+                each(entry);
+            }
         }
     }
 
 private:
-    sqlite::Statement statement_;
+    sqlite::Statement form1_, form2_;
     sqlite::ColumnText idClass_, idBytes_, query_;
 };
 
