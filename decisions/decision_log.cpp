@@ -24,7 +24,7 @@ std::int64_t nowMs() {
 
 std::unique_ptr<sqlite::Connection> openConnection(const std::string& path, std::chrono::milliseconds busyTimeout) {
     try {
-        return std::make_unique<sqlite::Connection>(path, busyTimeout);
+        return std::make_unique<sqlite::Connection>(path, busyTimeout, sqlite::Threading::OneThreadAtATime);
     } catch (const sqlite::Error& error) {
         throw LogError(LogFailure::CannotOpen, error.what());
     }
