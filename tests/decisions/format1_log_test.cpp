@@ -76,9 +76,8 @@ public:
             ++seq_;
             const std::int64_t timeMs = 1700000000000 + seq_;
             const std::string queryHash = hasher_.queryHash(query);
-            const std::string hash = hasher_.entryHash(
-                prev_, {seq_, timeMs, "deniz", "review-host", action, batchId, kFile, "integer", id, queryHash, reason,
-                        "0.9.0"});
+            const std::string hash = hasher_.entryHash(prev_, {seq_, timeMs, "deniz", "review-host", action, batchId,
+                                                               kFile, "integer", id, queryHash, reason, "0.9.0"});
             raw_.run("INSERT INTO decision VALUES (" + std::to_string(seq_) + ", " + std::to_string(timeMs) +
                      ", 'deniz', 'review-host', " + sqlText(action) + ", " + sqlText(batchId) + ", " + sqlText(kFile) +
                      ", 'integer', CAST(" + sqlText(id) + " AS BLOB), " + sqlText(query) + ", " + sqlText(queryHash) +
@@ -193,20 +192,20 @@ TEST_P(Format1Tampered, IsFoundAtTheFirstBadEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Format1Tampered,
-    ::testing::Values(
-        Format1Tampering{"ReasonChanged", "UPDATE decision_v1 SET reason = 'fine' WHERE seq = 2", Fault::EntryChanged,
-                         2},
-        Format1Tampering{"QueryChanged", "UPDATE decision_v1 SET query = 'SELECT 1' WHERE seq = 1",
-                         Fault::QueryChanged, 1},
-        Format1Tampering{"EntryRemoved", "DELETE FROM decision_v1 WHERE seq = 2", Fault::SequenceGap, 3},
-        Format1Tampering{"PrevHashChanged",
-                         "UPDATE decision_v1 SET prev_hash = replace(prev_hash, substr(prev_hash, 1, 1), 'x') "
-                         "WHERE seq = 3",
-                         Fault::ChainBroken, 3},
-        Format1Tampering{"LastHashChanged",
-                         "UPDATE decision_v1 SET entry_hash = '" + std::string(decisions::kGenesisHash) +
-                             "' WHERE seq = 3",
-                         Fault::EntryChanged, 3}),
+    ::testing::Values(Format1Tampering{"ReasonChanged", "UPDATE decision_v1 SET reason = 'fine' WHERE seq = 2",
+                                       Fault::EntryChanged, 2},
+                      Format1Tampering{"QueryChanged", "UPDATE decision_v1 SET query = 'SELECT 1' WHERE seq = 1",
+                                       Fault::QueryChanged, 1},
+                      Format1Tampering{"EntryRemoved", "DELETE FROM decision_v1 WHERE seq = 2", Fault::SequenceGap, 3},
+                      Format1Tampering{
+                          "PrevHashChanged",
+                          "UPDATE decision_v1 SET prev_hash = replace(prev_hash, substr(prev_hash, 1, 1), 'x') "
+                          "WHERE seq = 3",
+                          Fault::ChainBroken, 3},
+                      Format1Tampering{"LastHashChanged",
+                                       "UPDATE decision_v1 SET entry_hash = '" + std::string(decisions::kGenesisHash) +
+                                           "' WHERE seq = 3",
+                                       Fault::EntryChanged, 3}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
