@@ -69,7 +69,10 @@ BEGIN SELECT RAISE(ABORT, 'decision outcomes cannot be removed'); END;
 // decision shows every entry of both tables with every field, in the first
 // format's columns, for readers of the log; a form 2 entry's prev_hash is
 // the previous entry's hash (zeros for the first entry, empty when the
-// previous entry is missing).
+// previous entry is missing). Each of its columns has the same affinity
+// in both halves (hence the CASTs to TEXT): only then does SQLite read a
+// query on the view as a query on each table, filtered and ordered there,
+// computing no column the query does not ask for.
 constexpr const char* kMigrateToVersion2 = R"sql(
 ALTER TABLE decision RENAME TO decision_v1;
 DROP TRIGGER decision_batch_no_update;
@@ -112,11 +115,12 @@ SELECT seq, time_ms, user_name, host_name, action, batch_id, file_path, row_id_c
 FROM decision_v1
 UNION ALL
 SELECT e.seq, b.time_ms, b.user_name, b.host_name, b.action, b.batch_id, b.file_path, e.row_id_class, e.row_id,
-       e.query, lower(hex(e.query_sha256)), b.reason, b.app_version,
-       coalesce((SELECT lower(hex(p.entry_hash)) FROM decision_entry p WHERE p.seq = e.seq - 1),
-                (SELECT p.entry_hash FROM decision_v1 p WHERE p.seq = e.seq - 1),
-                CASE WHEN e.seq = 1 THEN '0000000000000000000000000000000000000000000000000000000000000000' ELSE '' END),
-       lower(hex(e.entry_hash))
+       e.query, CAST(lower(hex(e.query_sha256)) AS TEXT), b.reason, b.app_version,
+       CAST(coalesce((SELECT lower(hex(p.entry_hash)) FROM decision_entry p WHERE p.seq = e.seq - 1),
+                     (SELECT p.entry_hash FROM decision_v1 p WHERE p.seq = e.seq - 1),
+                     CASE WHEN e.seq = 1 THEN '0000000000000000000000000000000000000000000000000000000000000000'
+                          ELSE '' END) AS TEXT),
+       CAST(lower(hex(e.entry_hash)) AS TEXT)
 FROM decision_entry e JOIN decision_batch b ON b.batch_no = e.batch_no;
 CREATE TRIGGER decision_batch_no_update BEFORE UPDATE ON decision_batch
 BEGIN SELECT RAISE(ABORT, 'decision log batches cannot be changed'); END;
