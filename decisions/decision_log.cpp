@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <stdexcept>
 
 #include <glib.h>
 #include <sqlite3.h>
@@ -23,7 +24,7 @@ std::int64_t nowMs() {
 
 std::unique_ptr<sqlite::Connection> openConnection(const std::string& path, std::chrono::milliseconds busyTimeout) {
     try {
-        return std::make_unique<sqlite::Connection>(path, busyTimeout);
+        return std::make_unique<sqlite::Connection>(path, busyTimeout, sqlite::Threading::OneThreadAtATime);
     } catch (const sqlite::Error& error) {
         throw LogError(LogFailure::CannotOpen, error.what());
     }
@@ -44,6 +45,7 @@ struct ChainEnd {
     std::string hash{kGenesisHash};
 };
 
+// Read from the view of every entry, which shows each hash in hex digits.
 ChainEnd chainEnd(sqlite::Connection& connection) {
     sqlite::Statement statement(connection, "SELECT seq, time_ms, entry_hash FROM decision ORDER BY seq DESC LIMIT 1");
     ChainEnd end;
@@ -53,6 +55,26 @@ ChainEnd chainEnd(sqlite::Connection& connection) {
         end.hash = hash.view();
     }
     return end;
+}
+
+// The batch's row, with the fields its entries share; answers its number.
+std::int64_t insertBatch(sqlite::Connection& connection, const BatchFields& batch) {
+    sqlite::Statement statement(connection,
+                                "INSERT INTO decision_batch (batch_id, first_seq, last_seq, time_ms, user_name, "
+                                "host_name, action, file_path, reason, app_version) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    statement.bindText(1, batch.batchId);
+    statement.bindInteger(2, batch.firstSeq);
+    statement.bindInteger(3, batch.lastSeq);
+    statement.bindInteger(4, batch.timeMs);
+    statement.bindText(5, batch.user);
+    statement.bindText(6, batch.host);
+    statement.bindText(7, batch.action);
+    statement.bindText(8, batch.filePath);
+    statement.bindText(9, batch.reason);
+    statement.bindText(10, batch.appVersion);
+    statement.step();
+    return sqlite3_last_insert_rowid(connection.handle());
 }
 
 std::string_view outcomeWord(Outcome outcome) {
@@ -112,23 +134,33 @@ AppendedBatch DecisionLog::append(const BatchHeader& header, std::span<const Dec
             // The end of the chain is read under the write lock, so that two
             // processes appending at once each continue the other's chain.
             connection.execute("BEGIN IMMEDIATE");
-            ChainEnd end = chainEnd(connection);
-            const std::int64_t timeMs = std::max(nowMs(), end.timeMs);
-            EntryInserter inserter(connection, header, batch.batchId, timeMs, std::move(end.hash));
+            const ChainEnd end = chainEnd(connection);
+            const std::optional<Digest> prevHash = digestOfHex(end.hash);
+            if (!prevHash)
+                throw LogError(LogFailure::Damaged, "the log's last entry, #" + std::to_string(end.seq) +
+                                                        ", holds no readable hash to continue from");
             batch.firstSeq = end.seq + 1;
-            std::int64_t seq = end.seq;
-            for (const DecidedRow& row : rows) inserter.insert(++seq, row);
-            sqlite::Statement recordBatch(
-                connection, "INSERT INTO decision_batch (batch_id, first_seq, last_seq) VALUES (?, ?, ?)");
-            recordBatch.bindText(1, batch.batchId);
-            recordBatch.bindInteger(2, batch.firstSeq);
-            recordBatch.bindInteger(3, seq);
-            recordBatch.step();
+            batch.lastSeq = end.seq + static_cast<std::int64_t>(rows.size());
+            const BatchFields fields{batch.batchId,
+                                     batch.firstSeq,
+                                     batch.lastSeq,
+                                     std::max(nowMs(), end.timeMs),
+                                     header.reviewer.user,
+                                     header.reviewer.host,
+                                     actionWord(header.action),
+                                     header.filePath,
+                                     header.reason,
+                                     header.appVersion};
+            const std::int64_t batchNo = insertBatch(connection, fields);
+            const Digest last = insertEntries(connection, batchNo, EntryDigester().batchDigest(fields), *prevHash,
+                                              batch.firstSeq, rows);
             connection.execute("COMMIT");
-            batch.lastSeq = seq;
-            batch.lastHash = inserter.lastHash();
+            batch.lastHash = hexOfDigest(last);
             return batch;
         });
+    } catch (const std::length_error& error) {
+        rollbackQuietly(connection);
+        throw LogError(LogFailure::Other, error.what());
     } catch (...) {
         rollbackQuietly(connection);
         throw;
@@ -182,7 +214,8 @@ std::vector<std::string> DecisionLog::batchesWithoutOutcome() {
 std::int64_t DecisionLog::entryCount() {
     sqlite::Connection& connection = *connection_;
     return asLogErrors(connection, [&] {
-        sqlite::Statement statement(connection, "SELECT count(*) FROM decision");
+        sqlite::Statement statement(
+            connection, "SELECT (SELECT count(*) FROM decision_v1) + (SELECT count(*) FROM decision_entry)");
         std::int64_t count = 0;
         if (statement.step()) statement.scan(count);
         return count;

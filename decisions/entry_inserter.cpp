@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "digest_pipeline.hpp"
 #include "sqlite/connection.hpp"
 #include "sqlite/error.hpp"
 
@@ -9,28 +10,11 @@ namespace velmarin::decisions {
 namespace {
 
 constexpr const char* kInsertEntry =
-    "INSERT INTO decision (seq, time_ms, user_name, host_name, action, batch_id, file_path, row_id_class, row_id, "
-    "query, query_sha256, reason, app_version, prev_hash, entry_hash) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
+    "INSERT INTO decision_entry (seq, batch_no, row_id_class, row_id, query, query_sha256, entry_hash) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 
 // The parameters of kInsertEntry.
-enum Parameter {
-    kSeq = 1,
-    kTime,
-    kUser,
-    kHost,
-    kAction,
-    kBatch,
-    kPath,
-    kIdClass,
-    kId,
-    kQuery,
-    kQueryHash,
-    kReason,
-    kVersion,
-    kPrevHash,
-    kEntryHash
-};
+enum Parameter { kSeq = 1, kBatch, kIdClass, kId, kQuery, kQueryHash, kEntryHash };
 
 // SQLite binds NULL for a null pointer; an empty view may have one.
 const char* dataOf(std::string_view bytes) {
@@ -53,49 +37,28 @@ void bindBlob(sqlite3_stmt* statement, int index, std::string_view bytes) {
 
 }  // namespace
 
-EntryInserter::EntryInserter(sqlite::Connection& connection, const BatchHeader& header, std::string_view batchId,
-                             std::int64_t timeMs, std::string prevHash)
-    : statement_(connection, kInsertEntry), prevHash_(std::move(prevHash)) {
-    fields_.timeMs = timeMs;
-    fields_.user = header.reviewer.user;
-    fields_.host = header.reviewer.host;
-    fields_.action = actionWord(header.action);
-    fields_.batchId = batchId;
-    fields_.filePath = header.filePath;
-    fields_.reason = header.reason;
-    fields_.appVersion = header.appVersion;
-
-    sqlite3_stmt* statement = statement_.handle();
-    check(statement, sqlite3_bind_int64(statement, kTime, timeMs));
-    bindText(statement, kUser, fields_.user);
-    bindText(statement, kHost, fields_.host);
-    bindText(statement, kAction, fields_.action);
-    bindText(statement, kBatch, fields_.batchId);
-    bindText(statement, kPath, fields_.filePath);
-    bindText(statement, kReason, fields_.reason);
-    bindText(statement, kVersion, fields_.appVersion);
-}
-
-void EntryInserter::insert(std::int64_t seq, const DecidedRow& row) {
-    hasher_.queryHash(row.query, queryHash_);
-    fields_.seq = seq;
-    fields_.idClass = idClassWord(row.id.idClass);
-    fields_.idBytes = row.id.bytes;
-    fields_.querySha256 = queryHash_;
-    hasher_.entryHash(prevHash_, fields_, entryHash_);
-
-    sqlite3_stmt* statement = statement_.handle();
-    check(statement, sqlite3_bind_int64(statement, kSeq, seq));
-    bindText(statement, kIdClass, fields_.idClass);
-    bindBlob(statement, kId, fields_.idBytes);
-    bindText(statement, kQuery, row.query);
-    bindText(statement, kQueryHash, queryHash_);
-    bindText(statement, kPrevHash, prevHash_);
-    bindText(statement, kEntryHash, entryHash_);
-    statement_.step();
-    // The shared fields stay bound; only the outcome is reset.
-    sqlite3_reset(statement);
-    prevHash_.swap(entryHash_);
+Digest insertEntries(sqlite::Connection& connection, std::int64_t batchNo, const Digest& batchDigest,
+                     const Digest& prevHash, std::int64_t firstSeq, std::span<const DecidedRow> rows) {
+    sqlite::Statement insert(connection, kInsertEntry);
+    sqlite3_stmt* statement = insert.handle();
+    check(statement, sqlite3_bind_int64(statement, kBatch, batchNo));
+    DigestPipeline digests(batchDigest, prevHash, firstSeq, rows);
+    Digest last = prevHash;
+    std::int64_t seq = firstSeq;
+    for (const DecidedRow& row : rows) {
+        const EntryDigests& digested = digests.next();
+        check(statement, sqlite3_bind_int64(statement, kSeq, seq++));
+        bindText(statement, kIdClass, idClassWord(row.id.idClass));
+        bindBlob(statement, kId, row.id.bytes);
+        bindText(statement, kQuery, row.query);
+        bindBlob(statement, kQueryHash, bytesOf(digested.query));
+        bindBlob(statement, kEntryHash, bytesOf(digested.entry));
+        insert.step();
+        // The batch's number stays bound; only the outcome is reset.
+        sqlite3_reset(statement);
+        last = digested.entry;
+    }
+    return last;
 }
 
 }  // namespace velmarin::decisions

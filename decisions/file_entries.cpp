@@ -1,6 +1,9 @@
 #include "decisions/file_entries.hpp"
 
-#include <set>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <optional>
 
 #include "decisions/decision_log.hpp"
 #include "read_snapshot.hpp"
@@ -31,6 +34,67 @@ IdClass idClassOf(std::string_view word) {
     throw LogError(LogFailure::Other, "an entry has the unknown row id class " + std::string(word));
 }
 
+// The current row of a read of seq, row_id_class, row_id and query, when it
+// holds what the log writes there (an INTEGER, a TEXT, a BLOB and a TEXT):
+// each column is fetched once as a value and read from it, without the
+// connection's lock, which the column readers take again for every call;
+// the log's connection is this caller's alone while it reads. Answers false
+// for any other row, leaving the general readers to read it or say why not.
+bool readAsWritten(sqlite3_stmt* statement, ApprovalEntry& entry) {
+    sqlite3_value* seq = sqlite3_column_value(statement, 0);
+    sqlite3_value* idClass = sqlite3_column_value(statement, 1);
+    sqlite3_value* id = sqlite3_column_value(statement, 2);
+    sqlite3_value* query = sqlite3_column_value(statement, 3);
+    if (sqlite3_value_type(seq) != SQLITE_INTEGER || sqlite3_value_type(idClass) != SQLITE_TEXT ||
+        sqlite3_value_type(id) != SQLITE_BLOB || sqlite3_value_type(query) != SQLITE_TEXT)
+        return false;
+    const auto* classWord = reinterpret_cast<const char*>(sqlite3_value_text(idClass));
+    const auto* queryText = reinterpret_cast<const char*>(sqlite3_value_text(query));
+    const auto* idBytes = static_cast<const char*>(sqlite3_value_blob(id));
+    if (classWord == nullptr || queryText == nullptr) return false;
+    entry.seq = sqlite3_value_int64(seq);
+    entry.idClass = idClassOf({classWord, static_cast<std::size_t>(sqlite3_value_bytes(idClass))});
+    entry.idBytes = idBytes != nullptr ? std::string_view(idBytes, static_cast<std::size_t>(sqlite3_value_bytes(id)))
+                                       : std::string_view();
+    entry.query = {queryText, static_cast<std::size_t>(sqlite3_value_bytes(query))};
+    return true;
+}
+
+// The entries of a range of seqs, of either form, oldest first: those of
+// the first form, all older than any of the second, then the others. Two
+// plain range reads rather than one merged compound, which would copy
+// each row's texts once more.
+class EntriesInRange {
+public:
+    explicit EntriesInRange(sqlite::Connection& connection)
+        : form1_(connection, "SELECT seq, row_id_class, row_id, query FROM decision_v1 WHERE seq BETWEEN ?1 AND ?2"),
+          form2_(connection,
+                 "SELECT seq, row_id_class, row_id, query FROM decision_entry WHERE seq BETWEEN ?1 AND ?2") {}
+
+    void forEach(std::int64_t firstSeq, std::int64_t lastSeq, const std::function<void(const ApprovalEntry&)>& each) {
+        if (firstSeq > lastSeq) return;
+        for (sqlite::Statement* statement : {&form1_, &form2_}) {
+            statement->reset();
+            statement->bindInteger(1, firstSeq);
+            statement->bindInteger(2, lastSeq);
+            ApprovalEntry entry;
+            while (statement->step()) {
+                if (!readAsWritten(statement->handle(), entry)) {
+                    statement->scan(entry.seq, idClass_, idBytes_, query_);
+                    entry.idClass = idClassOf(idClass_.view());
+                    entry.idBytes = idBytes_.view();
+                    entry.query = query_.view();
+                }
+                each(entry);
+            }
+        }
+    }
+
+private:
+    sqlite::Statement form1_, form2_;
+    sqlite::ColumnText idClass_, idBytes_, query_;
+};
+
 }  // namespace
 
 std::vector<OpenEntry> openEntriesOf(DecisionLog& log, const std::string& filePath) {
@@ -38,23 +102,26 @@ std::vector<OpenEntry> openEntriesOf(DecisionLog& log, const std::string& filePa
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
         // Few batches ever lack an outcome; their entries are found by seq.
-        sqlite::Statement statement(connection,
-                                    "SELECT b.batch_id, d.action, d.row_id_class, d.row_id FROM decision_batch b "
-                                    "JOIN decision d ON d.seq BETWEEN b.first_seq AND b.last_seq "
-                                    "WHERE NOT EXISTS (SELECT 1 FROM batch_outcome o WHERE o.batch_id = b.batch_id) "
-                                    "AND d.file_path = ?1 ORDER BY d.seq");
-        statement.bindText(1, filePath);
-        std::vector<OpenEntry> entries;
-        sqlite::ColumnText batchId, action, idClass, idBytes;
-        while (statement.step()) {
-            statement.scan(batchId, action, idClass, idBytes);
+        sqlite::Statement batches(connection,
+                                  "SELECT b.batch_id, b.action, b.first_seq, b.last_seq FROM decision_batch b "
+                                  "WHERE b.file_path = ?1 "
+                                  "AND NOT EXISTS (SELECT 1 FROM batch_outcome o WHERE o.batch_id = b.batch_id) "
+                                  "ORDER BY b.first_seq");
+        batches.bindText(1, filePath);
+        EntriesInRange entries(connection);
+        std::vector<OpenEntry> open;
+        sqlite::ColumnText batchId, action;
+        std::int64_t firstSeq = 0, lastSeq = 0;
+        while (batches.step()) {
+            batches.scan(batchId, action, firstSeq, lastSeq);
             std::optional<Action> known = actionOfWord(action.view());
             if (!known)
-                throw LogError(LogFailure::Other, "an entry has the unknown action " + std::string(action.view()));
-            entries.push_back(
-                {std::string(batchId.view()), *known, {idClassOf(idClass.view()), std::string(idBytes.view())}});
+                throw LogError(LogFailure::Other, "a batch has the unknown action " + std::string(action.view()));
+            entries.forEach(firstSeq, lastSeq, [&](const ApprovalEntry& entry) {
+                open.push_back({std::string(batchId.view()), *known, {entry.idClass, std::string(entry.idBytes)}});
+            });
         }
-        return entries;
+        return open;
     });
 }
 
@@ -64,36 +131,33 @@ ApprovalsRead readApprovalsSince(DecisionLog& log, const std::string& filePath, 
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
         ApprovalsRead read;
-        read.lastSeq = integerOf(connection, "SELECT max(seq) FROM decision");
+        read.lastSeq = integerOf(connection,
+                                 "SELECT max(coalesce((SELECT max(seq) FROM decision_v1), 0), "
+                                 "coalesce((SELECT max(seq) FROM decision_entry), 0))");
         read.lastOutcome = integerOf(connection, "SELECT max(rowid) FROM batch_outcome");
 
-        std::set<std::string, std::less<>> abandoned;
         sqlite::Statement outcomes(connection,
-                                   "SELECT batch_id FROM batch_outcome WHERE rowid > ?1 AND outcome = 'abandoned'");
+                                   "SELECT 1 FROM batch_outcome WHERE rowid > ?1 AND outcome = 'abandoned' LIMIT 1");
         outcomes.bindInteger(1, since.lastOutcome);
-        while (outcomes.step()) {
-            sqlite::ColumnText batchId;
-            outcomes.scan(batchId);
-            abandoned.emplace(batchId.view());
-        }
-        abandonedSince = !abandoned.empty();
+        abandonedSince = outcomes.step();
 
-        sqlite::Statement entries(connection,
-                                  "SELECT seq, batch_id, row_id_class, row_id, query FROM decision "
-                                  "WHERE seq > ?1 AND seq <= ?2 AND file_path = ?3 AND action <> 'reject' "
-                                  "ORDER BY seq");
-        entries.bindInteger(1, since.lastSeq);
-        entries.bindInteger(2, read.lastSeq);
-        entries.bindText(3, filePath);
-        ApprovalEntry entry;
-        sqlite::ColumnText batchId, idClass, idBytes, query;
-        while (entries.step()) {
-            entries.scan(entry.seq, batchId, idClass, idBytes, query);
-            if (!abandoned.empty() && abandoned.contains(batchId.view())) continue;
-            entry.idClass = idClassOf(idClass.view());
-            entry.idBytes = idBytes.view();
-            entry.query = query.view();
-            each(entry);
+        // The approving batches of the file that were not abandoned, then
+        // their entries by seq: a million rows of one bulk action are read
+        // as one range, in order, with nothing looked up per entry.
+        sqlite::Statement batches(connection,
+                                  "SELECT b.first_seq, b.last_seq FROM decision_batch b "
+                                  "WHERE b.file_path = ?1 AND b.action <> 'reject' AND b.last_seq > ?2 "
+                                  "AND b.first_seq <= ?3 AND NOT EXISTS (SELECT 1 FROM batch_outcome o "
+                                  "WHERE o.batch_id = b.batch_id AND o.outcome = 'abandoned') "
+                                  "ORDER BY b.first_seq");
+        batches.bindText(1, filePath);
+        batches.bindInteger(2, since.lastSeq);
+        batches.bindInteger(3, read.lastSeq);
+        EntriesInRange entries(connection);
+        std::int64_t firstSeq = 0, lastSeq = 0;
+        while (batches.step()) {
+            batches.scan(firstSeq, lastSeq);
+            entries.forEach(std::max(firstSeq, since.lastSeq + 1), std::min(lastSeq, read.lastSeq), each);
         }
         return read;
     });

@@ -10,10 +10,13 @@
 namespace velmarin::decisions {
 namespace {
 
-// The entries; the batches, one row per append, which an outcome names; and
-// the outcomes. Nothing in any of them is ever changed or removed: the
-// triggers refuse it, whoever asks.
-constexpr const char* kCreateTables = R"sql(
+// The tables of the first file format (version 1): the entries, each
+// holding every field; the batches, one row per append, which an outcome
+// names; and the outcomes. A new log is made in this form and then moved
+// to the current one, the same way as a log written by an earlier version
+// of the program. Nothing in any of the tables is ever changed or removed:
+// the triggers refuse it, whoever asks.
+constexpr const char* kCreateVersion1 = R"sql(
 CREATE TABLE decision (
     seq INTEGER PRIMARY KEY,
     time_ms INTEGER NOT NULL,
@@ -55,6 +58,80 @@ CREATE TRIGGER batch_outcome_no_delete BEFORE DELETE ON batch_outcome
 BEGIN SELECT RAISE(ABORT, 'decision outcomes cannot be removed'); END;
 )sql";
 
+// From version 1 to 2. The entries written so far stay as they are, with
+// their hashes, in decision_v1 (its triggers follow it). A batch's row now
+// holds the fields its entries share: the rows of the batches written so
+// far take them from their first entry. New entries go to decision_entry,
+// which holds only what differs from entry to entry, hashes as their 32
+// bytes. Its CHECK compares the class with each word in turn: SQLite
+// checks "IN (four words)" by building a temporary index of the words for
+// every row inserted, which took most of a bulk action's time. The view
+// decision shows every entry of both tables with every field, in the first
+// format's columns, for readers of the log; a form 2 entry's prev_hash is
+// the previous entry's hash (zeros for the first entry, empty when the
+// previous entry is missing). Each of its columns has the same affinity
+// in both halves (hence the CASTs to TEXT): only then does SQLite read a
+// query on the view as a query on each table, filtered and ordered there,
+// computing no column the query does not ask for.
+constexpr const char* kMigrateToVersion2 = R"sql(
+ALTER TABLE decision RENAME TO decision_v1;
+DROP TRIGGER decision_batch_no_update;
+DROP TRIGGER decision_batch_no_delete;
+CREATE TABLE decision_batch_v2 (
+    batch_no INTEGER PRIMARY KEY,
+    batch_id TEXT NOT NULL UNIQUE,
+    first_seq INTEGER NOT NULL,
+    last_seq INTEGER NOT NULL,
+    time_ms INTEGER NOT NULL,
+    user_name TEXT NOT NULL,
+    host_name TEXT NOT NULL,
+    action TEXT NOT NULL CHECK (action IN ('approve', 'reject', 'approve-all', 'approve-all-but-high')),
+    file_path TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    app_version TEXT NOT NULL
+);
+INSERT INTO decision_batch_v2
+    (batch_id, first_seq, last_seq, time_ms, user_name, host_name, action, file_path, reason, app_version)
+SELECT b.batch_id, b.first_seq, b.last_seq, d.time_ms, d.user_name, d.host_name, d.action, d.file_path, d.reason,
+       d.app_version
+FROM decision_batch b
+JOIN decision_v1 d ON d.seq = (SELECT min(f.seq) FROM decision_v1 f WHERE f.seq BETWEEN b.first_seq AND b.last_seq)
+ORDER BY b.first_seq;
+DROP TABLE decision_batch;
+ALTER TABLE decision_batch_v2 RENAME TO decision_batch;
+CREATE TABLE decision_entry (
+    seq INTEGER PRIMARY KEY,
+    batch_no INTEGER NOT NULL REFERENCES decision_batch (batch_no),
+    row_id_class TEXT NOT NULL
+        CHECK (row_id_class = 'integer' OR row_id_class = 'real' OR row_id_class = 'text' OR row_id_class = 'blob'),
+    row_id BLOB NOT NULL,
+    query TEXT NOT NULL,
+    query_sha256 BLOB NOT NULL,
+    entry_hash BLOB NOT NULL
+);
+CREATE VIEW decision AS
+SELECT seq, time_ms, user_name, host_name, action, batch_id, file_path, row_id_class, row_id, query, query_sha256,
+       reason, app_version, prev_hash, entry_hash
+FROM decision_v1
+UNION ALL
+SELECT e.seq, b.time_ms, b.user_name, b.host_name, b.action, b.batch_id, b.file_path, e.row_id_class, e.row_id,
+       e.query, CAST(lower(hex(e.query_sha256)) AS TEXT), b.reason, b.app_version,
+       CAST(coalesce((SELECT lower(hex(p.entry_hash)) FROM decision_entry p WHERE p.seq = e.seq - 1),
+                     (SELECT p.entry_hash FROM decision_v1 p WHERE p.seq = e.seq - 1),
+                     CASE WHEN e.seq = 1 THEN '0000000000000000000000000000000000000000000000000000000000000000'
+                          ELSE '' END) AS TEXT),
+       CAST(lower(hex(e.entry_hash)) AS TEXT)
+FROM decision_entry e JOIN decision_batch b ON b.batch_no = e.batch_no;
+CREATE TRIGGER decision_batch_no_update BEFORE UPDATE ON decision_batch
+BEGIN SELECT RAISE(ABORT, 'decision log batches cannot be changed'); END;
+CREATE TRIGGER decision_batch_no_delete BEFORE DELETE ON decision_batch
+BEGIN SELECT RAISE(ABORT, 'decision log batches cannot be removed'); END;
+CREATE TRIGGER decision_entry_no_update BEFORE UPDATE ON decision_entry
+BEGIN SELECT RAISE(ABORT, 'decision log entries cannot be changed'); END;
+CREATE TRIGGER decision_entry_no_delete BEFORE DELETE ON decision_entry
+BEGIN SELECT RAISE(ABORT, 'decision log entries cannot be removed'); END;
+)sql";
+
 std::int64_t integerOf(sqlite::Connection& connection, const char* sql) {
     sqlite::Statement statement(connection, sql);
     std::int64_t value = 0;
@@ -62,16 +139,17 @@ std::int64_t integerOf(sqlite::Connection& connection, const char* sql) {
     return value;
 }
 
-void createTables(sqlite::Connection& connection) {
-    // The statements one at a time: Connection::execute runs one.
-    std::string_view rest = kCreateTables;
+// Runs the statements of script, each ending a line with ';', one at a
+// time (Connection::execute runs one), and sets the file's version.
+void runScript(sqlite::Connection& connection, std::string_view script, std::int64_t version) {
+    std::string_view rest = script;
     while (!rest.empty()) {
         auto end = rest.find(";\n");
         std::string_view statement = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
         rest.remove_prefix(statement.size());
         if (statement.find_first_not_of(" \n") != std::string_view::npos) connection.execute(statement);
     }
-    connection.execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+    connection.execute("PRAGMA user_version = " + std::to_string(version));
 }
 
 }  // namespace
@@ -92,7 +170,10 @@ void prepareSchema(sqlite::Connection& connection) {
         // Looked at again inside the transaction: another process may have
         // made the tables since the first look.
         refuseOtherFiles(connection);
-        if (integerOf(connection, "PRAGMA user_version") == 0) createTables(connection);
+        const std::int64_t version = integerOf(connection, "PRAGMA user_version");
+        if (version == 0) runScript(connection, kCreateVersion1, 1);
+        static_assert(kSchemaVersion == 2, "a new version needs its migration here");
+        if (version <= 1) runScript(connection, kMigrateToVersion2, 2);
         connection.execute("COMMIT");
     } catch (...) {
         rollbackQuietly(connection);

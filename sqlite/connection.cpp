@@ -18,8 +18,10 @@ constexpr int kInstructionsBetweenLooks = 1000;
 
 }  // namespace
 
-Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout) : busyTimeout_(busyTimeout) {
-    constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
+Connection::Connection(const std::string& path, std::chrono::milliseconds busyTimeout, Threading threading)
+    : busyTimeout_(busyTimeout) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                      (threading == Threading::Serialized ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {

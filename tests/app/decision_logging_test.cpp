@@ -142,7 +142,7 @@ TEST_F(DecisionLogging, ALogThatCannotBeWrittenRefusesTheDecision) {
     app.SetApproval("1", 1);
     // The log opens, and then refuses every new entry.
     RawConnection(logFile()).run(
-        "CREATE TRIGGER refuse BEFORE INSERT ON decision BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+        "CREATE TRIGGER refuse BEFORE INSERT ON decision_entry BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
     const Rows before = fileRows(file);
 
     for (const auto& decision :

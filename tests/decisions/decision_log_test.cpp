@@ -112,6 +112,38 @@ TEST(DecisionLogAppend, ContinuesTheChainAfterReopeningAndBesideAnotherWriter) {
     EXPECT_EQ(verification.count, 7);
 }
 
+// A bulk action's digests are made on another thread, handed over a block
+// at a time through a ring of a few blocks: enough rows to go round the
+// ring several times, chained right across every block boundary.
+TEST(DecisionLogAppend, ABulkActionLargerThanTheDigestRingChainsEveryEntry) {
+    testing::TempDir dir;
+    DecisionLog log(dir.file("decisions.sqlite"));
+    log.append(testing::headerOf(Action::Approve), testing::numberedRows(1, 1));
+    const auto bulk = log.append(testing::headerOf(Action::ApproveAll), testing::numberedRows(2, 30'001));
+    EXPECT_EQ(bulk.lastSeq, 30'002);
+    EXPECT_EQ(bulk.lastHash, log.latestHash());
+    const decisions::Verification verification = decisions::verify(log);
+    EXPECT_EQ(verification.fault, decisions::Fault::None);
+    EXPECT_EQ(verification.count, 30'002);
+}
+
+// A failure in the middle of a bulk append stops the digesting thread and
+// leaves the log as it was.
+TEST(DecisionLogAppend, AFailureInTheMiddleOfABulkActionWritesNothing) {
+    testing::TempDir dir;
+    const std::string file = dir.file("decisions.sqlite");
+    DecisionLog log(file);
+    const auto first = log.append(testing::headerOf(Action::Approve), testing::numberedRows(1, 1));
+    testing::RawConnection(file).run(
+        "CREATE TRIGGER refuse BEFORE INSERT ON decision_entry WHEN NEW.seq = 15000 "
+        "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+    EXPECT_THROW(log.append(testing::headerOf(Action::ApproveAll), testing::numberedRows(2, 20'000)),
+                 decisions::LogError);
+    EXPECT_EQ(log.entryCount(), 1);
+    EXPECT_EQ(log.latestHash(), first.lastHash);
+    EXPECT_EQ(log.batchesWithoutOutcome(), (std::vector<std::string>{first.batchId}));
+}
+
 TEST(DecisionLogOutcome, IsRecordedOncePerKnownBatch) {
     testing::TempDir dir;
     const std::string file = dir.file("decisions.sqlite");

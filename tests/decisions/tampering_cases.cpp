@@ -13,32 +13,49 @@ namespace {
 using decisions::Action;
 using decisions::Fault;
 
-// Rewrites entry seq as a forger who knows the chain would: its hash made
-// to fit its fields again.
+std::string textOf(sqlite3_stmt* statement, int column) {
+    return {reinterpret_cast<const char*>(sqlite3_column_blob(statement, column)),
+            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+// Rewrites entry seq, the only entry of its batch, as a forger who knows
+// the chain would: its hash made to fit its batch's fields again.
 void rehash(RawConnection& raw, std::int64_t seq) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(raw.handle(),
-                       "SELECT time_ms, user_name, host_name, action, batch_id, file_path, row_id_class, row_id, "
-                       "query_sha256, reason, app_version, prev_hash FROM decision WHERE seq = ?",
+                       "SELECT b.batch_id, b.first_seq, b.last_seq, b.time_ms, b.user_name, b.host_name, b.action, "
+                       "b.file_path, b.reason, b.app_version, e.row_id, e.query_sha256, p.entry_hash "
+                       "FROM decision_entry e JOIN decision_batch b ON b.batch_no = e.batch_no "
+                       "JOIN decision_entry p ON p.seq = e.seq - 1 WHERE e.seq = ?",
                        -1, &statement, nullptr);
     sqlite3_bind_int64(statement, 1, seq);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    auto text = [&](int column) {
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_blob(statement, column)),
-                           static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-    };
-    const std::string user = text(1), host = text(2), action = text(3), batch = text(4), path = text(5),
-                      idClass = text(6), id = text(7), queryHash = text(8), reason = text(9), version = text(10),
-                      prev = text(11);
-    decisions::ChainHasher hasher;
-    const std::string hash = hasher.entryHash(prev, {seq, sqlite3_column_int64(statement, 0), user, host, action, batch,
-                                                     path, idClass, id, queryHash, reason, version});
+    const std::string batchId = textOf(statement, 0), user = textOf(statement, 4), host = textOf(statement, 5),
+                      action = textOf(statement, 6), path = textOf(statement, 7), reason = textOf(statement, 8),
+                      version = textOf(statement, 9), id = textOf(statement, 10);
+    decisions::EntryDigester digester;
+    decisions::EntryFields fields;
+    fields.seq = seq;
+    fields.batchDigest =
+        digester.batchDigest({batchId, sqlite3_column_int64(statement, 1), sqlite3_column_int64(statement, 2),
+                              sqlite3_column_int64(statement, 3), user, host, action, path, reason, version});
+    fields.idClass = decisions::IdClass::Integer;
+    fields.idBytes = id;
+    fields.querySha256 = *decisions::digestOfBytes(textOf(statement, 11));
+    decisions::Digest hash{};
+    digester.entryHash(*decisions::digestOfBytes(textOf(statement, 12)), fields, hash);
     sqlite3_finalize(statement);
-    raw.run("UPDATE decision SET entry_hash = '" + hash + "' WHERE seq = " + std::to_string(seq));
+    raw.run("UPDATE decision_entry SET entry_hash = X'" + decisions::hexOfDigest(hash) +
+            "' WHERE seq = " + std::to_string(seq));
 }
 
 auto runs(const std::string& sql) {
     return [sql](RawConnection& raw) { raw.run(sql); };
+}
+
+// The batch_no of the batch whose first entry is seq, in SQL.
+std::string batchStartingAt(std::int64_t seq) {
+    return "(SELECT batch_no FROM decision_batch WHERE first_seq = " + std::to_string(seq) + ")";
 }
 
 }  // namespace
@@ -51,47 +68,69 @@ void writeSampleLog(decisions::DecisionLog& log) {
 
 std::vector<TamperCase> tamperCases() {
     return {
-        TamperCase{"ReasonChanged", runs("UPDATE decision SET reason = 'fine' WHERE seq = 3"), Fault::EntryChanged, 3},
-        TamperCase{"ActionChanged", runs("UPDATE decision SET action = 'approve' WHERE seq = 7"), Fault::EntryChanged,
-                   7},
-        TamperCase{"RowIdChanged", runs("UPDATE decision SET row_id = X'35' WHERE seq = 4"), Fault::EntryChanged, 4},
-        TamperCase{"TimeChanged", runs("UPDATE decision SET time_ms = time_ms + 1 WHERE seq = 1"), Fault::EntryChanged,
-                   1},
-        TamperCase{"QueryChanged", runs("UPDATE decision SET query = 'SELECT 1' WHERE seq = 5"), Fault::QueryChanged,
-                   5},
+        // The fields a batch's entries share, held once in its row.
+        TamperCase{"ReasonChanged", runs("UPDATE decision_batch SET reason = 'fine' WHERE first_seq = 3"),
+                   Fault::EntryChanged, 3},
+        TamperCase{"ActionChanged", runs("UPDATE decision_batch SET action = 'approve' WHERE first_seq = 7"),
+                   Fault::EntryChanged, 7},
+        TamperCase{"FilePathChanged", runs("UPDATE decision_batch SET file_path = '/srv/other.db' WHERE first_seq = 1"),
+                   Fault::EntryChanged, 1},
+        TamperCase{"ReviewerChanged", runs("UPDATE decision_batch SET user_name = 'ali' WHERE first_seq = 3"),
+                   Fault::EntryChanged, 3},
+        TamperCase{"TimeChanged", runs("UPDATE decision_batch SET time_ms = time_ms + 1 WHERE first_seq = 1"),
+                   Fault::EntryChanged, 1},
+        TamperCase{"BatchShortened", runs("UPDATE decision_batch SET last_seq = 5 WHERE first_seq = 3"),
+                   Fault::EntryChanged, 3},
+        TamperCase{"BatchRemoved", runs("DELETE FROM decision_batch WHERE first_seq = 7"), Fault::Unreadable, 7},
+        TamperCase{"EntryMovedToAnotherBatch",
+                   runs("UPDATE decision_entry SET batch_no = " + batchStartingAt(1) + " WHERE seq = 4"),
+                   Fault::EntryChanged, 4},
+        // The fields of each entry.
+        TamperCase{"RowIdChanged", runs("UPDATE decision_entry SET row_id = X'35' WHERE seq = 4"), Fault::EntryChanged,
+                   4},
+        TamperCase{"RowIdClassChanged", runs("UPDATE decision_entry SET row_id_class = 'text' WHERE seq = 2"),
+                   Fault::EntryChanged, 2},
+        TamperCase{"QueryChanged", runs("UPDATE decision_entry SET query = 'SELECT 1' WHERE seq = 5"),
+                   Fault::QueryChanged, 5},
         TamperCase{"QueryAndItsDigestChanged",
                    [](RawConnection& raw) {
                        decisions::Sha256 sha;
-                       raw.run("UPDATE decision SET query = 'SELECT 1', query_sha256 = '" + sha.hexOf("SELECT 1") +
-                               "' WHERE seq = 5");
+                       raw.run("UPDATE decision_entry SET query = 'SELECT 1', query_sha256 = X'" +
+                               sha.hexOf("SELECT 1") + "' WHERE seq = 5");
                    },
                    Fault::EntryChanged, 5},
-        TamperCase{"EntryRemoved", runs("DELETE FROM decision WHERE seq = 4"), Fault::SequenceGap, 5},
-        TamperCase{"FirstEntryRemoved", runs("DELETE FROM decision WHERE seq = 1"), Fault::SequenceGap, 2},
-        TamperCase{"EntryRemovedAndTheRestRenumbered",
-                   runs("DELETE FROM decision WHERE seq = 4; UPDATE decision SET seq = seq - 1 WHERE seq > 4"),
-                   Fault::ChainBroken, 4},
+        TamperCase{"HashReplaced", runs("UPDATE decision_entry SET entry_hash = zeroblob(32) WHERE seq = 6"),
+                   Fault::EntryChanged, 6},
+        // The order of the entries.
+        TamperCase{"EntryRemoved", runs("DELETE FROM decision_entry WHERE seq = 4"), Fault::SequenceGap, 5},
+        TamperCase{"FirstEntryRemoved", runs("DELETE FROM decision_entry WHERE seq = 1"), Fault::SequenceGap, 2},
+        TamperCase{
+            "EntryRemovedAndTheRestRenumbered",
+            runs("DELETE FROM decision_entry WHERE seq = 4; UPDATE decision_entry SET seq = seq - 1 WHERE seq > 4"),
+            Fault::EntryChanged, 4},
         TamperCase{"TwoEntriesSwapped",
-                   runs("UPDATE decision SET seq = 100 WHERE seq = 2; UPDATE decision SET seq = 2 WHERE seq = 3; "
-                        "UPDATE decision SET seq = 3 WHERE seq = 100"),
-                   Fault::ChainBroken, 2},
+                   runs("UPDATE decision_entry SET seq = 100 WHERE seq = 2; UPDATE decision_entry SET seq = 2 WHERE "
+                        "seq = 3; UPDATE decision_entry SET seq = 3 WHERE seq = 100"),
+                   Fault::EntryChanged, 2},
         TamperCase{"EntryCopiedToTheEnd",
-                   runs("INSERT INTO decision SELECT 8, time_ms, user_name, host_name, action, batch_id, file_path, "
-                        "row_id_class, row_id, query, query_sha256, reason, app_version, prev_hash, entry_hash "
-                        "FROM decision WHERE seq = 3"),
-                   Fault::ChainBroken, 8},
+                   runs("INSERT INTO decision_entry SELECT 8, batch_no, row_id_class, row_id, query, query_sha256, "
+                        "entry_hash FROM decision_entry WHERE seq = 3"),
+                   Fault::EntryChanged, 8},
         TamperCase{"TimeMovedBackAndRehashed",
                    [](RawConnection& raw) {
-                       raw.run("UPDATE decision SET time_ms = 1000 WHERE seq = 7");
+                       raw.run("UPDATE decision_batch SET time_ms = 1000 WHERE first_seq = 7");
                        rehash(raw, 7);
                    },
                    Fault::TimeBackwards, 7},
-        TamperCase{"TimeUnreadable", runs("UPDATE decision SET time_ms = 'soon' WHERE seq = 6"), Fault::Unreadable, 6}};
+        TamperCase{"TimeUnreadable", runs("UPDATE decision_batch SET time_ms = 'soon' WHERE first_seq = 3"),
+                   Fault::Unreadable, 3}};
 }
 
 void tamperWith(const std::string& file, const TamperCase& c) {
     RawConnection raw(file);
-    raw.run("DROP TRIGGER decision_no_update; DROP TRIGGER decision_no_delete");
+    raw.run(
+        "DROP TRIGGER decision_entry_no_update; DROP TRIGGER decision_entry_no_delete; "
+        "DROP TRIGGER decision_batch_no_update; DROP TRIGGER decision_batch_no_delete");
     c.tamper(raw);
 }
 

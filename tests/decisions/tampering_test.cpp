@@ -29,8 +29,8 @@ TEST(AppendOnly, TriggersRefuseChangesAndRemovals) {
     testing::RawConnection raw(file);
     const Rows before = raw.rows("SELECT * FROM decision ORDER BY seq");
     for (const char* sql :
-         {"UPDATE decision SET reason = 'changed' WHERE seq = 2", "DELETE FROM decision WHERE seq = 7",
-          "DELETE FROM decision", "UPDATE decision_batch SET last_seq = 1", "DELETE FROM decision_batch",
+         {"UPDATE decision_entry SET query = 'changed' WHERE seq = 2", "DELETE FROM decision_entry WHERE seq = 7",
+          "DELETE FROM decision_entry", "UPDATE decision_batch SET reason = 'changed'", "DELETE FROM decision_batch",
           "UPDATE batch_outcome SET outcome = 'abandoned'", "DELETE FROM batch_outcome"}) {
         EXPECT_EQ(raw.tryRun(sql), SQLITE_CONSTRAINT) << sql;
     }

@@ -31,7 +31,7 @@ class Connection;
 namespace velmarin::decisions {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr std::int64_t kSchemaVersion = 1;
+inline constexpr std::int64_t kSchemaVersion = 2;
 
 // $XDG_DATA_HOME/velmarin/decisions.sqlite (by default under
 // ~/.local/share), creating the velmarin folder when missing. Throws
@@ -48,6 +48,9 @@ struct AppendedBatch {
     std::string lastHash;
 };
 
+// One thread at a time may use a DecisionLog (DecisionJournal lends its
+// log under a lock of its own): its connection takes no lock of SQLite's,
+// which would cost a dozen lock pairs per entry of a bulk action.
 class DecisionLog {
 public:
     // Opens the log at path, creating the file and its tables when missing,

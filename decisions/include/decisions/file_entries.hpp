@@ -47,10 +47,8 @@ struct ApprovalsRead {
 // each (oldest first), leaving out the entries of abandoned batches; in one
 // read transaction. Answers where it stopped, and sets abandonedSince when a
 // batch of any file was abandoned after since.lastOutcome: an entry handed
-// over before may then belong to a decision that was never made. Outcomes
-// are only added, each after its batch's entries, so the outcomes after
-// since.lastOutcome are all that can concern the entries after
-// since.lastSeq. Throws LogError.
+// over before may then belong to a decision that was never made. Throws
+// LogError.
 ApprovalsRead readApprovalsSince(DecisionLog& log, const std::string& filePath, ApprovalsRead since,
                                  bool& abandonedSince, const std::function<void(const ApprovalEntry&)>& each);
 

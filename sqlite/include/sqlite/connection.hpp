@@ -23,16 +23,24 @@ inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 // between tries and, beside such a writer, mostly waits out its whole time.
 inline constexpr std::chrono::microseconds kLockRetryInterval{200};
 
+// Who may use a connection at once. Serialized: any threads, each call
+// taking the connection's lock. OneThreadAtATime: one thread at a time,
+// which the owner guarantees (by a lock of its own, say); SQLite's calls
+// then take no lock, a saving of a dozen lock pairs per row written or read
+// in bulk. interrupt() is safe from any thread either way.
+enum class Threading { Serialized, OneThreadAtATime };
+
 class Connection {
 public:
     // Opens path read-write (SQLite falls back to read-only by itself),
-    // creating a missing file, with URI names and the serialized threading
-    // mode, then switches on extended result codes and sets busyTimeout: a
+    // creating a missing file, with URI names and the threading mode given,
+    // then switches on extended result codes and sets busyTimeout: a
     // statement that meets a lock held elsewhere waits up to that long for it
     // before failing with the busy error, trying again every few hundred
     // microseconds. No pragma is run. Throws Error when the file cannot be
     // opened.
-    Connection(const std::string& path, std::chrono::milliseconds busyTimeout);
+    Connection(const std::string& path, std::chrono::milliseconds busyTimeout,
+               Threading threading = Threading::Serialized);
     ~Connection();
 
     Connection(const Connection&) = delete;
