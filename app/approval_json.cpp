@@ -14,9 +14,11 @@
 namespace velmarin {
 namespace {
 
-// Where a ranged listing's rows go: their starts.
+// Where a ranged listing's rows go: their starts and, with risks, each
+// query's text, which the memo looks up by its hash.
 struct RangedRows {
     std::vector<std::size_t>& starts;
+    RiskMemo* risks;
     // Null, or when it has no approvals, for a listing without the marks.
     const ApprovalCheck* approvals;
 };
@@ -26,6 +28,11 @@ void openRow(json::JsonBuffer& out, RangedRows* ranged) {
     const bool first = out.size() == 1;
     if (ranged != nullptr) ranged->starts.push_back(out.size() + (first ? 0 : 1));
     out.appendRaw(first ? R"({"id":)" : R"(,{"id":)");
+}
+
+// Hands a ranged row's query to the memo, when the listing has risks.
+void addRisk(RangedRows* ranged, std::string_view query) {
+    if (ranged != nullptr && ranged->risks != nullptr) ranged->risks->add(query);
 }
 
 // Ends an approved row with the text its latest approval approved, when its
@@ -82,6 +89,7 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows*
         appendApprovalChange(out, *ranged->approvals, ranged->approvals->approvals.ofInteger(sqlite3_value_int64(id)),
                              queryText);
     out.appendRaw('}');
+    addRisk(ranged, queryText);
     return true;
 }
 
@@ -108,14 +116,16 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
         appendApprovalChange(out, *ranged->approvals,
                              ranged->approvals->approvals.of(idClassOf(statement.handle()), id.view()), query.view());
     out.appendRaw('}');
+    addRisk(ranged, query.view());
 }
 
 }  // namespace
 
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
-                        const ApprovalCheck* approvals) {
+                        RiskMemo* risks, const ApprovalCheck* approvals) {
     std::vector<std::size_t> rowStarts;
-    RangedRows rangedRows{rowStarts, approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
+    RangedRows rangedRows{rowStarts, risks,
+                          approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;
@@ -125,6 +135,7 @@ ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::s
     json::JsonBuffer out;
     out.reserve(expectedSize);
     out.appendRaw('[');
+    if (ranged != nullptr && risks != nullptr) risks->beginListing();
     try {
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, sql);

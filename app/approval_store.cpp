@@ -103,7 +103,10 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
     cache.makeRoomForOneMore();
     const std::optional<ApprovalCheck> check =
         approvals != nullptr ? std::optional(approvalCheck(*approvals, file)) : std::nullopt;
-    ListingJson listing = listingJson(file.database(), sql, expectedSize, form, check ? &*check : nullptr);
+    // The memo is free once the last listing's risks are made.
+    if (risks != nullptr) risks->worker.waitIdle();
+    ListingJson listing = listingJson(file.database(), sql, expectedSize, form,
+                                      risks != nullptr ? &risks->memo : nullptr, check ? &*check : nullptr);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
                     std::move(listing.rowStarts),
@@ -111,7 +114,7 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
                     risks != nullptr ? std::make_shared<RowRisks>() : nullptr});
     std::shared_ptr<const KeptListing> kept = cache.store(version, made);
     // A listing of the same text kept already has its risks made, or on
-    // their way.
+    // their way; the memo's listing left unended is dropped by the next.
     if (kept == made && risks != nullptr) risks->worker.analyse(made);
     return kept;
 }

@@ -56,13 +56,29 @@ void RiskMemo::beginListing() {
     next_ = 0;
 }
 
-std::vector<sqltext::Analysis> RiskMemo::endListing() {
+std::vector<sqltext::Analysis> RiskMemo::endListing(const TextOfRow& textOf) {
+    // Each text new to this listing is analysed once: a row that shows a
+    // text an earlier waiting row shows shares that row's ticket. Found
+    // here rather than while the rows are written, which then only hash.
+    std::vector<std::size_t> tickets(waiting_.size());
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        const std::size_t row = waiting_[i];
+        const std::size_t first = madeNow_.find(current_, current_[row].hash, current_[row].length);
+        if (first == std::string_view::npos) {
+            madeNow_.add(current_, row);
+            tickets[i] = queue_.add(textOf(row));
+            continue;
+        }
+        const auto firstWaiting =
+            std::lower_bound(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(i), first);
+        tickets[i] = tickets[static_cast<std::size_t>(firstWaiting - waiting_.begin())];
+    }
     const std::vector<sqltext::Analysis> made = queue_.finish();
     made_ += made.size();
-    for (const WaitingRow& waiting : waiting_) {
-        const sqltext::Analysis& analysis = made[waiting.ticket];
-        current_[waiting.row].level = static_cast<std::uint8_t>(analysis.level);
-        current_[waiting.row].findings = analysis.findings.bits();
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        const sqltext::Analysis& analysis = made[tickets[i]];
+        current_[waiting_[i]].level = static_cast<std::uint8_t>(analysis.level);
+        current_[waiting_[i]].findings = analysis.findings.bits();
     }
     std::vector<sqltext::Analysis> answers;
     answers.reserve(current_.size());
@@ -100,21 +116,8 @@ void RiskMemo::add(std::string_view text) {
         current_.push_back(previous_[at]);
         return;
     }
-    const std::size_t row = current_.size();
-    if (const std::size_t at = madeNow_.find(current_, hash, length); at != std::string_view::npos) {
-        // Shown again in this listing: the same answer, or the same wait.
-        current_.push_back(current_[at]);
-        if (current_[at].level == kWaiting) {
-            const auto first =
-                std::lower_bound(waiting_.begin(), waiting_.end(), at,
-                                 [](const WaitingRow& waiting, std::size_t r) { return waiting.row < r; });
-            waiting_.push_back({row, first->ticket});
-        }
-        return;
-    }
+    waiting_.push_back(current_.size());
     current_.push_back({hash, length, 0, kWaiting});
-    waiting_.push_back({row, queue_.add(text)});
-    madeNow_.add(current_, row);
 }
 
 }  // namespace velmarin

@@ -37,6 +37,11 @@ void RiskWorker::analyse(std::shared_ptr<const KeptListing> listing) {
     handedOver_.notify_one();
 }
 
+void RiskWorker::waitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return waiting_.empty() && !busy_; });
+}
+
 void RiskWorker::run() {
     // Linux sets a nice value per thread; failing to, the analysis only runs
     // at the usual priority.
@@ -49,8 +54,14 @@ void RiskWorker::run() {
             if (waiting_.empty()) return;  // stopping, with every listing done
             listing = std::move(waiting_.front());
             waiting_.pop_front();
+            busy_ = true;
         }
         analyseRows(*listing);
+        {
+            std::lock_guard lock(mutex_);
+            busy_ = false;
+        }
+        idle_.notify_all();
     }
 }
 
@@ -58,9 +69,8 @@ void RiskWorker::analyseRows(const KeptListing& listing) {
     const std::string_view text = *listing.json.text;
     std::string buffer;
     try {
-        memo_.beginListing();
-        for (std::size_t start : listing.rowStarts) memo_.add(queryOfRowAt(text, start, buffer));
-        listing.risks->publish(memo_.endListing());
+        listing.risks->publish(
+            memo_.endListing([&](std::size_t row) { return queryOfRowAt(text, listing.rowStarts[row], buffer); }));
         return;
     } catch (const std::exception& error) {
         log::print(std::string("Risk analysis: the memo failed, analysing without it: ") + error.what());

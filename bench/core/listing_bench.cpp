@@ -101,16 +101,18 @@ void connectOrSkip(velmarin::ApprovalStore& store, const std::string& file, benc
 enum ListingMode : std::int64_t {
     kWhole,              // the whole listing
     kRanged,             // with the row starts of a listing read a range at a time
-    kRangedWithRisk,     // and each row's risk, made until published by a worker whose memo is kept from
-                         // listing to listing, as the store keeps it
-    kRangedEveryTextNew  // the same with a new worker each time, so every text is analysed: a file's first listing
+    kRangedWithRisk,     // and each row's risk, until published by the worker, with a memo kept from listing
+                         // to listing, as the store keeps it
+    kRangedEveryTextNew  // the same with a new memo each time, so every text is analysed: a file's first listing
 };
 
-// A ranged listing as the store keeps it, with its risks made by worker;
+// A ranged listing as the store keeps it: its texts added to memo as it is
+// written, its risks made by worker (which ends the memo's listing);
 // answers the size of its text.
-std::size_t listWithRisks(velmarin::sqlite::Database& database, std::size_t bytes, velmarin::RiskWorker& worker) {
+std::size_t listWithRisks(velmarin::sqlite::Database& database, std::size_t bytes, velmarin::RiskMemo& memo,
+                          velmarin::RiskWorker& worker) {
     velmarin::ListingJson listing =
-        velmarin::listingJson(database, kPendingListing, bytes, velmarin::ListingForm::Ranged);
+        velmarin::listingJson(database, kPendingListing, bytes, velmarin::ListingForm::Ranged, &memo);
     auto kept = std::make_shared<const velmarin::KeptListing>(
         velmarin::KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), {}},
                               std::move(listing.rowStarts),
@@ -129,20 +131,26 @@ void ListingToJson(benchmark::State& state) {
     const auto mode = static_cast<ListingMode>(state.range(1));
     const auto form = mode == kWhole ? velmarin::ListingForm::Whole : velmarin::ListingForm::Ranged;
     auto database = velmarin::sqlite::Database::open(file);
+    std::optional<velmarin::RiskMemo> memo;
     std::optional<velmarin::RiskWorker> worker;
+    const auto startMemo = [&] {
+        worker.reset();
+        memo.emplace();
+        worker.emplace(*memo);
+    };
     if (mode == kRangedWithRisk) {
-        worker.emplace();
-        listWithRisks(*database, 0, *worker);
+        startMemo();
+        listWithRisks(*database, 0, *memo, *worker);
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
         if (mode == kRangedEveryTextNew) {
             state.PauseTiming();
-            worker.emplace();
+            startMemo();
             state.ResumeTiming();
         }
         if (worker) {
-            bytes = listWithRisks(*database, bytes, *worker);
+            bytes = listWithRisks(*database, bytes, *memo, *worker);
             continue;
         }
         velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes, form);

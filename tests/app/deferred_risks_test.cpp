@@ -41,17 +41,20 @@ const std::string kRows = approvalTable(
 class DeferredRisks : public DatabaseFixture {
 protected:
     // The pending rows of kRows as a kept ranged listing whose risks are
-    // still to be made.
+    // still to be made, its texts added to memo.
     std::shared_ptr<const KeptListing> listing() {
         auto database = sqlite::Database::open(makeDatabase("q.db", kRows));
         ListingJson json = listingJson(*database, "SELECT id, query, approved FROM Approval WHERE approved = 0", 0,
-                                       ListingForm::Ranged);
+                                       ListingForm::Ranged, &memo);
         return std::make_shared<const KeptListing>(
             KeptListing{{std::make_shared<const std::string>(std::move(json.text)), "tag"},
                         std::move(json.rowStarts),
                         {},
                         std::make_shared<RowRisks>()});
     }
+
+    RiskMemo memo;
+    RiskWorker worker{memo};
 
     std::vector<std::string> texts() {
         std::vector<std::string> texts;
@@ -66,7 +69,6 @@ TEST_F(DeferredRisks, ARangeReadBeforeTheRisksAreMadeShowsTheRisksTheWorkerMakes
     const std::string before = listedRows(*kept, 0, 8);
     EXPECT_FALSE(kept->risks->ready());
 
-    RiskWorker worker;
     worker.analyse(kept);
     kept->risks->wait();
     EXPECT_EQ(listedRows(*kept, 0, 8), before);
@@ -94,7 +96,6 @@ TEST_F(DeferredRisks, WhatNeedsEveryRowsRiskWaitsForThem) {
     EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text).count("levels"), 0U);
     EXPECT_NE(listingSummary(*kept).tag, kept->json.tag) << "the summary with the counts must be answered later";
 
-    RiskWorker worker;
     worker.analyse(kept);
     // Made on another thread while these wait.
     const KeptListing high = narrowedListing(*kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);

@@ -27,7 +27,7 @@ std::vector<std::string> texts(int first, int count) {
 std::vector<sqltext::Analysis> list(RiskMemo& memo, const std::vector<std::string>& shown) {
     memo.beginListing();
     for (const std::string& text : shown) memo.add(text);
-    return memo.endListing();
+    return memo.endListing([&](std::size_t row) { return std::string_view(shown[row]); });
 }
 
 // Each answer is the analysis of its own row's text.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/approved_texts.hpp"
+#include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -28,7 +29,8 @@ namespace velmarin {
 // text, and a row whose id is TEXT or BLOB bytes that are not well-formed
 // UTF-8 (which the "id" string can only show with U+FFFD) carries those
 // bytes as well, in hex digits under "idhex" right after "id", so that the
-// row can be found again. With approvals (the approved listing's), a ranged
+// row can be found again. With risks, each row's query is added to the
+// memo, whose listing the caller ends. With approvals (the approved listing's), a ranged
 // row whose text differs from the text its latest approval in the decision
 // log approved also carries "changedAfterApproval": true and that text under
 // "approvedText", after "approved"; a row the log never approved carries
@@ -40,6 +42,7 @@ struct ListingJson {
     std::vector<std::size_t> rowStarts;  // Ranged only
 };
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0,
-                        ListingForm form = ListingForm::Whole, const ApprovalCheck* approvals = nullptr);
+                        ListingForm form = ListingForm::Whole, RiskMemo* risks = nullptr,
+                        const ApprovalCheck* approvals = nullptr);
 
 }  // namespace velmarin

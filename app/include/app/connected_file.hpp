@@ -54,10 +54,12 @@ public:
     KeptShapeListings shapeListings;
 
     // A kind's ranged listings are made one at a time, while the mutex is
-    // held; their risks are made after, by the worker.
+    // held, each adding its texts to the memo; their risks are made after,
+    // by the worker, which the next listing waits for.
     struct ListingRisks {
         std::mutex mutex;
-        RiskWorker worker;
+        RiskMemo memo;
+        RiskWorker worker{memo};
     };
     ListingRisks pendingRisks;
     ListingRisks approvedRisks;

@@ -6,14 +6,15 @@
 // the last listing's texts a few places after the one found before: a read
 // of memory in order, where an analysis, or a look-up in a table of a
 // million texts, would cost far more. A text farther away is found by its
-// hash; only a text the last listing did not show is analysed, once the
-// listing's rows are read (see AnalysisQueue).
+// hash; only a text the last listing did not show is analysed, read back
+// once the listing's rows are written (see AnalysisQueue).
 //
 // Not safe for use from several threads at once: one listing uses it at a
 // time.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +30,15 @@ public:
     // Starts a listing: the texts added from now on are the ones it shows,
     // in its order.
     void beginListing();
-    // The next row's text.
+    // The next row's text; only its hash is kept.
     void add(std::string_view text);
     // Ends a listing: answers the analysis of each text added, in order,
-    // the last listing's where it showed the text, else made now. Its texts
-    // are the ones the next listing looks among.
-    std::vector<sqltext::Analysis> endListing();
+    // the last listing's where it showed the text, else made now from the
+    // text textOf answers for its row (the one added, read back from where
+    // the listing keeps it; a view that must hold until the next call). Its
+    // texts are the ones the next listing looks among.
+    using TextOfRow = std::function<std::string_view(std::size_t row)>;
+    std::vector<sqltext::Analysis> endListing(const TextOfRow& textOf);
 
     // How many texts are kept, and how many analyses were made in all.
     std::size_t size() const { return previous_.size() + current_.size(); }
@@ -52,12 +56,6 @@ private:
         std::uint8_t level = 0;
     };
     static constexpr std::uint8_t kWaiting = 0xFF;
-    // A row of the current listing waiting for the analysis with ticket.
-    struct WaitingRow {
-        std::size_t row;
-        std::size_t ticket;
-    };
-
     // Positions in a list of Remembered by their hash: open addressing, at
     // most half full.
     class PositionIndex {
@@ -82,11 +80,11 @@ private:
     std::vector<Remembered> current_;   // the current listing's, so far
     std::size_t next_ = 0;              // where in previous_ the next text is looked for first
     // previous_ by hash, made when a text is first looked for beyond the
-    // next few places; and the texts the current listing analysed, so that
+    // next few places; and the texts the current listing analyses, so that
     // a text it shows again is not analysed again.
     PositionIndex previousByHash_;
     PositionIndex madeNow_;
-    std::vector<WaitingRow> waiting_;  // in the order of their rows
+    std::vector<std::size_t> waiting_;  // the rows of current_ whose text the last listing did not show, in order
     std::size_t made_ = 0;
     AnalysisQueue queue_;
 };

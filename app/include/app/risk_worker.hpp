@@ -2,9 +2,10 @@
 // Makes the row risks of one kind's ranged listings, one listing after
 // another, on a thread of its own at the lowest scheduling priority: a
 // listing is answered without waiting for them, and the web view drawing
-// its first rows is never kept waiting by them either. Each listing's texts
-// are looked up in a memo of the last listing's (see RiskMemo), so after the
-// first listing only new texts are analysed.
+// its first rows is never kept waiting by them either. The listing has added
+// each row's text to the memo as it wrote it (see RiskMemo); the worker ends
+// the memo's listing, reading back from the listing's text only the texts
+// the last listing did not show, and analysing them.
 
 #include <condition_variable>
 #include <deque>
@@ -19,16 +20,21 @@ namespace velmarin {
 
 class RiskWorker {
 public:
-    RiskWorker() = default;
+    // memo: the one the listings are added to, which the worker uses from
+    // the moment a listing is handed over until it is done.
+    explicit RiskWorker(RiskMemo& memo) : memo_(memo) {}
     RiskWorker(const RiskWorker&) = delete;
     RiskWorker& operator=(const RiskWorker&) = delete;
     // Finishes the listings handed over, then ends the thread: a call may
     // still wait for their risks.
     ~RiskWorker();
 
-    // Hands over a listing whose risks are still to be made; they are
-    // published in it (listing.risks) when made.
+    // Hands over a listing whose rows were just added to the memo; their
+    // risks are published in it (listing.risks) when made.
     void analyse(std::shared_ptr<const KeptListing> listing);
+    // Waits until every listing handed over is done: the memo is then free
+    // for the next listing.
+    void waitIdle();
 
 private:
     void run();
@@ -36,10 +42,12 @@ private:
 
     std::mutex mutex_;
     std::condition_variable handedOver_;
+    std::condition_variable idle_;
     std::deque<std::shared_ptr<const KeptListing>> waiting_;
+    bool busy_ = false;  // a listing taken from waiting_ is being done
     bool stopping_ = false;
     std::thread thread_;
-    RiskMemo memo_;  // the thread's alone
+    RiskMemo& memo_;
 };
 
 }  // namespace velmarin
