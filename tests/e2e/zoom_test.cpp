@@ -47,12 +47,18 @@ protected:
         environment["NO_AT_BRIDGE"] = "1";
         program = std::make_unique<ChildProcess>(std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(),
                                                  environment);
+        // The button is clicked once it stands still in two screenshots in
+        // a row: the kept zoom level may be applied after the page's first
+        // paint, which moves it.
         Box button;
+        Box before;
         ASSERT_TRUE(eventually(
             [&] {
+                before = button;
                 button =
                     Screenshot::take("zoom-connection-screen").boxOfColours({palette::kBlue600, palette::kBlue700}, 2);
-                return button.width > 100;
+                return button.width > 100 && button.x == before.x && button.y == before.y &&
+                       button.width == before.width && button.height == before.height;
             },
             30s))
             << program->err();
