@@ -1,10 +1,11 @@
 #include "app/approval_store.hpp"
 
+#include <array>
 #include <filesystem>
-#include <initializer_list>
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "app/approval_json.hpp"
@@ -130,10 +131,18 @@ std::shared_ptr<const KeptListing> listOn(const std::shared_ptr<ConnectedFile>& 
     return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr, approvals);
 }
 
+// The caches of the ranged listings a page reads rows from, and of the
+// pending ones among them, which the decisions on a listing act on.
+constexpr std::array<ListingCache ConnectedFile::*, 4> kRangedListings{
+    &ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed, &ConnectedFile::approvedRanges,
+    &ConnectedFile::approvedNarrowed};
+constexpr std::array<ListingCache ConnectedFile::*, 2> kPendingRangedListings{&ConnectedFile::pendingRanges,
+                                                                              &ConnectedFile::pendingNarrowed};
+
 // The listing tagged tag among the range listings of file that caches
 // names, or null; a listing made on another file is never among them.
 std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFile>& file, const std::string& tag,
-                                               std::initializer_list<ListingCache ConnectedFile::*> caches) {
+                                               std::span<ListingCache ConnectedFile::*const> caches) {
     if (!file) return nullptr;
     for (ListingCache ConnectedFile::*cache : caches)
         if (std::shared_ptr<const KeptListing> listing = ((*file).*cache).findTag(tag)) return listing;
@@ -366,10 +375,7 @@ json::JsonText ApprovalStore::shapeRows(const std::string& tag, std::int64_t fir
 }
 
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
-    const std::shared_ptr<const KeptListing> listing =
-        keptListing(connectedFile(), tag,
-                    {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed, &ConnectedFile::approvedRanges,
-                     &ConnectedFile::approvedNarrowed});
+    const std::shared_ptr<const KeptListing> listing = keptListing(connectedFile(), tag, kRangedListings);
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
         return {std::make_shared<const std::string>(listedRows(*listing, first, count)), {}};
@@ -379,10 +385,7 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
 }
 
 json::JsonText ApprovalStore::listingLevels(const std::string& tag) {
-    const std::shared_ptr<const KeptListing> listing =
-        keptListing(connectedFile(), tag,
-                    {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed, &ConnectedFile::approvedRanges,
-                     &ConnectedFile::approvedNarrowed});
+    const std::shared_ptr<const KeptListing> listing = keptListing(connectedFile(), tag, kRangedListings);
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     listing->risks->wait();
     return {std::make_shared<const std::string>(levelCountsJson(*listing)), {}};
@@ -429,16 +432,14 @@ void ApprovalStore::approveListing(const std::string& tag) {
     // The listing is looked for on, and its rows approved in, the one file
     // connected when the call began.
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing =
-        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed});
+    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
     approveIds(*file, listedIds(*listing), decisions::Action::ApproveAll, false);
 }
 
 void ApprovalStore::rejectListing(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing =
-        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed});
+    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("RejectListing Error: ", noLongerKept(tag));
     // Only rows still pending: a row approved since the listing stays.
     static const std::string kRejectListed = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) +
@@ -459,8 +460,7 @@ void ApprovalStore::rejectListing(const std::string& tag) {
 
 void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing =
-        keptListing(file, tag, {&ConnectedFile::pendingRanges, &ConnectedFile::pendingNarrowed});
+    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
     approveIds(*file, listedIdsBelow(*listing, sqltext::Level::High), decisions::Action::ApproveAllButHigh, true);
 }
