@@ -19,8 +19,9 @@ namespace {
 struct RangedRows {
     std::vector<std::size_t>& starts;
     RiskMemo* risks;
-    // Null, or when it has no approvals, for a listing without the marks.
-    const ApprovalCheck* approvals;
+    // Where each row's key for the check of its approval goes; null for a
+    // listing without the marks.
+    ApprovalKeys* approvals;
 };
 
 // Starts a row's object; a ranged listing is told where its "{" is.
@@ -35,13 +36,11 @@ void addRisk(RangedRows* ranged, std::string_view query) {
     if (ranged != nullptr && ranged->risks != nullptr) ranged->risks->add(query);
 }
 
-// Ends an approved row with the text its latest approval approved, when its
-// text differs now.
-void appendApprovalChange(json::JsonBuffer& out, const ApprovalCheck& check, const ApprovedTexts::Approval* approval,
-                          std::string_view query) {
-    if (approval == nullptr || contentHash(query) == approval->textHash) return;
-    out.appendRaw(R"(,"changedAfterApproval":true,"approvedText":)");
-    out.appendString(check.approvedText(approval->seq));
+// Keeps a ranged row's id and text hash for the check of its approval,
+// when the listing has one.
+void keepIntegerKey(RangedRows* ranged, std::int64_t id, std::string_view query) {
+    if (ranged != nullptr && ranged->approvals != nullptr)
+        ranged->approvals->integers.push_back({ranged->starts.size() - 1, id, contentHash(query)});
 }
 
 // The storage class of column 0, the id, of the current row.
@@ -85,10 +84,8 @@ bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows*
     out.appendString(queryText);
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(sqlite3_value_int64(approved));
-    if (ranged != nullptr && ranged->approvals != nullptr)
-        appendApprovalChange(out, *ranged->approvals, ranged->approvals->approvals.ofInteger(sqlite3_value_int64(id)),
-                             queryText);
     out.appendRaw('}');
+    keepIntegerKey(ranged, sqlite3_value_int64(id), queryText);
     addRisk(ranged, queryText);
     return true;
 }
@@ -112,20 +109,19 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
     out.appendString(query.view());
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(approved);
-    if (ranged != nullptr && ranged->approvals != nullptr)
-        appendApprovalChange(out, *ranged->approvals,
-                             ranged->approvals->approvals.of(idClassOf(statement.handle()), id.view()), query.view());
     out.appendRaw('}');
+    if (ranged != nullptr && ranged->approvals != nullptr)
+        ranged->approvals->others.push_back({ranged->starts.size() - 1, idClassOf(statement.handle()),
+                                             std::string(id.view()), contentHash(query.view())});
     addRisk(ranged, query.view());
 }
 
 }  // namespace
 
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
-                        RiskMemo* risks, const ApprovalCheck* approvals) {
+                        RiskMemo* risks, ApprovalKeys* approvals) {
     std::vector<std::size_t> rowStarts;
-    RangedRows rangedRows{rowStarts, risks,
-                          approvals != nullptr && !approvals->approvals.empty() ? approvals : nullptr};
+    RangedRows rangedRows{rowStarts, risks, approvals};
     RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
     // The text is hashed a slice at a time behind the writing.
     constexpr std::size_t kHashSlice = 16384;

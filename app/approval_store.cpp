@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "app/approval_json.hpp"
+#include "app/approval_marks.hpp"
 #include "app/approved_texts.hpp"
 #include "app/content_tag.hpp"
 #include "app/kept_listing.hpp"
@@ -83,8 +85,11 @@ ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
 // the look for a kept listing to the making of a new one, and hands a new
 // one to their worker, which makes its rows' risks after it is answered.
 // With approvals (the approved ranged listing's), it marks the rows changed
-// since their approval (see approvalCheck), and is made again when the log
-// holds new approvals of the file, though the file is unchanged.
+// since their approval (see markChangedRows), and is made again when the
+// log holds new approvals of the file, though the file is unchanged. The
+// log's new approvals are read on a thread of their own while the rows are
+// written: the first listing after a connect reads every approval of the
+// file, which would otherwise nearly double its time.
 std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
                                                ListingForm form, ConnectedFile::ListingRisks* risks,
                                                DecisionJournal* approvals) {
@@ -96,18 +101,24 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", errorTextOf(error));
     }
-    const bool approvalsChanged = approvals != nullptr && updateApprovals(*approvals, file);
-    if (!approvalsChanged)
-        if (std::shared_ptr<const KeptListing> kept = cache.find(version)) return kept;
+    std::future<bool> approvalsRead;
+    if (std::shared_ptr<const KeptListing> kept = cache.find(version)) {
+        if (approvals == nullptr || !updateApprovals(*approvals, file)) return kept;
+    } else if (approvals != nullptr) {
+        approvalsRead = std::async(std::launch::async, [&] { return updateApprovals(*approvals, file); });
+    }
 
     const std::size_t expectedSize = cache.lastSize();
     cache.makeRoomForOneMore();
-    const std::optional<ApprovalCheck> check =
-        approvals != nullptr ? std::optional(approvalCheck(*approvals, file)) : std::nullopt;
     // The memo is free once the last listing's risks are made.
     if (risks != nullptr) risks->worker.waitIdle();
-    ListingJson listing = listingJson(file.database(), sql, expectedSize, form,
-                                      risks != nullptr ? &risks->memo : nullptr, check ? &*check : nullptr);
+    ApprovalKeys keys;
+    ListingJson listing =
+        listingJson(file.database(), sql, expectedSize, form, risks != nullptr ? &risks->memo : nullptr,
+                    approvals != nullptr ? &keys : nullptr);
+    if (approvalsRead.valid()) approvalsRead.get();
+    if (approvals != nullptr && markChangedRows(listing.text, listing.rowStarts, keys, approvalCheck(*approvals, file)))
+        listing.hash = contentHash(listing.text);
     auto made = std::make_shared<const KeptListing>(
         KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
                     std::move(listing.rowStarts),

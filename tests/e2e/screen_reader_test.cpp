@@ -328,7 +328,7 @@ const std::string kDecisions = "[Onayla][Reddet]";
 const std::vector<std::string> kConnectButtons{"Varsayılanı Yükle (queries.db)", "Farklı Veritabanı Seç..."};
 
 TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
-    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons});
+    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons, .tables = {}});
 
     press(kConnectButtons[0]);
     expectScreen({.window = kTitle,
@@ -355,7 +355,8 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     press("Çıkış / DB Değiştir");
     expectScreen({.window = kTitle,
                   .headings = {"Veritabanı Bağlantısı", "SON AÇILAN DOSYALAR"},
-                  .buttons = {kConnectButtons[0], kConnectButtons[1], "queries.db " + dir.path().string()}});
+                  .buttons = {kConnectButtons[0], kConnectButtons[1], "queries.db " + dir.path().string()},
+                  .tables = {}});
 }
 
 // A reader who works by keyboard: the focus put on a query text, Enter

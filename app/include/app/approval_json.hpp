@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/approved_texts.hpp"
+#include "app/approval_marks.hpp"
 #include "app/risk_memo.hpp"
 #include "sqlite/database.hpp"
 
@@ -30,11 +30,9 @@ namespace velmarin {
 // UTF-8 (which the "id" string can only show with U+FFFD) carries those
 // bytes as well, in hex digits under "idhex" right after "id", so that the
 // row can be found again. With risks, each row's query is added to the
-// memo, whose listing the caller ends. With approvals (the approved listing's), a ranged
-// row whose text differs from the text its latest approval in the decision
-// log approved also carries "changedAfterApproval": true and that text under
-// "approvedText", after "approved"; a row the log never approved carries
-// neither.
+// memo, whose listing the caller ends. With approvals (the approved
+// listing's), each ranged row's key is kept there, for the caller to mark
+// the rows changed since their approval (see markChangedRows).
 enum class ListingForm { Whole, Ranged };
 struct ListingJson {
     std::string text;
@@ -43,6 +41,6 @@ struct ListingJson {
 };
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0,
                         ListingForm form = ListingForm::Whole, RiskMemo* risks = nullptr,
-                        const ApprovalCheck* approvals = nullptr);
+                        ApprovalKeys* approvals = nullptr);
 
 }  // namespace velmarin

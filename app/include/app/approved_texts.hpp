@@ -8,11 +8,12 @@
 // listing reads them all); rebuilt whole when a batch has been abandoned
 // since, whose entries must no longer count.
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "decisions/entry.hpp"
 #include "decisions/file_entries.hpp"
@@ -44,20 +45,35 @@ public:
     // holds them (see decisions::RowId).
     const Approval* of(decisions::IdClass idClass, std::string_view bytes) const;
 
+    // Looks up INTEGER ids asked for mostly in ascending order, as a listing
+    // in rowid order asks for them: each look-up goes on from where the last
+    // one ended, a read of memory in order rather than a search.
+    class IntegerLookup {
+    public:
+        explicit IntegerLookup(const ApprovedTexts& approvals) : approvals_(approvals) {}
+        const Approval* find(std::int64_t id);
+
+    private:
+        const ApprovedTexts& approvals_;
+        std::size_t next_ = 0;
+    };
+
 private:
-    void add(const decisions::ApprovalEntry& entry);
+    struct IntegerApproval {
+        std::int64_t id = 0;
+        Approval approval;
+    };
+    using IntegerApprovals = std::vector<IntegerApproval>;
+
+    void add(const decisions::ApprovalEntry& entry, IntegerApprovals& integers);
+    // Takes in fresh, in the order read, each id's last entry replacing what
+    // was known of it.
+    void merge(IntegerApprovals fresh);
 
     decisions::ApprovalsRead read_;
-    std::unordered_map<std::int64_t, Approval> integers_;
+    IntegerApprovals integers_;  // by id, one per id
     // Keyed by the class's word, a space and the bytes.
     std::unordered_map<std::string, Approval> others_;
-};
-
-// What an approved listing needs to mark its changed rows: the memo, and
-// how to read an approving entry's text from the log.
-struct ApprovalCheck {
-    const ApprovedTexts& approvals;
-    std::function<std::string(std::int64_t seq)> approvedText;
 };
 
 }  // namespace velmarin
