@@ -4,7 +4,9 @@
 //   - first_rows_ms: from the click on the default-database button until the
 //     first pending rows are on screen and "Tümünü Onayla" is enabled (two
 //     animation frames after the rows are in the document, so they have been
-//     painted);
+//     painted), and on a line of its own the steps of that time: each call
+//     the page made to the process, from its start to its answer, the
+//     connection screen gone, the rows in the document and painted;
 //   - idle_cpu_%: CPU time of the whole process tree (this process and the web
 //     view's processes) per second of wall time, over a period with the data
 //     unchanged;
@@ -27,6 +29,7 @@
 // [--watch-minutes 10]
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -309,8 +312,52 @@ const rowsShown = () =>
   buttonWith('Tümünü Onayla') !== undefined && !buttonWith('Tümünü Onayla').disabled;
 )js";
 
+// From the click on the default-database button to the first rows painted,
+// step by step: each call the page makes to the process, from its start to
+// its answer (the bridge's round trip included), the connection screen
+// gone, the rows in the document, and the rows painted (two frames later).
+// Times in ms from the click; answered as JSON.
+const std::string kFirstRowsSteps = R"js(
+const start = performance.now();
+const since = () => Math.round(performance.now() - start);
+const app = window.velmarin.main.App;
+const originals = { ...app };
+const calls = [];
+for (const [name, original] of Object.entries(originals)) {
+  app[name] = (...args) => {
+    const begun = since();
+    const answer = original(...args);
+    Promise.resolve(answer).finally(() => calls.push([name, begun, since()]));
+    return answer;
+  };
+}
+const seen = {};
+const watch = () => {
+  if (seen.connectionScreenGone === undefined && !buttonWith('Varsayılanı Yükle')) seen.connectionScreenGone = since();
+  if (seen.rowsInDocument === undefined && rowsShown()) seen.rowsInDocument = since();
+  if (seen.rowsInDocument === undefined) setTimeout(watch, 2);
+};
+buttonWith('Varsayılanı Yükle').click();
+watch();
+const paintedAt = (await painted(rowsShown, 600000)) - start;
+Object.assign(app, originals);
+return { painted: paintedAt, seen, calls };
+)js";
+
+// The steps as one line: "LoadDefaultDB 0-95, PendingListing 110-140, ...".
+std::string stepsLine(const nlohmann::json& steps) {
+    std::string line;
+    for (const auto& call : steps["calls"]) {
+        line += call[0].get<std::string>() + " " + std::to_string(call[1].get<long>()) + "-" +
+                std::to_string(call[2].get<long>()) + ", ";
+    }
+    for (const auto& [name, at] : steps["seen"].items()) line += name + " " + std::to_string(at.get<long>()) + ", ";
+    return line + "painted " + std::to_string(std::lround(steps["painted"].get<double>()));
+}
+
 struct Figures {
     double firstRowsMs = -1, middleMs = -1, endMs = -1, idleCpu = -1, changeShownMs = -1, changedCpu = -1;
+    std::string firstRowsSteps;
     Memory memory;
     double writerCpu = -1;
     Memory writerStart, writerEnd;
@@ -343,15 +390,14 @@ bool measure(shell::gtk::testing::Controller& window, const Options& options, lo
         return false;
     }
 
-    shell::gtk::testing::ScriptResult firstRows = window.evaluate(kPageHelpers +
-                                                                  "const start = performance.now();"
-                                                                  "buttonWith('Varsayılanı Yükle').click();"
-                                                                  "return (await painted(rowsShown, 600000)) - start;");
+    shell::gtk::testing::ScriptResult firstRows = window.evaluate(kPageHelpers + kFirstRowsSteps);
     if (!firstRows.ok) {
         std::fprintf(stderr, "%ld rows: %s\n", size, firstRows.value.c_str());
         return false;
     }
-    figures.firstRowsMs = std::stod(firstRows.value);
+    const nlohmann::json steps = nlohmann::json::parse(firstRows.value);
+    figures.firstRowsMs = steps["painted"];
+    figures.firstRowsSteps = stepsLine(steps);
 
     // The middle, the end, and back to the top for the change below.
     figures.middleMs = scrollTime(window, 0.5, size * 45 / 100);
@@ -435,6 +481,7 @@ int main(int argc, char** argv) {
                                 size, figures.firstRowsMs, figures.middleMs, figures.endMs, figures.idleCpu,
                                 figures.changeShownMs, figures.changedCpu, figures.memory.rssMb, figures.memory.pssMb,
                                 figures.writerCpu, figures.writerStart.rssMb, figures.writerEnd.rssMb);
+                    std::printf("%10s first rows, ms from the click: %s\n", "", figures.firstRowsSteps.c_str());
                     std::fflush(stdout);
                     if (last && options.watchMinutes > 0) watchMemory(options.watchMinutes);
                 }
