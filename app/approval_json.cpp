@@ -43,6 +43,12 @@ void keepIntegerKey(RangedRows* ranged, std::int64_t id, std::string_view query)
         ranged->approvals->integers.push_back({ranged->starts.size() - 1, id, contentHash(query)});
 }
 
+// The same for a row whose id is of another storage class.
+void keepOtherKey(RangedRows* ranged, decisions::IdClass idClass, std::string_view id, std::string_view query) {
+    if (ranged != nullptr && ranged->approvals != nullptr)
+        ranged->approvals->others.push_back({ranged->starts.size() - 1, idClass, std::string(id), contentHash(query)});
+}
+
 // The storage class of column 0, the id, of the current row.
 decisions::IdClass idClassOf(sqlite3_stmt* statement) {
     switch (sqlite3_column_type(statement, 0)) {
@@ -57,35 +63,52 @@ decisions::IdClass idClassOf(sqlite3_stmt* statement) {
     }
 }
 
-// The row as nearly every listed row is stored: an INTEGER id, a TEXT query
-// and an INTEGER approved. Each column is fetched once as a value and read
-// from it without SQLite's connection lock, which the column readers would
-// take again for every call; the statement's connection is this thread's
-// alone while the listing runs (the pool lends it to one user at a time).
-// Answers false, having written nothing, for a row stored otherwise.
+// The row as nearly every listed row is stored: an INTEGER or TEXT id, a
+// TEXT query and an INTEGER approved. Each column is fetched once as a value
+// and read from it without SQLite's connection lock, which the column
+// readers would take again for every call; the statement's connection is
+// this thread's alone while the listing runs (the pool lends it to one user
+// at a time). Answers false, having written nothing, for a row stored
+// otherwise, and for a ranged row whose TEXT id is not well-formed UTF-8,
+// which needs its bytes listed as well.
 bool appendCommonRow(json::JsonBuffer& out, sqlite3_stmt* statement, RangedRows* ranged) {
     sqlite3_value* id = sqlite3_column_value(statement, 0);
     sqlite3_value* query = sqlite3_column_value(statement, 1);
     sqlite3_value* approved = sqlite3_column_value(statement, 2);
-    if (sqlite3_value_type(id) != SQLITE_INTEGER || sqlite3_value_type(query) != SQLITE_TEXT ||
+    const int idType = sqlite3_value_type(id);
+    if ((idType != SQLITE_INTEGER && idType != SQLITE_TEXT) || sqlite3_value_type(query) != SQLITE_TEXT ||
         sqlite3_value_type(approved) != SQLITE_INTEGER)
         return false;
+    std::string_view textId;
+    if (idType == SQLITE_TEXT) {
+        const unsigned char* idText = sqlite3_value_text(id);
+        if (idText == nullptr) return false;
+        textId = {reinterpret_cast<const char*>(idText), static_cast<std::size_t>(sqlite3_value_bytes(id))};
+        if (ranged != nullptr && !json::isWellFormedUtf8(textId)) return false;
+    }
     const unsigned char* text = sqlite3_value_text(query);
     if (text == nullptr) return false;
     std::string_view queryText(reinterpret_cast<const char*>(text),
                                static_cast<std::size_t>(sqlite3_value_bytes(query)));
 
     openRow(out, ranged);
-    // The id is listed as a string; its digits need no escaping.
-    out.appendRaw('"');
-    out.appendInteger(sqlite3_value_int64(id));
-    out.appendRaw('"');
+    if (idType == SQLITE_INTEGER) {
+        // Listed as a string; its digits need no escaping.
+        out.appendRaw('"');
+        out.appendInteger(sqlite3_value_int64(id));
+        out.appendRaw('"');
+    } else {
+        out.appendString(textId);
+    }
     out.appendRaw(R"(,"query":)");
     out.appendString(queryText);
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(sqlite3_value_int64(approved));
     out.appendRaw('}');
-    keepIntegerKey(ranged, sqlite3_value_int64(id), queryText);
+    if (idType == SQLITE_INTEGER)
+        keepIntegerKey(ranged, sqlite3_value_int64(id), queryText);
+    else
+        keepOtherKey(ranged, decisions::IdClass::Text, textId, queryText);
     addRisk(ranged, queryText);
     return true;
 }
@@ -110,9 +133,7 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
     out.appendRaw(R"(,"approved":)");
     out.appendInteger(approved);
     out.appendRaw('}');
-    if (ranged != nullptr && ranged->approvals != nullptr)
-        ranged->approvals->others.push_back({ranged->starts.size() - 1, idClassOf(statement.handle()),
-                                             std::string(id.view()), contentHash(query.view())});
+    keepOtherKey(ranged, idClassOf(statement.handle()), id.view(), query.view());
     addRisk(ranged, query.view());
 }
 
