@@ -75,6 +75,16 @@ ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
         }};
 }
 
+// The room a file's first listing of a kind reserves: the file's size,
+// about the size of the text of all its rows, so that the text is not
+// moved, and copied, each time it outgrows its buffer. Room left unwritten
+// is never touched, and given back once the text is written.
+std::size_t firstListingSize(const ConnectedFile& file) {
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(file.filePath(), unknown);
+    return unknown ? 0 : static_cast<std::size_t>(size);
+}
+
 // Runs a listing on file, or answers the one it gave last time when the file
 // has not changed since. The data version is read before the query runs: a
 // change committed in between then only costs a listing too many, never a
@@ -108,7 +118,7 @@ std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache
         approvalsRead = std::async(std::launch::async, [&] { return updateApprovals(*approvals, file); });
     }
 
-    const std::size_t expectedSize = cache.lastSize();
+    const std::size_t expectedSize = cache.lastSize() != 0 ? cache.lastSize() : firstListingSize(file);
     cache.makeRoomForOneMore();
     // The memo is free once the last listing's risks are made.
     if (risks != nullptr) risks->worker.waitIdle();

@@ -198,6 +198,15 @@ inline bool isWellFormedUtf8(std::string_view text) {
     return true;
 }
 
+namespace json_string_detail {
+// Asks the system to back the whole huge pages of a large buffer that is
+// about to be written with huge pages: a listing of a hundred megabytes is
+// then written with fifty page faults rather than twenty-five thousand,
+// which cost most of a first listing's time. Does nothing for a small
+// buffer, or where the system has no such pages.
+void adviseLargeBuffer(char* data, std::size_t size) noexcept;
+}  // namespace json_string_detail
+
 // A JSON text being written straight into a buffer. Each write asks for the
 // room it may need and fills it in place; room is made (and cleared) a
 // slice at a time, not for each write, and the string's own capacity
@@ -215,7 +224,9 @@ public:
     void reserve(std::size_t expected) {
         if (expected == 0) return;
         constexpr std::size_t kLargestAsk = json_string_detail::pieceRoom(json_string_detail::kPieceSize) + 2;
+        const std::size_t capacity = buffer_.capacity();
         buffer_.reserve(expected + expected / 64 + kLargestAsk);
+        if (buffer_.capacity() != capacity) json_string_detail::adviseLargeBuffer(buffer_.data(), buffer_.capacity());
     }
 
     std::size_t size() const noexcept { return used_; }
@@ -287,7 +298,9 @@ private:
     // small texts stay small.
     [[gnu::noinline]] void grow(std::size_t n) {
         constexpr std::size_t kSlice = 65536;
+        const std::size_t capacity = buffer_.capacity();
         buffer_.resize(used_ + std::max(n, std::min(used_, kSlice)));
+        if (buffer_.capacity() != capacity) json_string_detail::adviseLargeBuffer(buffer_.data(), buffer_.capacity());
     }
 
     std::string buffer_;  // written up to used_; the rest is room
