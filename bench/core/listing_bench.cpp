@@ -17,7 +17,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/allocator_tuning.hpp"
 #include "app/approval_json.hpp"
 #include "app/approval_store.hpp"
 #include "app/content_tag.hpp"
@@ -334,13 +333,3 @@ BENCHMARK(SearchListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstShapeListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The same allocator policy as the program's entry sets, for both loops.
-int main(int argc, char** argv) {
-    velmarin::keepFreedMemoryForReuse();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "app/allocator_tuning.hpp"
 #include "app/app.hpp"
 #include "app/approval_store.hpp"
 #include "app/decision_journal.hpp"
@@ -284,13 +283,3 @@ BENCHMARK_CAPTURE(ApprovedListingAgain, WithoutLog, false)
 BENCHMARK_CAPTURE(ApprovedListingAgain, WithLog, true)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-// The same allocator policy as the program's entry sets.
-int main(int argc, char** argv) {
-    velmarin::keepFreedMemoryForReuse();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
