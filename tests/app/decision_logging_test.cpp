@@ -14,6 +14,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "decisions/decision_log.hpp"
 #include "decisions/verification.hpp"
@@ -254,37 +255,45 @@ TEST_F(DecisionLogging, ApprovedRowsChangedSinceTheirApprovalCarryTheTextApprove
 // every row reads back whole, alone or in a range, after the marks moved
 // the rows behind them. The approvals were made in no order of their ids,
 // two rows were approved by another tool, and a row approved again is
-// compared with its latest approval.
+// compared with its latest approval; the rows are stored with their ids
+// rising, then falling, so that the listing asks for the ids in either
+// order.
 TEST_F(DecisionLogging, EveryChangedRowIsMarkedWhereverItStands) {
-    std::string values;
-    for (int id = 1; id <= 8; ++id)
-        values += (id > 1 ? ", (" : "(") + std::to_string(id) + ", 'SELECT " + std::to_string(id) + "', 0)";
-    const std::string file = connectTo("q.db", approvalTable(values));
-    for (const char* id : {"5", "2", "8", "1", "3", "7"}) app.SetApproval(id, 1);
-    RawConnection(file).run(
-        "UPDATE Approval SET approved = 1 WHERE id IN (4, 6);"
-        "UPDATE Approval SET query = 'DELETE FROM t' || id WHERE id IN (1, 4, 5, 8);");
+    const std::vector<int> rising{1, 2, 3, 4, 5, 6, 7, 8};
+    for (const std::vector<int>& ids : {rising, std::vector<int>(rising.rbegin(), rising.rend())}) {
+        SCOPED_TRACE(ids.front() == 1 ? "ids rising" : "ids falling");
+        std::string values;
+        for (int id : ids)
+            values += (values.empty() ? "(" : ", (") + std::to_string(id) + ", 'SELECT " + std::to_string(id) + "', 0)";
+        const std::string file = connectTo(ids.front() == 1 ? "rising.db" : "falling.db", approvalTable(values));
+        for (const char* id : {"5", "2", "8", "1", "3", "7"}) app.SetApproval(id, 1);
+        RawConnection(file).run(
+            "UPDATE Approval SET approved = 1 WHERE id IN (4, 6);"
+            "UPDATE Approval SET query = 'DELETE FROM t' || id WHERE id IN (1, 4, 5, 8);");
 
-    const auto marked = [&] {
-        const std::string tag = tagOf(app.ApprovedListing());
-        const nlohmann::json rows = nlohmann::json::parse(*app.ListingRows(tag, 0, 100).text);
-        std::map<std::string, std::string> approvedTexts;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto first = static_cast<std::int64_t>(i);
-            EXPECT_EQ(nlohmann::json::parse(*app.ListingRows(tag, first, 1).text), nlohmann::json::array({rows[i]}));
-            EXPECT_EQ(nlohmann::json::parse(*app.ListingRows(tag, first, 3).text)[0], rows[i]);
-            if (rows[i].contains("changedAfterApproval")) {
-                EXPECT_EQ(rows[i]["changedAfterApproval"], true);
-                approvedTexts[rows[i]["id"]] = rows[i]["approvedText"];
+        const auto marked = [&] {
+            const std::string tag = tagOf(app.ApprovedListing());
+            const nlohmann::json rows = nlohmann::json::parse(*app.ListingRows(tag, 0, 100).text);
+            std::map<std::string, std::string> approvedTexts;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto first = static_cast<std::int64_t>(i);
+                EXPECT_EQ(nlohmann::json::parse(*app.ListingRows(tag, first, 1).text),
+                          nlohmann::json::array({rows[i]}));
+                EXPECT_EQ(nlohmann::json::parse(*app.ListingRows(tag, first, 3).text)[0], rows[i]);
+                if (rows[i].contains("changedAfterApproval")) {
+                    EXPECT_EQ(rows[i]["changedAfterApproval"], true);
+                    approvedTexts[rows[i]["id"]] = rows[i]["approvedText"];
+                }
             }
-        }
-        EXPECT_EQ(rows.size(), 8u);
-        return approvedTexts;
-    };
-    EXPECT_EQ(marked(), (std::map<std::string, std::string>{{"1", "SELECT 1"}, {"5", "SELECT 5"}, {"8", "SELECT 8"}}));
+            EXPECT_EQ(rows.size(), 8u);
+            return approvedTexts;
+        };
+        EXPECT_EQ(marked(),
+                  (std::map<std::string, std::string>{{"1", "SELECT 1"}, {"5", "SELECT 5"}, {"8", "SELECT 8"}}));
 
-    app.SetApproval("5", 1);
-    EXPECT_EQ(marked(), (std::map<std::string, std::string>{{"1", "SELECT 1"}, {"8", "SELECT 8"}}));
+        app.SetApproval("5", 1);
+        EXPECT_EQ(marked(), (std::map<std::string, std::string>{{"1", "SELECT 1"}, {"8", "SELECT 8"}}));
+    }
 }
 
 TEST_F(DecisionLogging, TheStateNamesTheLogItUses) {
