@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
 
 #include "app/content_tag.hpp"
 
@@ -14,6 +15,15 @@ std::string keyOf(decisions::IdClass idClass, std::string_view bytes) {
     key.push_back(' ');
     key.append(bytes);
     return key;
+}
+
+// The integer an INTEGER id's bytes spell, as the log holds them; none for
+// bytes that are not exactly an integer's digits.
+std::optional<std::int64_t> integerOf(std::string_view bytes) {
+    std::int64_t id = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), id);
+    if (error != std::errc{} || end != bytes.data() + bytes.size()) return std::nullopt;
+    return id;
 }
 
 // How many places past the last one a look-up reads in order before it
@@ -29,15 +39,11 @@ bool ApprovedTexts::update(decisions::DecisionLog& log, const std::string& fileP
     const decisions::ApprovalsRead read =
         decisions::readApprovalsSince(log, filePath, read_, abandoned, [&](const decisions::ApprovalEntry& entry) {
             const Approval approval{entry.seq, contentHash(entry.query)};
-            if (entry.idClass == decisions::IdClass::Integer) {
-                std::int64_t id = 0;
-                const auto [end, error] =
-                    std::from_chars(entry.idBytes.data(), entry.idBytes.data() + entry.idBytes.size(), id);
-                if (error == std::errc{} && end == entry.idBytes.data() + entry.idBytes.size()) {
-                    freshIntegers.push_back({id, approval});
+            if (entry.idClass == decisions::IdClass::Integer)
+                if (const std::optional<std::int64_t> id = integerOf(entry.idBytes)) {
+                    freshIntegers.push_back({*id, approval});
                     return;
                 }
-            }
             freshOthers[keyOf(entry.idClass, entry.idBytes)] = approval;
         });
     if (abandoned && (read_.lastSeq != 0 || read_.lastOutcome != 0)) {
@@ -84,19 +90,9 @@ void ApprovedTexts::merge(IntegerApprovals fresh) {
     integers_ = std::move(merged);
 }
 
-const ApprovedTexts::Approval* ApprovedTexts::ofInteger(std::int64_t id) const {
-    const auto found =
-        std::lower_bound(integers_.begin(), integers_.end(), id,
-                         [](const IntegerApproval& approval, std::int64_t wanted) { return approval.id < wanted; });
-    return found != integers_.end() && found->id == id ? &found->approval : nullptr;
-}
-
 const ApprovedTexts::Approval* ApprovedTexts::of(decisions::IdClass idClass, std::string_view bytes) const {
-    if (idClass == decisions::IdClass::Integer) {
-        std::int64_t id = 0;
-        const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), id);
-        if (error == std::errc{} && end == bytes.data() + bytes.size()) return ofInteger(id);
-    }
+    if (idClass == decisions::IdClass::Integer)
+        if (const std::optional<std::int64_t> id = integerOf(bytes)) return IntegerLookup(*this).find(*id);
     const auto found = others_.find(keyOf(idClass, bytes));
     return found != others_.end() ? &found->second : nullptr;
 }

@@ -39,15 +39,13 @@ public:
     bool update(decisions::DecisionLog& log, const std::string& filePath);
 
     bool empty() const noexcept { return integers_.empty() && others_.empty(); }
-    // The latest approval of the row whose id is the INTEGER id, or null.
-    const Approval* ofInteger(std::int64_t id) const;
-    // The same for an id of any storage class, given as its bytes as the log
-    // holds them (see decisions::RowId).
+    // The latest approval of the row whose id is of idClass, given as its
+    // bytes as the log holds them (see decisions::RowId), or null.
     const Approval* of(decisions::IdClass idClass, std::string_view bytes) const;
 
-    // Looks up INTEGER ids asked for mostly in ascending order, as a listing
-    // in rowid order asks for them: each look-up goes on from where the last
-    // one ended, a read of memory in order rather than a search.
+    // The same for INTEGER ids asked for mostly in ascending order, as a
+    // listing in rowid order asks for them: each look-up goes on from where
+    // the last one ended, a read of memory in order rather than a search.
     class IntegerLookup {
     public:
         explicit IntegerLookup(const ApprovedTexts& approvals) : approvals_(approvals) {}
@@ -65,7 +63,6 @@ private:
     };
     using IntegerApprovals = std::vector<IntegerApproval>;
 
-    void add(const decisions::ApprovalEntry& entry, IntegerApprovals& integers);
     // Takes in fresh, in the order read, each id's last entry replacing what
     // was known of it.
     void merge(IntegerApprovals fresh);

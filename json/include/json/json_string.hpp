@@ -226,7 +226,7 @@ public:
         constexpr std::size_t kLargestAsk = json_string_detail::pieceRoom(json_string_detail::kPieceSize) + 2;
         const std::size_t capacity = buffer_.capacity();
         buffer_.reserve(expected + expected / 64 + kLargestAsk);
-        if (buffer_.capacity() != capacity) json_string_detail::adviseLargeBuffer(buffer_.data(), buffer_.capacity());
+        adviseIfMoved(capacity);
     }
 
     std::size_t size() const noexcept { return used_; }
@@ -300,6 +300,12 @@ private:
         constexpr std::size_t kSlice = 65536;
         const std::size_t capacity = buffer_.capacity();
         buffer_.resize(used_ + std::max(n, std::min(used_, kSlice)));
+        adviseIfMoved(capacity);
+    }
+
+    // Advises the buffer's new block, when it has moved to one since it held
+    // capacity bytes.
+    void adviseIfMoved(std::size_t capacity) noexcept {
         if (buffer_.capacity() != capacity) json_string_detail::adviseLargeBuffer(buffer_.data(), buffer_.capacity());
     }
 
