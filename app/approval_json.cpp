@@ -137,47 +137,85 @@ void appendScannedRow(json::JsonBuffer& out, const sqlite::Statement& statement,
     addRisk(ranged, query.view());
 }
 
+// Writes one listing's rows as they are stepped to, hashing the text a
+// slice at a time behind the writing, while the slice is still in the
+// cache.
+class ListingWriter {
+public:
+    explicit ListingWriter(const ListingTarget& target)
+        : ranged_{rowStarts_, target.risks, target.approvals}, isRanged_(target.form == ListingForm::Ranged) {
+        out_.reserve(target.expectedSize);
+        out_.appendRaw('[');
+        if (isRanged_ && target.risks != nullptr) target.risks->beginListing();
+    }
+    ListingWriter(const ListingWriter&) = delete;
+    ListingWriter& operator=(const ListingWriter&) = delete;
+
+    // Writes the statement's current row; one that cannot be read is
+    // logged and left out.
+    void append(const sqlite::Statement& statement) {
+        RangedRows* ranged = isRanged_ ? &ranged_ : nullptr;
+        if (!appendCommonRow(out_, statement.handle(), ranged)) {
+            try {
+                appendScannedRow(out_, statement, ranged);
+            } catch (const sqlite::ScanError& failure) {
+                log::print(std::string("Scan Error: ") + failure.what());
+            }
+        }
+        constexpr std::size_t kHashSlice = 16384;
+        if (out_.size() - hashed_ >= kHashSlice) {
+            hasher_.add(out_.written().substr(hashed_));
+            hashed_ = out_.size();
+        }
+    }
+
+    ListingJson finish() {
+        if (out_.size() == 1) return {"null", contentHash("null"), {}};
+        out_.appendRaw(']');
+        hasher_.add(out_.written().substr(hashed_));
+        const std::uint64_t hash = hasher_.finish();
+        return {std::move(out_).take(), hash, std::move(rowStarts_)};
+    }
+
+private:
+    json::JsonBuffer out_;
+    std::vector<std::size_t> rowStarts_;
+    RangedRows ranged_;
+    const bool isRanged_;
+    ContentHasher hasher_;
+    std::size_t hashed_ = 0;
+};
+
+// Runs sql on a connection of database, handing each row to write; a
+// query that fails is logged and throws OperationFailed.
+template <typename WriteRow>
+void stepListing(sqlite::Database& database, std::string_view sql, WriteRow writeRow) {
+    try {
+        sqlite::PooledConnection connection = database.acquire();
+        sqlite::Statement statement(*connection, sql);
+        while (statement.step()) writeRow(statement);
+    } catch (const sqlite::Error& error) {
+        failOperation("Query Error: ", error.what());
+    }
+}
+
 }  // namespace
 
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize, ListingForm form,
                         RiskMemo* risks, ApprovalKeys* approvals) {
-    std::vector<std::size_t> rowStarts;
-    RangedRows rangedRows{rowStarts, risks, approvals};
-    RangedRows* ranged = form == ListingForm::Ranged ? &rangedRows : nullptr;
-    // The text is hashed a slice at a time behind the writing.
-    constexpr std::size_t kHashSlice = 16384;
-    ContentHasher hasher;
-    std::size_t hashed = 0;
+    ListingWriter writer(ListingTarget{expectedSize, form, risks, approvals});
+    stepListing(database, sql, [&](const sqlite::Statement& statement) { writer.append(statement); });
+    return writer.finish();
+}
 
-    json::JsonBuffer out;
-    out.reserve(expectedSize);
-    out.appendRaw('[');
-    if (ranged != nullptr && risks != nullptr) risks->beginListing();
-    try {
-        sqlite::PooledConnection connection = database.acquire();
-        sqlite::Statement statement(*connection, sql);
-        while (statement.step()) {
-            if (!appendCommonRow(out, statement.handle(), ranged)) {
-                try {
-                    appendScannedRow(out, statement, ranged);
-                } catch (const sqlite::ScanError& failure) {
-                    log::print(std::string("Scan Error: ") + failure.what());
-                }
-            }
-            if (out.size() - hashed >= kHashSlice) {
-                hasher.add(out.written().substr(hashed));
-                hashed = out.size();
-            }
-        }
-    } catch (const sqlite::Error& error) {
-        failOperation("Query Error: ", error.what());
-    }
-
-    if (out.size() == 1) return {"null", contentHash("null"), {}};
-    out.appendRaw(']');
-    hasher.add(out.written().substr(hashed));
-    const std::uint64_t hash = hasher.finish();
-    return {std::move(out).take(), hash, std::move(rowStarts)};
+std::pair<ListingJson, ListingJson> listingJsonOfTwo(sqlite::Database& database, std::string_view sql,
+                                                     const ListingTarget& first, const ListingTarget& second) {
+    ListingWriter firstWriter(first);
+    ListingWriter secondWriter(second);
+    stepListing(database, sql, [&](const sqlite::Statement& statement) {
+        (sqlite3_column_int(statement.handle(), 3) == 0 ? firstWriter : secondWriter).append(statement);
+    });
+    return {firstWriter.finish(), secondWriter.finish()};
 }
 
 }  // namespace velmarin

@@ -66,6 +66,15 @@ bool updateApprovals(DecisionJournal& journal, ConnectedFile& file) {
     }
 }
 
+// The log's new approvals of the file, read on a thread of their own while
+// a listing's rows are written: the first listing after a connect reads
+// every approval of the file, which would otherwise nearly double its time.
+// Nothing without a journal.
+std::future<bool> readApprovalsAlongside(DecisionJournal* journal, ConnectedFile& file) {
+    if (journal == nullptr) return {};
+    return std::async(std::launch::async, [journal, &file] { return updateApprovals(*journal, file); });
+}
+
 // The check of an approved listing's rows against the file's approvals in
 // journal.
 ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
@@ -85,71 +94,158 @@ std::size_t firstListingSize(const ConnectedFile& file) {
     return unknown ? 0 : static_cast<std::size_t>(size);
 }
 
-// Runs a listing on file, or answers the one it gave last time when the file
-// has not changed since. The data version is read before the query runs: a
+// One kind of listing of a file: the statement that lists it, where it is
+// kept, and for a ranged one, the risks its rows get and whether its rows
+// are checked against their approvals in the decision log.
+struct ListingKind {
+    std::string_view sql;
+    ListingCache ConnectedFile::*cache;
+    ListingForm form;
+    ConnectedFile::ListingRisks ConnectedFile::*risks;
+    bool checksApprovals;
+};
+constexpr ListingKind kPendingWhole{kPendingListing, &ConnectedFile::pendingListing, ListingForm::Whole, nullptr,
+                                    false};
+constexpr ListingKind kApprovedWhole{kApprovedListing, &ConnectedFile::approvedListing, ListingForm::Whole, nullptr,
+                                     false};
+constexpr ListingKind kPendingRanged{kPendingListing, &ConnectedFile::pendingRanges, ListingForm::Ranged,
+                                     &ConnectedFile::pendingRisks, false};
+constexpr ListingKind kApprovedRanged{kApprovedListing, &ConnectedFile::approvedRanges, ListingForm::Ranged,
+                                      &ConnectedFile::approvedRisks, true};
+// Both ranged kinds in one scan: a row's fourth column is 0 for a pending
+// row, 1 for an approved one, by the very conditions each kind lists by.
+constexpr std::string_view kBothListings =
+    "SELECT id, query, approved, approved > 0 FROM Approval WHERE approved = 0 OR approved > 0";
+
+// The data version of the file, read before a listing's query runs: a
 // change committed in between then only costs a listing too many, never a
 // stale one. A version that cannot be read (the file locked by another
 // process for longer than the lock wait, or not a database) fails the
 // listing at once: the query would meet the same lock and wait as long
-// again. With risks (a ranged listing's), the listing holds their lock from
-// the look for a kept listing to the making of a new one, and hands a new
-// one to their worker, which makes its rows' risks after it is answered.
-// With approvals (the approved ranged listing's), it marks the rows changed
-// since their approval (see markChangedRows), and is made again when the
-// log holds new approvals of the file, though the file is unchanged. The
-// log's new approvals are read on a thread of their own while the rows are
-// written: the first listing after a connect reads every approval of the
-// file, which would otherwise nearly double its time.
-std::shared_ptr<const KeptListing> listOrReuse(ConnectedFile& file, ListingCache& cache, std::string_view sql,
-                                               ListingForm form, ConnectedFile::ListingRisks* risks,
-                                               DecisionJournal* approvals) {
-    std::unique_lock<std::mutex> risksLock;
-    if (risks != nullptr) risksLock = std::unique_lock(risks->mutex);
-    std::int64_t version = 0;
+// again.
+std::int64_t dataVersionOf(ConnectedFile& file) {
     try {
-        version = file.database().dataVersion();
+        return file.database().dataVersion();
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", errorTextOf(error));
     }
-    std::future<bool> approvalsRead;
-    if (std::shared_ptr<const KeptListing> kept = cache.find(version)) {
-        if (approvals == nullptr || !updateApprovals(*approvals, file)) return kept;
-    } else if (approvals != nullptr) {
-        approvalsRead = std::async(std::launch::async, [&] { return updateApprovals(*approvals, file); });
-    }
-
-    const std::size_t expectedSize = cache.lastSize() != 0 ? cache.lastSize() : firstListingSize(file);
-    cache.makeRoomForOneMore();
-    // The memo is free once the last listing's risks are made.
-    if (risks != nullptr) risks->worker.waitIdle();
-    ApprovalKeys keys;
-    ListingJson listing =
-        listingJson(file.database(), sql, expectedSize, form, risks != nullptr ? &risks->memo : nullptr,
-                    approvals != nullptr ? &keys : nullptr);
-    if (approvalsRead.valid()) approvalsRead.get();
-    if (approvals != nullptr && markChangedRows(listing.text, listing.rowStarts, keys, approvalCheck(*approvals, file)))
-        listing.hash = contentHash(listing.text);
-    auto made = std::make_shared<const KeptListing>(
-        KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)},
-                    std::move(listing.rowStarts),
-                    {},
-                    risks != nullptr ? std::make_shared<RowRisks>() : nullptr});
-    std::shared_ptr<const KeptListing> kept = cache.store(version, made);
-    // A listing of the same text kept already has its risks made, or on
-    // their way; the memo's listing left unended is dropped by the next.
-    if (kept == made && risks != nullptr) risks->worker.analyse(made);
-    return kept;
 }
 
-// The listing of one kind (the file's cache named by cache, made with the
-// risks named by risks, if any) on the file connected when the call began,
-// or the empty one while none is.
-std::shared_ptr<const KeptListing> listOn(const std::shared_ptr<ConnectedFile>& file,
-                                          ListingCache ConnectedFile::*cache, std::string_view sql, ListingForm form,
-                                          ConnectedFile::ListingRisks ConnectedFile::*risks = nullptr,
-                                          DecisionJournal* approvals = nullptr) {
+// One kind's listing while a pass makes it: what the pass writes it with,
+// and its keeping once written. A ranged listing's rows go into its risk
+// memo, and are handed to the risk worker once it is kept; with approvals
+// (the approved ranged listing's journal), the rows changed since their
+// approval are marked (see markChangedRows), with the approvals the caller
+// has read meanwhile.
+class ListingInMaking {
+public:
+    ListingInMaking(ConnectedFile& file, const ListingKind& kind, DecisionJournal* approvals)
+        : file_(file),
+          cache_(file.*kind.cache),
+          form_(kind.form),
+          risks_(kind.risks != nullptr ? &(file.*kind.risks) : nullptr),
+          approvals_(kind.checksApprovals ? approvals : nullptr) {}
+
+    // Makes room for the listing and answers how the pass writes it.
+    ListingTarget prepare() {
+        const std::size_t expectedSize = cache_.lastSize() != 0 ? cache_.lastSize() : firstListingSize(file_);
+        cache_.makeRoomForOneMore();
+        // The memo is free once the last listing's risks are made.
+        if (risks_ != nullptr) risks_->worker.waitIdle();
+        return {expectedSize, form_, risks_ != nullptr ? &risks_->memo : nullptr,
+                approvals_ != nullptr ? &keys_ : nullptr};
+    }
+
+    // Keeps the listing, made under version: a kept listing of the same
+    // text stands for it, with its risks made or on their way.
+    std::shared_ptr<const KeptListing> keep(ListingJson listing, std::int64_t version) {
+        if (approvals_ != nullptr &&
+            markChangedRows(listing.text, listing.rowStarts, keys_, approvalCheck(*approvals_, file_)))
+            listing.hash = contentHash(listing.text);
+        auto made = std::make_shared<const KeptListing>(
+            KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file_.tagOf(listing.hash)},
+                        std::move(listing.rowStarts),
+                        {},
+                        risks_ != nullptr ? std::make_shared<RowRisks>() : nullptr});
+        std::shared_ptr<const KeptListing> kept = cache_.store(version, made);
+        // The memo's listing left unended when the same text was kept is
+        // dropped by the next.
+        if (kept == made && risks_ != nullptr) risks_->worker.analyse(made);
+        return kept;
+    }
+
+private:
+    ConnectedFile& file_;
+    ListingCache& cache_;
+    const ListingForm form_;
+    ConnectedFile::ListingRisks* const risks_;
+    DecisionJournal* const approvals_;
+    ApprovalKeys keys_;
+};
+
+// Makes the listing of kind on file in a pass of its own.
+std::shared_ptr<const KeptListing> makeListing(ConnectedFile& file, const ListingKind& kind, std::int64_t version,
+                                               DecisionJournal* journal) {
+    ListingInMaking making(file, kind, journal);
+    std::future<bool> approvalsRead = readApprovalsAlongside(kind.checksApprovals ? journal : nullptr, file);
+    const ListingTarget target = making.prepare();
+    ListingJson listing =
+        listingJson(file.database(), kind.sql, target.expectedSize, target.form, target.risks, target.approvals);
+    if (approvalsRead.valid()) approvalsRead.get();
+    return making.keep(std::move(listing), version);
+}
+
+// Makes both ranged listings of file in one pass.
+struct BothListings {
+    std::shared_ptr<const KeptListing> pending;
+    std::shared_ptr<const KeptListing> approved;
+};
+BothListings makeBothRanged(ConnectedFile& file, std::int64_t version, DecisionJournal* journal) {
+    ListingInMaking pending(file, kPendingRanged, journal);
+    ListingInMaking approved(file, kApprovedRanged, journal);
+    std::future<bool> approvalsRead = readApprovalsAlongside(journal, file);
+    auto [pendingJson, approvedJson] =
+        listingJsonOfTwo(file.database(), kBothListings, pending.prepare(), approved.prepare());
+    if (approvalsRead.valid()) approvalsRead.get();
+    return {pending.keep(std::move(pendingJson), version), approved.keep(std::move(approvedJson), version)};
+}
+
+// A whole listing of kind on the file connected when the call began, or
+// the empty one while none is: the one kept, while the file is unchanged.
+std::shared_ptr<const KeptListing> wholeListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind) {
     if (!file) return noDatabaseListing();
-    return listOrReuse(*file, (*file).*cache, sql, form, risks != nullptr ? &((*file).*risks) : nullptr, approvals);
+    const std::int64_t version = dataVersionOf(*file);
+    if (std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version)) return kept;
+    return makeListing(*file, kind, version, nullptr);
+}
+
+// The ranged listing of kind (pending or approved) on the file connected
+// when the call began, or the empty one while none is. The kept one is
+// answered while the file is unchanged and, for the approved kind, while
+// journal holds no new approval of the file. A change to the file usually
+// changes both kinds, which the page asks for one after the other: both
+// are then made in one scan of the table, unless the other kind's listing
+// is being made at this moment. A kind's risks are held from the look for
+// a kept listing to the keeping of the new one, so that one listing of the
+// kind is made at a time; the other kind's are only taken when free, so
+// that two listings called together each wait once for a lock another
+// process holds, never in turn.
+std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind,
+                                                   DecisionJournal* journal) {
+    if (!file) return noDatabaseListing();
+    const bool pending = &kind == &kPendingRanged;
+    const ListingKind& other = pending ? kApprovedRanged : kPendingRanged;
+    std::unique_lock ownRisks(((*file).*kind.risks).mutex);
+    const std::int64_t version = dataVersionOf(*file);
+    if (std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version)) {
+        if (!kind.checksApprovals || journal == nullptr || !updateApprovals(*journal, *file)) return kept;
+        return makeListing(*file, kind, version, journal);
+    }
+    std::unique_lock otherRisks(((*file).*other.risks).mutex, std::try_to_lock);
+    if (!otherRisks.owns_lock() || ((*file).*other.cache).find(version) != nullptr)
+        return makeListing(*file, kind, version, journal);
+    const BothListings both = makeBothRanged(*file, version, journal);
+    return pending ? both.pending : both.approved;
 }
 
 // The caches of the ranged listings a page reads rows from, and of the
@@ -213,9 +309,9 @@ std::shared_ptr<const KeptListing> narrowedOn(ListingCache& cache, const std::sh
 
 // The pending listing of file narrowed by filter: the listing itself for a
 // filter that keeps every row.
-NarrowedListing pendingNarrowedBy(const std::shared_ptr<ConnectedFile>& file, const ListingFilter& filter) {
-    const std::shared_ptr<const KeptListing> source =
-        listOn(file, &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged, &ConnectedFile::pendingRisks);
+NarrowedListing pendingNarrowedBy(const std::shared_ptr<ConnectedFile>& file, const ListingFilter& filter,
+                                  DecisionJournal* journal) {
+    const std::shared_ptr<const KeptListing> source = rangedListingOn(file, kPendingRanged, journal);
     if (!file || filter.keepsAll()) return {source, source};
     const std::shared_ptr<const RowShapes> shapes = filter.shape ? file->pendingShapes.of(*source) : nullptr;
     return {source, narrowedOn(file->pendingNarrowed, source, filter, shapes.get())};
@@ -328,45 +424,39 @@ void ApprovalStore::close() {
 }
 
 json::JsonText ApprovalStore::pendingQueries() {
-    return listOn(connectedFile(), &ConnectedFile::pendingListing, kPendingListing, ListingForm::Whole)->json;
+    return wholeListingOn(connectedFile(), kPendingWhole)->json;
 }
 
 json::JsonText ApprovalStore::approvedQueries() {
-    return listOn(connectedFile(), &ConnectedFile::approvedListing, kApprovedListing, ListingForm::Whole)->json;
+    return wholeListingOn(connectedFile(), kApprovedWhole)->json;
 }
 
 RangedListing ApprovalStore::pendingListing() {
-    const std::shared_ptr<const KeptListing> listing =
-        listOn(connectedFile(), &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged,
-               &ConnectedFile::pendingRisks);
+    const std::shared_ptr<const KeptListing> listing = rangedListingOn(connectedFile(), kPendingRanged, journal_);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::approvedListing() {
-    const std::shared_ptr<const KeptListing> listing =
-        listOn(connectedFile(), &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
-               &ConnectedFile::approvedRisks, journal_);
+    const std::shared_ptr<const KeptListing> listing = rangedListingOn(connectedFile(), kApprovedRanged, journal_);
     return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
 }
 
 RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
     ListingFilter filter;
     filter.level = level;
-    const NarrowedListing listing = pendingNarrowedBy(connectedFile(), filter);
+    const NarrowedListing listing = pendingNarrowedBy(connectedFile(), filter, journal_);
     return {listingSummary(*listing.narrowed), listing.narrowed->rowCount(), listing.source->rowCount()};
 }
 
 RangedListing ApprovalStore::pendingListingFiltered(const ListingFilter& filter) {
-    const NarrowedListing listing = pendingNarrowedBy(connectedFile(), filter);
+    const NarrowedListing listing = pendingNarrowedBy(connectedFile(), filter, journal_);
     return {listingSummary(*listing.narrowed, listing.source->rowCount()), listing.narrowed->rowCount(),
             listing.source->rowCount()};
 }
 
 RangedListing ApprovalStore::approvedListingFiltered(const ListingFilter& filter) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> source =
-        listOn(file, &ConnectedFile::approvedRanges, kApprovedListing, ListingForm::Ranged,
-               &ConnectedFile::approvedRisks, journal_);
+    const std::shared_ptr<const KeptListing> source = rangedListingOn(file, kApprovedRanged, journal_);
     const std::shared_ptr<const KeptListing> narrowed =
         file && !filter.keepsAll() ? narrowedOn(file->approvedNarrowed, source, filter, nullptr) : source;
     return {listingSummary(*narrowed, source->rowCount()), narrowed->rowCount(), source->rowCount()};
@@ -374,8 +464,7 @@ RangedListing ApprovalStore::approvedListingFiltered(const ListingFilter& filter
 
 json::JsonText ApprovalStore::pendingShapes(const ListingFilter& filter) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> source =
-        listOn(file, &ConnectedFile::pendingRanges, kPendingListing, ListingForm::Ranged, &ConnectedFile::pendingRisks);
+    const std::shared_ptr<const KeptListing> source = rangedListingOn(file, kPendingRanged, journal_);
     if (!file) return {std::make_shared<const std::string>(R"({"tag":"","count":0})"), {}};
     std::shared_ptr<const ShapeListing> listing = file->shapeListings.find(shapeListingTag(*source, filter));
     if (!listing)

@@ -4,7 +4,8 @@
 // readers, and from values fetched once per column, as the listing reads a
 // common row. Then the approval store's listing after another connection's
 // commit (its page cache read again) and with nothing changed (the kept
-// text), and one decision by id on the largest table.
+// text), and one decision by id on the largest table; a search and the
+// first listing of shapes; the page's refresh of both kinds after a change.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -38,15 +39,20 @@ public:
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
-    const std::string& withPendingRows(std::int64_t rows) {
-        auto found = files_.find(rows);
+    const std::string& withPendingRows(std::int64_t rows) { return withRows(rows, false); }
+
+    // With approvedToo, one approved row follows every ten pending ones, as
+    // in a queue that is reviewed as it fills.
+    const std::string& withRows(std::int64_t pendingRows, bool approvedToo) {
+        const std::int64_t rows = approvedToo ? pendingRows + pendingRows / 10 : pendingRows;
+        auto found = files_.find({rows, approvedToo});
         if (found != files_.end()) return found->second;
         if (folder_.empty()) {
             std::string pattern = (std::filesystem::temp_directory_path() / "velmarin-bench-XXXXXX").string();
             if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
             folder_ = pattern;
         }
-        std::string file = (folder_ / ("pending-" + std::to_string(rows) + ".db")).string();
+        std::string file = (folder_ / ((approvedToo ? "mixed-" : "pending-") + std::to_string(rows) + ".db")).string();
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
         // One statement writes every row, so even a million rows take a second.
@@ -56,17 +62,18 @@ public:
             "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " +
             std::to_string(rows) +
             ") "
-            "SELECT x, 'SELECT * FROM orders WHERE customer_id = ' || x || ' AND status = \"open\"', 0 FROM n;";
+            "SELECT x, 'SELECT * FROM orders WHERE customer_id = ' || x || ' AND status = \"open\"', " +
+            (approvedToo ? "x % 11 = 0" : "0") + " FROM n;";
         char* error = nullptr;
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
             throw std::runtime_error(error != nullptr ? error : "cannot fill the database");
         sqlite3_close(db);
-        return files_.emplace(rows, file).first->second;
+        return files_.emplace(std::pair{rows, approvedToo}, file).first->second;
     }
 
 private:
     std::filesystem::path folder_;
-    std::map<std::int64_t, std::string> files_;
+    std::map<std::pair<std::int64_t, bool>, std::string> files_;
 };
 
 Files files;
@@ -303,6 +310,29 @@ void FirstShapeListing(benchmark::State& state) {
     velmarin::log::setSink(std::move(previous));
 }
 
+// The page's refresh after another connection committed: the pending and
+// the approved listing it reads, of a file with one approved row for every
+// ten pending ones. The text is unchanged, so no risk is made again: what
+// is timed is reading the table and writing both listings.
+void RefreshBothKinds(benchmark::State& state) {
+    const std::string& file = files.withRows(state.range(0), true);
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    velmarin::ApprovalStore store;
+    connectOrSkip(store, file, state);
+    listAndWaitForRisks(store);
+    store.approvedListing();
+    OtherWriter writer(file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        writer.commit();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.pendingListing().rowCount);
+        benchmark::DoNotOptimize(store.approvedListing().rowCount);
+    }
+    state.SetItemsProcessed(state.iterations() * (state.range(0) + state.range(0) / 10));
+    velmarin::log::setSink(std::move(previous));
+}
+
 // The fastest repetition: on a busy machine the others mostly measure the
 // other work. Run with --benchmark_repetitions=N (random interleaving helps)
 // to get it.
@@ -331,5 +361,6 @@ BENCHMARK(UnchangedListing)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecisionById)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstShapeListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefreshBothKinds)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,6 +93,44 @@ TEST_F(AppListingRanges, AllRowsOfARangeAreTheWholeListingsRowsWithTheirRisk) {
               R"({"id":"3","query":"ç","approved":0,"risk":"low","findings":[]}])");
 }
 
+// One change lists both kinds in one scan of the table: each kind's
+// ranged rows must still be exactly the rows of its whole listing, which
+// is made by that kind's own query, whichever kind the page asks for
+// first, with an "approved" of every storage class and sign (a column
+// without a type compares its text and blobs above every number).
+TEST_F(AppListingRanges, EachKindsRangedRowsAreItsWholeListingsWhicheverIsAskedFirst) {
+    const std::string file = connectTo(
+        "q.db", approvalTable("(1, 'a', 0), (2, 'b', 1), (3, 'c', 2), (4, 'd', -1), (5, 'e', NULL), (6, 'f', 0.0), "
+                              "(7, 'g', 0.5), (8, 'h', '0'), (9, 'i', 'x'), (10, 'j', x'00'), (11, 'k', 0)"));
+    // The rows of a ranged listing, without the risk each row is read with.
+    auto rangedRows = [&](const json::JsonText& summaryText) {
+        const nlohmann::json summary = nlohmann::json::parse(*summaryText.text);
+        nlohmann::json rows = nlohmann::json::parse(*app.ListingRows(summary["tag"], 0, summary["count"]).text);
+        for (nlohmann::json& row : rows) {
+            row.erase("risk");
+            row.erase("findings");
+        }
+        return rows;
+    };
+    auto expectBothKindsRight = [&](bool pendingFirst, const std::string& when) {
+        const json::JsonText firstAsked = pendingFirst ? app.PendingListing() : app.ApprovedListing();
+        const json::JsonText secondAsked = pendingFirst ? app.ApprovedListing() : app.PendingListing();
+        const nlohmann::json pendingRows = rangedRows(pendingFirst ? firstAsked : secondAsked);
+        const nlohmann::json approvedRows = rangedRows(pendingFirst ? secondAsked : firstAsked);
+        EXPECT_EQ(pendingRows, nlohmann::json::parse(pending())) << when;
+        EXPECT_EQ(approvedRows, nlohmann::json::parse(approved())) << when;
+        EXPECT_EQ(pendingRows.size(), 3U) << when;
+    };
+
+    expectBothKindsRight(true, "connected, pending asked first");
+    RawConnection(file).run(
+        "INSERT INTO Approval VALUES (12, 'l', 3), (13, 'm', '1'); UPDATE Approval SET "
+        "approved = 0 WHERE id = 2; UPDATE Approval SET approved = 5 WHERE id = 11");
+    expectBothKindsRight(false, "changed, approved asked first");
+    RawConnection(file).run("DELETE FROM Approval WHERE id IN (3, 8)");
+    expectBothKindsRight(true, "changed again, pending asked first");
+}
+
 TEST_F(AppListingRanges, ARangeOfAnEarlierListingStaysTrueWhileTheFileChanges) {
     std::string file = connectTo("q.db", approvalTable("('1', 'a', 0), ('2', 'b', 0), ('3', 'c', 0), ('4', 'd', 0)"));
     const std::string first = pendingSummary()["tag"];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/approval_marks.hpp"
@@ -42,5 +43,19 @@ struct ListingJson {
 ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize = 0,
                         ListingForm form = ListingForm::Whole, RiskMemo* risks = nullptr,
                         ApprovalKeys* approvals = nullptr);
+
+// One listing of listingJsonOfTwo's pass, with what listingJson takes for it.
+struct ListingTarget {
+    std::size_t expectedSize = 0;
+    ListingForm form = ListingForm::Whole;
+    RiskMemo* risks = nullptr;
+    ApprovalKeys* approvals = nullptr;
+};
+// Two listings in one pass of sql, which selects (id, query, approved, kind):
+// each row goes to first where its kind is 0 and to second otherwise, and
+// each listing is written as listingJson writes it. A table read once for
+// both kinds costs one scan, not two.
+std::pair<ListingJson, ListingJson> listingJsonOfTwo(sqlite::Database& database, std::string_view sql,
+                                                     const ListingTarget& first, const ListingTarget& second);
 
 }  // namespace velmarin
