@@ -193,6 +193,8 @@ void stepListing(sqlite::Database& database, std::string_view sql, WriteRow writ
     try {
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, sql);
+        // The pool lends the connection to this thread alone.
+        const sqlite::ConnectionHold held(*connection);
         while (statement.step()) writeRow(statement);
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());

@@ -80,4 +80,12 @@ std::int64_t Connection::changes() const noexcept {
     return sqlite3_changes64(handle_);
 }
 
+ConnectionHold::ConnectionHold(const Connection& connection) noexcept : mutex_(sqlite3_db_mutex(connection.handle())) {
+    sqlite3_mutex_enter(mutex_);
+}
+
+ConnectionHold::~ConnectionHold() {
+    sqlite3_mutex_leave(mutex_);
+}
+
 }  // namespace velmarin::sqlite

@@ -5,7 +5,8 @@
 // common row. Then the approval store's listing after another connection's
 // commit (its page cache read again) and with nothing changed (the kept
 // text), and one decision by id on the largest table; a search and the
-// first listing of shapes; the page's refresh of both kinds after a change.
+// first listing of shapes; the page's refresh of both kinds after a change,
+// and their first listings after a connect.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -333,6 +334,28 @@ void RefreshBothKinds(benchmark::State& state) {
     velmarin::log::setSink(std::move(previous));
 }
 
+// The first listings of both kinds after a connect, as the page asks for
+// them when the review screen opens: every text is new to the store, and
+// its kept listings' memory is fresh. The store's connect and teardown are
+// not timed.
+void FirstListingsAfterConnect(benchmark::State& state) {
+    const std::string& file = files.withRows(state.range(0), true);
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<velmarin::ApprovalStore> store(std::in_place);
+        connectOrSkip(*store, file, state);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->pendingListing().rowCount);
+        benchmark::DoNotOptimize(store->approvedListing().rowCount);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * (state.range(0) + state.range(0) / 10));
+    velmarin::log::setSink(std::move(previous));
+}
+
 // The fastest repetition: on a busy machine the others mostly measure the
 // other work. Run with --benchmark_repetitions=N (random interleaving helps)
 // to get it.
@@ -362,5 +385,6 @@ BENCHMARK(DecisionById)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstShapeListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefreshBothKinds)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstListingsAfterConnect)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

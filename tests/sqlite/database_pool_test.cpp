@@ -243,7 +243,25 @@ INSTANTIATE_TEST_SUITE_P(
                                        },
                                        false},
                       RunningStatement{"DataVersionWaitingForAnotherProcessLock",
-                                       [](sqlite::Database& d) { d.dataVersion(); }, true}),
+                                       [](sqlite::Database& d) { d.dataVersion(); }, true},
+                      // A bulk read holds its connection's lock for all its
+                      // calls; the interrupt must still get through.
+                      RunningStatement{"HeldWhileWaitingForAnotherProcessLock",
+                                       [](sqlite::Database& d) {
+                                           auto connection = d.acquire();
+                                           const sqlite::ConnectionHold held(*connection);
+                                           connection->execute("select * from t");
+                                       },
+                                       true},
+                      RunningStatement{"HeldLongQuery",
+                                       [](sqlite::Database& d) {
+                                           auto connection = d.acquire();
+                                           const sqlite::ConnectionHold held(*connection);
+                                           connection->execute(
+                                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                               "SELECT count(*) FROM n");
+                                       },
+                                       false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatabasePool, AfterAnInterruptEveryLaterStatementFailsAtOnceWithoutWaitingForALock) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 struct sqlite3;
+struct sqlite3_mutex;
 
 namespace velmarin::sqlite {
 
@@ -75,6 +76,24 @@ private:
     std::chrono::milliseconds busyTimeout_;
     std::chrono::steady_clock::time_point busySince_;
     std::atomic<bool> interrupted_{false};
+};
+
+// Holds a connection's lock on this thread for a run of calls, as the one
+// user of a serialized connection may: each SQLite call then takes the lock
+// again as its holder, without the atomic operations of taking it anew,
+// which a read of a million rows, several calls a row, would otherwise pay
+// for several million times. Another thread that calls on the connection
+// meanwhile waits for the hold to end; interrupt() does not. Nothing on a
+// connection opened OneThreadAtATime, which has no lock.
+class ConnectionHold {
+public:
+    explicit ConnectionHold(const Connection& connection) noexcept;
+    ~ConnectionHold();
+    ConnectionHold(const ConnectionHold&) = delete;
+    ConnectionHold& operator=(const ConnectionHold&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
 };
 
 }  // namespace velmarin::sqlite
