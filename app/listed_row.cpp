@@ -12,15 +12,16 @@ constexpr std::string_view kHexKey = R"(,"idhex":)";
 constexpr std::string_view kQueryKey = R"(,"query":)";
 
 // The JSON string literal that starts at text[at] (its opening quote), quotes
-// included.
+// included: it ends at the first quote after it that an odd run of
+// backslashes does not escape. Quotes are searched for, not each character
+// looked at, since nearly every text holds none.
 std::string_view stringLiteralAt(std::string_view text, std::size_t at) {
-    std::size_t end = at + 1;
-    while (true) {
-        end = text.find_first_of("\"\\", end);
-        if (end == std::string_view::npos) throw std::logic_error("a kept listing holds an unterminated string");
-        if (text[end] == '"') return text.substr(at, end + 1 - at);
-        end += 2;  // past the escape's backslash and the character it escapes
+    for (std::size_t end = text.find('"', at + 1); end != std::string_view::npos; end = text.find('"', end + 1)) {
+        std::size_t backslashes = 0;
+        while (text[end - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return text.substr(at, end + 1 - at);
     }
+    throw std::logic_error("a kept listing holds an unterminated string");
 }
 
 // The four hex digits of a \u escape as the code unit they write.
@@ -58,17 +59,17 @@ void appendUtf8(std::string& out, unsigned code) {
     }
 }
 
-// The inside of a literal that holds escapes, unescaped into out: a listing
-// writes its strings itself, always well formed, a surrogate pair for a
-// code point above the first plane.
+// The inside of a literal that holds escapes, unescaped into out, the runs
+// between escapes copied whole: a listing writes its strings itself, always
+// well formed, a surrogate pair for a code point above the first plane.
 void unescape(std::string_view inside, std::string& out) {
     out.clear();
-    for (std::size_t at = 0; at < inside.size(); ++at) {
-        if (inside[at] != '\\') {
-            out.push_back(inside[at]);
-            continue;
-        }
-        const char escaped = inside[++at];
+    for (std::size_t at = 0;; ++at) {
+        const std::size_t escape = inside.find('\\', at);
+        out.append(inside.substr(at, escape - at));
+        if (escape == std::string_view::npos) return;
+        at = escape + 1;
+        const char escaped = inside[at];
         switch (escaped) {
             case 'b':
                 out.push_back('\b');

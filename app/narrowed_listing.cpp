@@ -21,7 +21,7 @@ public:
     }
 
     bool selects(std::size_t row) {
-        if (shape_ && shapes_->groups[shapes_->groupOfRow[row]].id != *shape_) return false;
+        if (shape_ && shapes_->groups[shapes_->rows[row].group].id != *shape_) return false;
         return words_.empty() || words_.foundIn(queryOfRowAt(*source_.json.text, source_.rowStarts[row], buffer_));
     }
 
@@ -79,7 +79,7 @@ ShapeListing shapeListing(std::shared_ptr<const KeptListing> source, std::shared
     for (std::size_t i = 0; i < source->rowCount(); ++i) {
         if (unshaped.level && risks[i].level != *unshaped.level) continue;
         if (!selection.selects(i)) continue;
-        const std::uint32_t group = shapes->groupOfRow[i];
+        const std::uint32_t group = shapes->rows[i].group;
         if (entryOfGroup[group] == kNone) {
             entryOfGroup[group] = static_cast<std::uint32_t>(entries.size());
             entries.push_back({group, 0, risks[i].level, i});

@@ -5,7 +5,7 @@
 // common row. Then the approval store's listing after another connection's
 // commit (its page cache read again) and with nothing changed (the kept
 // text), and one decision by id on the largest table; a search and the
-// first listing of shapes; the page's refresh of both kinds after a change,
+// first listing of shapes, and the one after a row was added; the page's refresh of both kinds after a change,
 // and their first listings after a connect.
 
 #include <benchmark/benchmark.h>
@@ -311,6 +311,33 @@ void FirstShapeListing(benchmark::State& state) {
     velmarin::log::setSink(std::move(previous));
 }
 
+// The listing of the pending rows' shapes after another program added a
+// row to a queue whose shapes were listed before, as the reviewer sees it
+// with the shapes view open. The insert and the new listing with its risks
+// are not timed.
+void ShapesAfterARowAdded(benchmark::State& state) {
+    const std::string& file = files.withPendingRows(state.range(0));
+    velmarin::log::Sink previous = velmarin::log::setSink([](std::string_view) {});
+    velmarin::ApprovalStore store;
+    connectOrSkip(store, file, state);
+    listAndWaitForRisks(store);
+    store.pendingShapes({});
+    sqlite3* writer = nullptr;
+    sqlite3_open(file.c_str(), &writer);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(writer,
+                     "INSERT INTO Approval (query, approved) VALUES ('UPDATE orders SET status = ''held'' WHERE "
+                     "id = ' || random(), 0)",
+                     nullptr, nullptr, nullptr);
+        listAndWaitForRisks(store);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store.pendingShapes({}).text->data());
+    }
+    sqlite3_close(writer);
+    velmarin::log::setSink(std::move(previous));
+}
+
 // The page's refresh after another connection committed: the pending and
 // the approved listing it reads, of a file with one approved row for every
 // ten pending ones. The text is unchanged, so no risk is made again: what
@@ -384,6 +411,7 @@ BENCHMARK(UnchangedListing)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecisionById)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstShapeListing)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShapesAfterARowAdded)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefreshBothKinds)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstListingsAfterConnect)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 

@@ -3,11 +3,9 @@
 // and found again in the next listing. A queue lists mostly the same texts
 // in the same order from one listing to the next (rows are added at its end
 // and decided here and there), so the next listing finds each text among
-// the last listing's texts a few places after the one found before: a read
-// of memory in order, where an analysis, or a look-up in a table of a
-// million texts, would cost far more. A text farther away is found by its
-// hash; only a text the last listing did not show is analysed, read back
-// once the listing's rows are written (see AnalysisQueue).
+// the last listing's texts (see PreviousTexts), where an analysis would
+// cost far more; only a text the last listing did not show is analysed,
+// read back once the listing's rows are written (see AnalysisQueue).
 //
 // Not safe for use from several threads at once: one listing uses it at a
 // time.
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "app/analysis_queue.hpp"
+#include "app/previous_texts.hpp"
 #include "sqltext/analysis.hpp"
 
 namespace velmarin {
@@ -56,34 +55,16 @@ private:
         std::uint8_t level = 0;
     };
     static constexpr std::uint8_t kWaiting = 0xFF;
-    // Positions in a list of Remembered by their hash: open addressing, at
-    // most half full.
-    class PositionIndex {
-    public:
-        bool empty() const { return filled_ == 0; }
-        void clear();
-        void add(const std::vector<Remembered>& list, std::size_t position);
-        // Where in list a text of hash and length is, or npos.
-        std::size_t find(const std::vector<Remembered>& list, std::uint64_t hash, std::uint32_t length) const;
-
-    private:
-        std::vector<std::uint32_t> slots_;  // a position plus one; 0: empty
-        std::size_t filled_ = 0;
-    };
 
     static sqltext::Analysis analysisOf(const Remembered& remembered);
-    // Where the last listing showed a text of hash and length, or npos.
-    std::size_t findInPrevious(std::uint64_t hash, std::uint32_t length);
 
     std::uint64_t seed_;
     std::vector<Remembered> previous_;  // the last listing's texts, in its order
     std::vector<Remembered> current_;   // the current listing's, so far
-    std::size_t next_ = 0;              // where in previous_ the next text is looked for first
-    // previous_ by hash, made when a text is first looked for beyond the
-    // next few places; and the texts the current listing analyses, so that
-    // a text it shows again is not analysed again.
-    PositionIndex previousByHash_;
-    PositionIndex madeNow_;
+    PreviousTexts<Remembered> previousTexts_;
+    // The texts the current listing analyses, so that a text it shows
+    // again is not analysed again.
+    PositionIndex<Remembered> madeNow_;
     std::vector<std::size_t> waiting_;  // the rows of current_ whose text the last listing did not show, in order
     std::size_t made_ = 0;
     AnalysisQueue queue_;
