@@ -223,29 +223,30 @@ std::shared_ptr<const KeptListing> wholeListingOn(const std::shared_ptr<Connecte
 // when the call began, or the empty one while none is. The kept one is
 // answered while the file is unchanged and, for the approved kind, while
 // journal holds no new approval of the file. A change to the file usually
-// changes both kinds, which the page asks for one after the other: both
-// are then made in one scan of the table, unless the other kind's listing
-// is being made at this moment. A kind's risks are held from the look for
+// changes both kinds, which the page asks for one after the other, pending
+// first: a pending listing that finds neither kept makes both in one scan
+// of the table, unless the approved one is being made at this moment. An
+// approved listing is made alone: when it is not kept, the file changed
+// after the pending listing was made, and a pass for both would make the
+// pending rows again for nobody. A kind's risks are held from the look for
 // a kept listing to the keeping of the new one, so that one listing of the
-// kind is made at a time; the other kind's are only taken when free, so
+// kind is made at a time; the approved kind's are only taken when free, so
 // that two listings called together each wait once for a lock another
 // process holds, never in turn.
 std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind,
                                                    DecisionJournal* journal) {
     if (!file) return noDatabaseListing();
-    const bool pending = &kind == &kPendingRanged;
-    const ListingKind& other = pending ? kApprovedRanged : kPendingRanged;
     std::unique_lock ownRisks(((*file).*kind.risks).mutex);
     const std::int64_t version = dataVersionOf(*file);
     if (std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version)) {
         if (!kind.checksApprovals || journal == nullptr || !updateApprovals(*journal, *file)) return kept;
         return makeListing(*file, kind, version, journal);
     }
-    std::unique_lock otherRisks(((*file).*other.risks).mutex, std::try_to_lock);
-    if (!otherRisks.owns_lock() || ((*file).*other.cache).find(version) != nullptr)
+    if (&kind != &kPendingRanged) return makeListing(*file, kind, version, journal);
+    std::unique_lock approvedRisks(file->approvedRisks.mutex, std::try_to_lock);
+    if (!approvedRisks.owns_lock() || file->approvedRanges.find(version) != nullptr)
         return makeListing(*file, kind, version, journal);
-    const BothListings both = makeBothRanged(*file, version, journal);
-    return pending ? both.pending : both.approved;
+    return makeBothRanged(*file, version, journal).pending;
 }
 
 // The caches of the ranged listings a page reads rows from, and of the
