@@ -183,11 +183,14 @@ private:
     ApprovalKeys keys_;
 };
 
-// Makes the listing of kind on file in a pass of its own.
+// Makes the listing of kind on file in a pass of its own. The log's new
+// approvals, which an approved listing's rows are checked against, are read
+// alongside, unless the caller has just read them (approvalsKnown).
 std::shared_ptr<const KeptListing> makeListing(ConnectedFile& file, const ListingKind& kind, std::int64_t version,
-                                               DecisionJournal* journal) {
+                                               DecisionJournal* journal, bool approvalsKnown = false) {
     ListingInMaking making(file, kind, journal);
-    std::future<bool> approvalsRead = readApprovalsAlongside(kind.checksApprovals ? journal : nullptr, file);
+    std::future<bool> approvalsRead =
+        readApprovalsAlongside(kind.checksApprovals && !approvalsKnown ? journal : nullptr, file);
     const ListingTarget target = making.prepare();
     ListingJson listing =
         listingJson(file.database(), kind.sql, target.expectedSize, target.form, target.risks, target.approvals);
@@ -240,7 +243,7 @@ std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<Connect
     const std::int64_t version = dataVersionOf(*file);
     if (std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version)) {
         if (!kind.checksApprovals || journal == nullptr || !updateApprovals(*journal, *file)) return kept;
-        return makeListing(*file, kind, version, journal);
+        return makeListing(*file, kind, version, journal, true);
     }
     if (&kind != &kPendingRanged) return makeListing(*file, kind, version, journal);
     std::unique_lock approvedRisks(file->approvedRisks.mutex, std::try_to_lock);

@@ -4,9 +4,9 @@
 // readers, and from values fetched once per column, as the listing reads a
 // common row. Then the approval store's listing after another connection's
 // commit (its page cache read again) and with nothing changed (the kept
-// text), and one decision by id on the largest table; a search and the
-// first listing of shapes, and the one after a row was added; the page's refresh of both kinds after a change,
-// and their first listings after a connect.
+// text), and one decision by id on the largest table; a search, the first
+// listing of shapes and the one after a row was added; the page's refresh
+// of both kinds after a change, and their first listings after a connect.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

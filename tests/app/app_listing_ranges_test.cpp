@@ -93,11 +93,12 @@ TEST_F(AppListingRanges, AllRowsOfARangeAreTheWholeListingsRowsWithTheirRisk) {
               R"({"id":"3","query":"ç","approved":0,"risk":"low","findings":[]}])");
 }
 
-// One change lists both kinds in one scan of the table: each kind's
-// ranged rows must still be exactly the rows of its whole listing, which
-// is made by that kind's own query, whichever kind the page asks for
-// first, with an "approved" of every storage class and sign (a column
-// without a type compares its text and blobs above every number).
+// A pending listing asked for first lists both kinds in one scan of the
+// table; an approved one asked for first is listed alone, and so is the
+// pending one after it. Either way each kind's ranged rows must be exactly
+// the rows of its whole listing, which is made by that kind's own query,
+// with an "approved" of every storage class and sign (a column without a
+// type compares its text and blobs above every number).
 TEST_F(AppListingRanges, EachKindsRangedRowsAreItsWholeListingsWhicheverIsAskedFirst) {
     const std::string file = connectTo(
         "q.db", approvalTable("(1, 'a', 0), (2, 'b', 1), (3, 'c', 2), (4, 'd', -1), (5, 'e', NULL), (6, 'f', 0.0), "
