@@ -16,6 +16,7 @@
 #include "app/kept_listing.hpp"
 #include "app/listed_id.hpp"
 #include "app/logged_decision.hpp"
+#include "app/listing_scan.hpp"
 #include "app/narrowed_listing.hpp"
 #include "decisions/file_entries.hpp"
 #include "log/log.hpp"
@@ -36,19 +37,22 @@ std::string noLongerKept(const std::string& tag) {
     return "the listing " + sqlite::quoteValue(tag) + " is no longer kept; list again";
 }
 
+constexpr std::string_view kPendingCondition = "approved = 0";
+constexpr std::string_view kApprovedCondition = "approved > 0";
 constexpr std::string_view kPendingListing = "SELECT id, query, approved FROM Approval WHERE approved = 0";
 constexpr std::string_view kApprovedListing = "SELECT id, query, approved FROM Approval WHERE approved > 0";
+// Both kinds in one scan (see scanListing).
+constexpr std::string_view kBothConditions = "approved = 0 OR approved > 0";
 
 // What a listing answers while no database is connected.
 std::shared_ptr<const KeptListing> noDatabaseListing() {
     static const auto empty = [] {
         std::string text = "[]";
         std::string tag = contentTag(text);
-        return std::make_shared<const KeptListing>(
-            KeptListing{{std::make_shared<const std::string>(std::move(text)), std::move(tag)},
-                        {},
-                        {},
-                        std::make_shared<RowRisks>(std::vector<sqltext::Analysis>{}, LevelCounts{})});
+        KeptListing listing;
+        listing.json = {std::make_shared<const std::string>(std::move(text)), std::move(tag)};
+        listing.risks = std::make_shared<RowRisks>(std::vector<sqltext::Analysis>{}, LevelCounts{});
+        return std::make_shared<const KeptListing>(std::move(listing));
     }();
     return empty;
 }
@@ -94,28 +98,24 @@ std::size_t firstListingSize(const ConnectedFile& file) {
     return unknown ? 0 : static_cast<std::size_t>(size);
 }
 
-// One kind of listing of a file: the statement that lists it, where it is
-// kept, and for a ranged one, the risks its rows get and whether its rows
-// are checked against their approvals in the decision log.
+// One kind of listing of a file: the condition that selects its rows, where
+// it is kept, and for a ranged one, the risks its rows get and whether its
+// rows are checked against their approvals in the decision log.
 struct ListingKind {
-    std::string_view sql;
+    std::string_view condition;
+    std::string_view wholeSql;  // a whole listing's statement; empty for a ranged one
     ListingCache ConnectedFile::*cache;
-    ListingForm form;
     ConnectedFile::ListingRisks ConnectedFile::*risks;
     bool checksApprovals;
 };
-constexpr ListingKind kPendingWhole{kPendingListing, &ConnectedFile::pendingListing, ListingForm::Whole, nullptr,
+constexpr ListingKind kPendingWhole{kPendingCondition, kPendingListing, &ConnectedFile::pendingListing, nullptr,
                                     false};
-constexpr ListingKind kApprovedWhole{kApprovedListing, &ConnectedFile::approvedListing, ListingForm::Whole, nullptr,
+constexpr ListingKind kApprovedWhole{kApprovedCondition, kApprovedListing, &ConnectedFile::approvedListing, nullptr,
                                      false};
-constexpr ListingKind kPendingRanged{kPendingListing, &ConnectedFile::pendingRanges, ListingForm::Ranged,
+constexpr ListingKind kPendingRanged{kPendingCondition, {}, &ConnectedFile::pendingRanges,
                                      &ConnectedFile::pendingRisks, false};
-constexpr ListingKind kApprovedRanged{kApprovedListing, &ConnectedFile::approvedRanges, ListingForm::Ranged,
+constexpr ListingKind kApprovedRanged{kApprovedCondition, {}, &ConnectedFile::approvedRanges,
                                       &ConnectedFile::approvedRisks, true};
-// Both ranged kinds in one scan: a row's fourth column is 0 for a pending
-// row, 1 for an approved one, by the very conditions each kind lists by.
-constexpr std::string_view kBothListings =
-    "SELECT id, query, approved, approved > 0 FROM Approval WHERE approved = 0 OR approved > 0";
 
 // The data version of the file, read before a listing's query runs: a
 // change committed in between then only costs a listing too many, never a
@@ -131,74 +131,94 @@ std::int64_t dataVersionOf(ConnectedFile& file) {
     }
 }
 
-// One kind's listing while a pass makes it: what the pass writes it with,
-// and its keeping once written. A ranged listing's rows go into its risk
-// memo, and are handed to the risk worker once it is kept; with approvals
-// (the approved ranged listing's journal), the rows changed since their
-// approval are marked (see markChangedRows), with the approvals the caller
+// One kind's ranged listing while a scan makes it: where the scan puts its
+// rows besides the listing, and its keeping once scanned. Its rows go into
+// its risk memo, and are handed to the risk worker once it is kept; with
+// approvals (the approved listing's journal), the rows changed since their
+// approval are marked (see changedMarks), with the approvals the caller
 // has read meanwhile.
 class ListingInMaking {
 public:
     ListingInMaking(ConnectedFile& file, const ListingKind& kind, DecisionJournal* approvals)
         : file_(file),
+          kind_(kind),
           cache_(file.*kind.cache),
-          form_(kind.form),
-          risks_(kind.risks != nullptr ? &(file.*kind.risks) : nullptr),
+          risks_(file.*kind.risks),
           approvals_(kind.checksApprovals ? approvals : nullptr) {}
 
-    // Makes room for the listing and answers how the pass writes it.
-    ListingTarget prepare() {
-        const std::size_t expectedSize = cache_.lastSize() != 0 ? cache_.lastSize() : firstListingSize(file_);
+    // Makes room for the listing and answers where the scan puts its rows.
+    ScanTarget prepare() {
         cache_.makeRoomForOneMore();
         // The memo is free once the last listing's risks are made.
-        if (risks_ != nullptr) risks_->worker.waitIdle();
-        return {expectedSize, form_, risks_ != nullptr ? &risks_->memo : nullptr,
-                approvals_ != nullptr ? &keys_ : nullptr};
+        risks_.worker.waitIdle();
+        return {&risks_.memo, approvals_ != nullptr ? &keys_ : nullptr};
     }
 
     // Keeps the listing, made under version: a kept listing of the same
-    // text stands for it, with its risks made or on their way.
-    std::shared_ptr<const KeptListing> keep(ListingJson listing, std::int64_t version) {
-        if (approvals_ != nullptr &&
-            markChangedRows(listing.text, listing.rowStarts, keys_, approvalCheck(*approvals_, file_)))
-            listing.hash = contentHash(listing.text);
-        auto made = std::make_shared<const KeptListing>(
-            KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), file_.tagOf(listing.hash)},
-                        std::move(listing.rowStarts),
-                        {},
-                        risks_ != nullptr ? std::make_shared<RowRisks>() : nullptr});
+    // rows stands for it, with its risks made or on their way.
+    std::shared_ptr<const KeptListing> keep(std::shared_ptr<const TableKey> key, ScannedRows rows,
+                                            std::int64_t version) {
+        KeptListing listing;
+        if (approvals_ != nullptr) listing.marks = changedMarks(keys_, approvalCheck(*approvals_, file_));
+        listing.json.tag = file_.tagOf(tagHash(rows.hash, listing.marks));
+        listing.key = std::move(key);
+        listing.condition = kind_.condition;
+        listing.keys = std::move(rows.keys);
+        listing.texts = std::move(rows.texts);
+        listing.textSeed = file_.textSeed;
+        listing.risks = std::make_shared<RowRisks>();
+        auto made = std::make_shared<const KeptListing>(std::move(listing));
         std::shared_ptr<const KeptListing> kept = cache_.store(version, made);
-        // The memo's listing left unended when the same text was kept is
+        // The memo's listing left unended when the same rows were kept is
         // dropped by the next.
-        if (kept == made && risks_ != nullptr) risks_->worker.analyse(made);
+        if (kept == made) risks_.worker.analyse(made);
         return kept;
     }
 
 private:
+    // The hash the listing is tagged by: its rows' and its marks'.
+    static std::uint64_t tagHash(std::uint64_t rowsHash, const std::vector<ChangedMark>& marks) {
+        if (marks.empty()) return rowsHash;
+        ContentHasher hasher;
+        hasher.add(std::to_string(rowsHash));
+        for (const ChangedMark& mark : marks) hasher.add(std::to_string(mark.row) + mark.text);
+        return hasher.finish();
+    }
+
     ConnectedFile& file_;
+    const ListingKind& kind_;
     ListingCache& cache_;
-    const ListingForm form_;
-    ConnectedFile::ListingRisks* const risks_;
+    ConnectedFile::ListingRisks& risks_;
     DecisionJournal* const approvals_;
     ApprovalKeys keys_;
 };
 
-// Makes the listing of kind on file in a pass of its own. The log's new
-// approvals, which an approved listing's rows are checked against, are read
-// alongside, unless the caller has just read them (approvalsKnown).
+// Makes the whole listing of kind on file.
+std::shared_ptr<const KeptListing> makeWholeListing(ConnectedFile& file, const ListingKind& kind,
+                                                    std::int64_t version) {
+    ListingCache& cache = file.*kind.cache;
+    const std::size_t expectedSize = cache.lastSize() != 0 ? cache.lastSize() : firstListingSize(file);
+    cache.makeRoomForOneMore();
+    ListingJson listing = listingJson(file.database(), kind.wholeSql, expectedSize);
+    KeptListing kept;
+    kept.json = {std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)};
+    return cache.store(version, std::make_shared<const KeptListing>(std::move(kept)));
+}
+
+// Makes the ranged listing of kind on file in a scan of its own. The log's
+// new approvals, which an approved listing's rows are checked against, are
+// read alongside, unless the caller has just read them (approvalsKnown).
 std::shared_ptr<const KeptListing> makeListing(ConnectedFile& file, const ListingKind& kind, std::int64_t version,
                                                DecisionJournal* journal, bool approvalsKnown = false) {
     ListingInMaking making(file, kind, journal);
     std::future<bool> approvalsRead =
         readApprovalsAlongside(kind.checksApprovals && !approvalsKnown ? journal : nullptr, file);
-    const ListingTarget target = making.prepare();
-    ListingJson listing =
-        listingJson(file.database(), kind.sql, target.expectedSize, target.form, target.risks, target.approvals);
+    ListingScan scan = scanListing(file.database(), kind.condition, file.textSeed, {making.prepare()});
     if (approvalsRead.valid()) approvalsRead.get();
-    return making.keep(std::move(listing), version);
+    return making.keep(std::move(scan.key), std::move(scan.kinds[0]), version);
 }
 
-// Makes both ranged listings of file in one pass.
+// Makes both ranged listings of file in one scan.
 struct BothListings {
     std::shared_ptr<const KeptListing> pending;
     std::shared_ptr<const KeptListing> approved;
@@ -207,10 +227,11 @@ BothListings makeBothRanged(ConnectedFile& file, std::int64_t version, DecisionJ
     ListingInMaking pending(file, kPendingRanged, journal);
     ListingInMaking approved(file, kApprovedRanged, journal);
     std::future<bool> approvalsRead = readApprovalsAlongside(journal, file);
-    auto [pendingJson, approvedJson] =
-        listingJsonOfTwo(file.database(), kBothListings, pending.prepare(), approved.prepare());
+    ListingScan scan =
+        scanListing(file.database(), kBothConditions, file.textSeed, {pending.prepare(), approved.prepare()});
     if (approvalsRead.valid()) approvalsRead.get();
-    return {pending.keep(std::move(pendingJson), version), approved.keep(std::move(approvedJson), version)};
+    return {pending.keep(scan.key, std::move(scan.kinds[0]), version),
+            approved.keep(scan.key, std::move(scan.kinds[1]), version)};
 }
 
 // A whole listing of kind on the file connected when the call began, or
@@ -219,7 +240,7 @@ std::shared_ptr<const KeptListing> wholeListingOn(const std::shared_ptr<Connecte
     if (!file) return noDatabaseListing();
     const std::int64_t version = dataVersionOf(*file);
     if (std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version)) return kept;
-    return makeListing(*file, kind, version, nullptr);
+    return makeWholeListing(*file, kind, version);
 }
 
 // The ranged listing of kind (pending or approved) on the file connected
@@ -270,20 +291,6 @@ std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFi
     return nullptr;
 }
 
-// Whether any pending row listed under id holds a text of high risk, read
-// with texts (the listed rows' query texts).
-bool holdsHighRisk(sqlite::Statement& texts, const std::string& id, sqltext::Analyser& analyser) {
-    texts.reset();
-    bindListedId(texts, id);
-    sqlite::ColumnText query;
-    bool high = false;
-    while (texts.step()) {
-        texts.scanColumn(0, query);
-        high = high || analyser.analyse(query.view()).level == sqltext::Level::High;
-    }
-    return high;
-}
-
 // The file's full path: absolute, with symbolic links resolved where they
 // exist, so that the log records one file under one path however it was
 // named.
@@ -303,12 +310,27 @@ struct NarrowedListing {
 
 // The rows of source that filter selects, kept in cache (see
 // narrowedListing); shapes are source's, when the filter names a shape.
-std::shared_ptr<const KeptListing> narrowedOn(ListingCache& cache, const std::shared_ptr<const KeptListing>& source,
+std::shared_ptr<const KeptListing> narrowedOn(ConnectedFile& file, ListingCache& cache,
+                                              const std::shared_ptr<const KeptListing>& source,
                                               const ListingFilter& filter, const RowShapes* shapes) {
     // Found by its tag alone: the data version it is kept under is never
     // asked for.
     if (std::shared_ptr<const KeptListing> kept = cache.findTag(narrowedListingTag(*source, filter))) return kept;
-    return cache.store(0, std::make_shared<const KeptListing>(narrowedListing(*source, filter, shapes)));
+    try {
+        return cache.store(
+            0, std::make_shared<const KeptListing>(narrowedListing(file.database(), *source, filter, shapes)));
+    } catch (const sqlite::Error& error) {
+        failOperation("Query Error: ", errorTextOf(error));
+    }
+}
+
+// The shapes of the pending listing source of file.
+std::shared_ptr<const RowShapes> pendingShapesOf(ConnectedFile& file, const KeptListing& source) {
+    try {
+        return file.pendingShapes.of(file.database(), source);
+    } catch (const sqlite::Error& error) {
+        failOperation("Query Error: ", errorTextOf(error));
+    }
 }
 
 // The pending listing of file narrowed by filter: the listing itself for a
@@ -317,8 +339,8 @@ NarrowedListing pendingNarrowedBy(const std::shared_ptr<ConnectedFile>& file, co
                                   DecisionJournal* journal) {
     const std::shared_ptr<const KeptListing> source = rangedListingOn(file, kPendingRanged, journal);
     if (!file || filter.keepsAll()) return {source, source};
-    const std::shared_ptr<const RowShapes> shapes = filter.shape ? file->pendingShapes.of(*source) : nullptr;
-    return {source, narrowedOn(file->pendingNarrowed, source, filter, shapes.get())};
+    const std::shared_ptr<const RowShapes> shapes = filter.shape ? pendingShapesOf(*file, *source) : nullptr;
+    return {source, narrowedOn(*file, file->pendingNarrowed, source, filter, shapes.get())};
 }
 
 }  // namespace
@@ -331,30 +353,18 @@ std::size_t ApprovalStore::decide(
 }
 
 // Approves, in one transaction on the file, the rows listed under each of
-// ids that are still pending; with keepHighPending, an id whose pending rows
-// hold a high-risk text now is passed over.
-void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids, decisions::Action action,
-                               bool keepHighPending) {
+// ids that are still pending.
+void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids) {
     // Only rows a listing can show: pending, and with a query text.
-    static const std::string kListedRows = std::string(kListedIdCondition) + " AND approved = 0 AND query IS NOT NULL";
-    static const std::string kApproveListed =
-        "UPDATE Approval SET approved = 1 WHERE " + kListedRows + " RETURNING id, query";
-    static const std::string kListedTexts = "SELECT query FROM Approval WHERE " + kListedRows;
+    static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
+                                              std::string(kListedIdCondition) +
+                                              " AND approved = 0 AND query IS NOT NULL RETURNING id, query";
     std::size_t unmatched = 0;
-    std::size_t high = 0;
-    decide(file, "ApproveListed", action, {}, [&](sqlite::Transaction& transaction) {
-        unmatched = high = 0;
+    decide(file, "ApproveListed", decisions::Action::ApproveAll, {}, [&](sqlite::Transaction& transaction) {
+        unmatched = 0;
         std::vector<decisions::DecidedRow> decided;
         sqlite::Statement statement = transaction.prepare(kApproveListed);
-        sqlite::Statement texts = transaction.prepare(kListedTexts);
-        sqltext::Analyser analyser;
         for (const std::string& id : ids) {
-            // The write lock is held from the transaction's start, so the
-            // texts judged here are the ones the update approves.
-            if (keepHighPending && holdsHighRisk(texts, id, analyser)) {
-                ++high;
-                continue;
-            }
             statement.reset();
             bindListedId(statement, id);
             std::vector<decisions::DecidedRow> rows = returnedRows(statement);
@@ -363,13 +373,64 @@ void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::strin
         }
         return decided;
     });
-    if (high != 0)
-        log::print("ApproveListed: " + std::to_string(high) + " of " + std::to_string(ids.size()) +
-                   " ids hold a high-risk text and stay pending");
     // Rows decided or removed since the listing are no longer pending.
     if (unmatched != 0)
         log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
                    std::to_string(ids.size()) + " ids");
+}
+
+// Approves (approve) or deletes the rows of listing, found by their keys,
+// that are still pending and hold the very text listed, in one transaction
+// on the file; with keepHighPending, a row whose listed risk is high is
+// passed over. A row changed since the listing is not the row the reviewer
+// saw, and stays as it is.
+void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve,
+                                     decisions::Action action, bool keepHighPending) {
+    const std::string name = approve ? "ApproveListed" : "RejectListed";
+    const std::string pending = " WHERE " + listing.key->condition() + " AND approved = 0 AND query IS NOT NULL";
+    const std::string change = (approve ? "UPDATE Approval SET approved = 1" : "DELETE FROM Approval") + pending +
+                               " RETURNING id, query";
+    if (keepHighPending) listing.risks->wait();
+    std::size_t gone = 0;
+    std::size_t changed = 0;
+    std::size_t high = 0;
+    decide(file, name, action, {}, [&](sqlite::Transaction& transaction) {
+        gone = changed = high = 0;
+        std::vector<decisions::DecidedRow> decided;
+        sqlite::Statement text = transaction.prepare("SELECT query FROM Approval" + pending);
+        sqlite::Statement statement = transaction.prepare(change);
+        sqlite::ColumnText query;
+        for (std::size_t row = 0; row < listing.rowCount(); ++row) {
+            if (keepHighPending && listing.risks->rows()[row].level == sqltext::Level::High) {
+                ++high;
+                continue;
+            }
+            // The write lock is held from the transaction's start, so the
+            // text checked here is the one the change decides.
+            text.reset();
+            listing.keys.bind(row, text);
+            if (!text.step()) {
+                ++gone;
+                continue;
+            }
+            text.scanColumn(0, query);
+            if (listedTextOf(query.view(), listing.textSeed) != listing.texts[row]) {
+                ++changed;
+                continue;
+            }
+            statement.reset();
+            listing.keys.bind(row, statement);
+            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
+            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
+        }
+        return decided;
+    });
+    const std::string ofRows = " of " + std::to_string(listing.rowCount()) + " listed rows";
+    if (high != 0) log::print(name + ": " + std::to_string(high) + ofRows + " hold a high-risk text and stay pending");
+    if (changed != 0)
+        log::print(name + ": " + std::to_string(changed) + ofRows + " hold another text now and stay as they are");
+    // Rows decided or removed since the listing are no longer pending.
+    if (gone != 0) log::print(name + ": " + std::to_string(gone) + ofRows + " are no longer pending");
 }
 
 void ApprovalStore::connect(const std::string& filePath) {
@@ -462,7 +523,7 @@ RangedListing ApprovalStore::approvedListingFiltered(const ListingFilter& filter
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> source = rangedListingOn(file, kApprovedRanged, journal_);
     const std::shared_ptr<const KeptListing> narrowed =
-        file && !filter.keepsAll() ? narrowedOn(file->approvedNarrowed, source, filter, nullptr) : source;
+        file && !filter.keepsAll() ? narrowedOn(*file, file->approvedNarrowed, source, filter, nullptr) : source;
     return {listingSummary(*narrowed, source->rowCount()), narrowed->rowCount(), source->rowCount()};
 }
 
@@ -471,9 +532,15 @@ json::JsonText ApprovalStore::pendingShapes(const ListingFilter& filter) {
     const std::shared_ptr<const KeptListing> source = rangedListingOn(file, kPendingRanged, journal_);
     if (!file) return {std::make_shared<const std::string>(R"({"tag":"","count":0})"), {}};
     std::shared_ptr<const ShapeListing> listing = file->shapeListings.find(shapeListingTag(*source, filter));
-    if (!listing)
-        listing = file->shapeListings.store(
-            std::make_shared<const ShapeListing>(shapeListing(source, file->pendingShapes.of(*source), filter)));
+    if (!listing) {
+        std::shared_ptr<const RowShapes> shapes = pendingShapesOf(*file, *source);
+        try {
+            listing = file->shapeListings.store(std::make_shared<const ShapeListing>(
+                shapeListing(file->database(), source, std::move(shapes), filter)));
+        } catch (const sqlite::Error& error) {
+            failOperation("Query Error: ", errorTextOf(error));
+        }
+    }
     return shapeListingSummary(*listing);
 }
 
@@ -482,19 +549,25 @@ json::JsonText ApprovalStore::shapeRows(const std::string& tag, std::int64_t fir
     const std::shared_ptr<const ShapeListing> listing = file ? file->shapeListings.find(tag) : nullptr;
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
-        return {std::make_shared<const std::string>(velmarin::shapeRows(*listing, first, count)), {}};
+        return {std::make_shared<const std::string>(velmarin::shapeRows(file->database(), *listing, first, count)),
+                {}};
     } catch (const std::out_of_range& error) {
         failOperation("Range Error: ", errorTextOf(error));
+    } catch (const sqlite::Error& error) {
+        failOperation("Query Error: ", errorTextOf(error));
     }
 }
 
 json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
-    const std::shared_ptr<const KeptListing> listing = keptListing(connectedFile(), tag, kRangedListings);
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kRangedListings);
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
-        return {std::make_shared<const std::string>(listedRows(*listing, first, count)), {}};
+        return {std::make_shared<const std::string>(listedRows(file->database(), *listing, first, count)), {}};
     } catch (const std::out_of_range& error) {
         failOperation("Range Error: ", errorTextOf(error));
+    } catch (const sqlite::Error& error) {
+        failOperation("Query Error: ", errorTextOf(error));
     }
 }
 
@@ -548,7 +621,7 @@ void ApprovalStore::approveListing(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveIds(*file, listedIds(*listing), decisions::Action::ApproveAll, false);
+    decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false);
 }
 
 void ApprovalStore::rejectListing(const std::string& tag) {
@@ -556,32 +629,18 @@ void ApprovalStore::rejectListing(const std::string& tag) {
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("RejectListing Error: ", noLongerKept(tag));
     // Only rows still pending: a row approved since the listing stays.
-    static const std::string kRejectListed = "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) +
-                                             " AND approved = 0 AND query IS NOT NULL RETURNING id, query";
-    const std::vector<std::string> ids = listedIds(*listing);
-    decide(*file, "RejectListed", decisions::Action::Reject, {}, [&](sqlite::Transaction& transaction) {
-        std::vector<decisions::DecidedRow> decided;
-        sqlite::Statement statement = transaction.prepare(kRejectListed);
-        for (const std::string& id : ids) {
-            statement.reset();
-            bindListedId(statement, id);
-            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
-            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
-        }
-        return decided;
-    });
+    decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
 }
 
 void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    approveIds(*file, listedIdsBelow(*listing, sqltext::Level::High), decisions::Action::ApproveAllButHigh, true);
+    decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
 }
 
 void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    if (const std::shared_ptr<ConnectedFile> file = connectedFile())
-        approveIds(*file, ids, decisions::Action::ApproveAll, false);
+    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) approveIds(*file, ids);
 }
 
 }  // namespace velmarin

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/content_tag.hpp"
+#include "app/previous_texts.hpp"
 
 namespace velmarin {
 namespace {
@@ -18,7 +19,7 @@ std::uint64_t nextTagKey() {
 }  // namespace
 
 ConnectedFile::ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath)
-    : database_(std::move(database)), filePath_(std::move(filePath)), tagKey_(nextTagKey()) {}
+    : database_(std::move(database)), textSeed(newTextSeed()), filePath_(std::move(filePath)), tagKey_(nextTagKey()) {}
 
 // Mixing the key in by exclusive or keeps different hashes different on one
 // file; equal texts on two files differ by the two keys, which always differ.

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "app/listed_row.hpp"
+#include "app/approval_json.hpp"
 
 namespace velmarin {
 namespace {
@@ -31,23 +32,81 @@ private:
     std::vector<std::pair<std::uint16_t, std::string>> written_;
 };
 
-// The risks of the rows of one range: the listing's, once made; until then
-// each row's text analysed here.
+// The risk of a row read for a range: the listing's, once made, for the
+// text it listed; else the text read analysed here.
 class RangeRisks {
 public:
     explicit RangeRisks(const KeptListing& listing)
         : listing_(listing), made_(listing.risks && listing.risks->ready()) {}
 
-    sqltext::Analysis of(std::size_t row) {
-        if (made_) return listing_.risks->rows()[row];
-        return analyser_.analyse(queryOfRowAt(*listing_.json.text, listing_.rowStarts[row], buffer_));
+    sqltext::Analysis of(std::size_t row, std::string_view text) {
+        if (made_ && listedTextOf(text, listing_.textSeed) == listing_.texts[row]) return listing_.risks->rows()[row];
+        return analyser_.analyse(text);
     }
 
 private:
     const KeptListing& listing_;
     const bool made_;
     sqltext::Analyser analyser_;
-    std::string buffer_;
+};
+
+// Reads column 0, a query, into text: false for one that cannot be read as
+// a text (NULL since the listing).
+bool readQuery(const sqlite::Statement& statement, sqlite::ColumnText& text) {
+    try {
+        statement.scanColumn(0, text);
+        return true;
+    } catch (const sqlite::ScanError&) {
+        return false;
+    }
+}
+
+// The statement that reads the query of the row whose key is bound.
+std::string queryOfKeySql(const KeptListing& listing) {
+    return "SELECT query FROM Approval WHERE " + listing.key->condition();
+}
+
+// Reads the listing's texts in one scan of its kind's rows, matching each
+// row read to the listing's by its key: in the listing's order while the
+// file is unchanged, and by a look-up for a row read out of that order.
+class TextScan {
+public:
+    TextScan(const KeptListing& listing, const std::vector<bool>* wanted, const TextOfRow& textOf)
+        : listing_(listing), wanted_(wanted), textOf_(textOf) {}
+
+    void run(sqlite::Database& database) {
+        const TableKey& key = *listing_.key;
+        sqlite::PooledConnection connection = database.acquire();
+        sqlite::Statement statement(*connection, "SELECT query, " + key.selectList() + " FROM Approval WHERE " +
+                                                     std::string(listing_.condition));
+        const sqlite::ConnectionHold held(*connection);
+        sqlite::ColumnText text;
+        while (statement.step()) {
+            const std::size_t row = rowOf(statement.handle(), key.columnCount());
+            if (row == kNone) continue;
+            expected_ = row + 1;
+            if (wanted_ != nullptr && !(*wanted_)[row]) continue;
+            if (readQuery(statement, text)) textOf_(row, text.view());
+        }
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::size_t rowOf(sqlite3_stmt* statement, int keyColumns) {
+        const RowKeys& keys = listing_.keys;
+        if (expected_ < keys.size() && keys.matches(expected_, statement, 1, keyColumns)) return expected_;
+        if (positions_.empty())
+            for (std::size_t i = 0; i < keys.size(); ++i) positions_.emplace(keys.bytesOf(i), i);
+        const auto found = positions_.find(keys.bytesIn(statement, 1, keyColumns));
+        return found != positions_.end() ? found->second : kNone;
+    }
+
+    const KeptListing& listing_;
+    const std::vector<bool>* wanted_;
+    const TextOfRow& textOf_;
+    std::size_t expected_ = 0;
+    std::unordered_map<std::string, std::size_t> positions_;  // made at the first row read out of order
 };
 
 }  // namespace
@@ -57,13 +116,6 @@ std::string levelCountsJson(const KeptListing& listing) {
     const auto count = [&](sqltext::Level level) { return std::to_string(levels[static_cast<std::size_t>(level)]); };
     return R"({"high":)" + count(sqltext::Level::High) + R"(,"moderate":)" + count(sqltext::Level::Moderate) +
            R"(,"low":)" + count(sqltext::Level::Low) + "}";
-}
-
-std::size_t KeptListing::rowEnd(std::size_t i) const noexcept {
-    // Side by side rows end at the comma before the next row, the last one
-    // at the closing "]".
-    if (!rowEnds.empty()) return rowEnds[i];
-    return i + 1 < rowCount() ? rowStarts[i + 1] - 1 : json.text->size() - 1;
 }
 
 json::JsonText listingSummary(const KeptListing& listing, std::optional<std::size_t> total) {
@@ -77,7 +129,8 @@ json::JsonText listingSummary(const KeptListing& listing, std::optional<std::siz
             counted ? listing.json.tag : listing.json.tag + " uncounted"};
 }
 
-std::string listedRows(const KeptListing& listing, std::int64_t first, std::int64_t count) {
+std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first,
+                       std::int64_t count) {
     if (first < 0 || count < 0)
         throw std::out_of_range("a range of rows starts at row 0 or later and holds 0 rows or more, not " +
                                 std::to_string(count) + " from row " + std::to_string(first));
@@ -85,42 +138,58 @@ std::string listedRows(const KeptListing& listing, std::int64_t first, std::int6
     const std::size_t begin = std::min(static_cast<std::size_t>(first), rows);
     const std::size_t end = begin + std::min(static_cast<std::size_t>(count), rows - begin);
     if (begin == end) return "[]";
-    const std::string& text = *listing.json.text;
-    std::string slice;
-    slice.push_back('[');
-    if (listing.rowEnds.empty() && !listing.risks) {
-        // Side by side, the rows with the commas between them are one slice.
-        slice.append(text, listing.rowStarts[begin], listing.rowEnd(end - 1) - listing.rowStarts[begin]);
-    } else {
-        RiskTexts riskTexts;
-        RangeRisks risks(listing);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i != begin) slice.push_back(',');
-            const std::size_t rowStart = listing.rowStarts[i];
-            const std::size_t closing = listing.rowEnd(i) - 1;  // the row's "}"
-            slice.append(text, rowStart, closing - rowStart);
-            if (listing.risks) slice.append(riskTexts.of(risks.of(i)));
-            slice.push_back('}');
+
+    sqlite::PooledConnection connection = database.acquire();
+    sqlite::Statement statement(*connection, "SELECT id, query, approved FROM Approval WHERE " +
+                                                 listing.key->condition());
+    json::JsonBuffer out;
+    out.appendRaw('[');
+    RiskTexts riskTexts;
+    RangeRisks risks(listing);
+    sqlite::ColumnText text;
+    auto mark = std::lower_bound(listing.marks.begin(), listing.marks.end(), begin,
+                                 [](const ChangedMark& marked, std::size_t row) { return marked.row < row; });
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i != begin) out.appendRaw(',');
+        statement.reset();
+        listing.keys.bind(i, statement);
+        if (!statement.step() || !appendRowObject(out, statement, true)) {
+            out.appendRaw("null");
+            continue;
         }
+        statement.scanColumn(1, text);
+        out.appendRaw(riskTexts.of(risks.of(i, text.view())));
+        for (; mark != listing.marks.end() && mark->row <= i; ++mark)
+            if (mark->row == i) out.appendRaw(mark->text);
+        out.appendRaw('}');
     }
-    slice.push_back(']');
-    return slice;
+    out.appendRaw(']');
+    return std::move(out).take();
 }
 
-std::vector<std::string> listedIds(const KeptListing& listing) {
-    std::vector<std::string> ids;
-    ids.reserve(listing.rowCount());
-    for (std::size_t start : listing.rowStarts) ids.push_back(idOfRowAt(*listing.json.text, start));
-    return ids;
+void readListedTexts(sqlite::Database& database, const KeptListing& listing, const TextOfRow& textOf) {
+    if (listing.rowCount() != 0) TextScan(listing, nullptr, textOf).run(database);
 }
 
-std::vector<std::string> listedIdsBelow(const KeptListing& listing, sqltext::Level level) {
-    listing.risks->wait();
-    const std::vector<sqltext::Analysis>& risks = listing.risks->rows();
-    std::vector<std::string> ids;
-    for (std::size_t i = 0; i < listing.rowCount(); ++i)
-        if (risks[i].level < level) ids.push_back(idOfRowAt(*listing.json.text, listing.rowStarts[i]));
-    return ids;
+void readListedTexts(sqlite::Database& database, const KeptListing& listing, const std::vector<std::size_t>& rows,
+                     const TextOfRow& textOf) {
+    // Beyond this many, one scan reads them sooner than a look-up each.
+    constexpr std::size_t kLookUpsAtMost = 512;
+    if (rows.empty()) return;
+    if (rows.size() > kLookUpsAtMost) {
+        std::vector<bool> wanted(listing.rowCount());
+        for (std::size_t row : rows) wanted[row] = true;
+        TextScan(listing, &wanted, textOf).run(database);
+        return;
+    }
+    sqlite::PooledConnection connection = database.acquire();
+    sqlite::Statement statement(*connection, queryOfKeySql(listing));
+    sqlite::ColumnText text;
+    for (std::size_t row : rows) {
+        statement.reset();
+        listing.keys.bind(row, statement);
+        if (statement.step() && readQuery(statement, text)) textOf(row, text.view());
+    }
 }
 
 }  // namespace velmarin

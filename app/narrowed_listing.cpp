@@ -1,36 +1,42 @@
 #include "app/narrowed_listing.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 #include "app/content_tag.hpp"
-#include "app/listed_row.hpp"
 #include "json/json_string.hpp"
 #include "sqltext/text_search.hpp"
 
 namespace velmarin {
 namespace {
 
-// Which rows of source a filter's words and shape select.
+// Which rows of source a filter's words and shape select. The words are
+// looked for in the texts the file holds, read in one scan.
 class RowSelection {
 public:
-    RowSelection(const KeptListing& source, const ListingFilter& filter, const RowShapes* shapes)
-        : source_(source), words_(filter.text), shape_(filter.shape), shapes_(shapes) {
+    RowSelection(sqlite::Database& database, const KeptListing& source, const ListingFilter& filter,
+                 const RowShapes* shapes)
+        : shape_(filter.shape), shapes_(shapes) {
         if (shape_ && shapes_ == nullptr) throw std::logic_error("a shape is chosen among no shapes");
+        if (filter.text.empty()) return;
+        const sqltext::SearchWords words(filter.text);
+        found_.emplace(source.rowCount());
+        readListedTexts(database, source,
+                        [&](std::size_t row, std::string_view text) { (*found_)[row] = words.foundIn(text); });
     }
 
-    bool selects(std::size_t row) {
+    bool selects(std::size_t row) const {
         if (shape_ && shapes_->groups[shapes_->rows[row].group].id != *shape_) return false;
-        return words_.empty() || words_.foundIn(queryOfRowAt(*source_.json.text, source_.rowStarts[row], buffer_));
+        return !found_ || (*found_)[row];
     }
 
 private:
-    const KeptListing& source_;
-    const sqltext::SearchWords words_;
     const std::optional<std::uint64_t> shape_;
     const RowShapes* shapes_;
-    std::string buffer_;
+    std::optional<std::vector<bool>> found_;  // whether the words are in each row's text; none without words
 };
 
 }  // namespace
@@ -39,20 +45,30 @@ std::string narrowedListingTag(const KeptListing& source, const ListingFilter& f
     return contentTag(source.json.tag + "\n" + filter.key());
 }
 
-KeptListing narrowedListing(const KeptListing& source, const ListingFilter& filter, const RowShapes* shapes) {
+KeptListing narrowedListing(sqlite::Database& database, const KeptListing& source, const ListingFilter& filter,
+                            const RowShapes* shapes) {
     source.risks->wait();
     const std::vector<sqltext::Analysis>& risks = source.risks->rows();
-    RowSelection selection(source, filter, shapes);
-    KeptListing narrowed;
-    narrowed.json = {source.json.text, narrowedListingTag(source, filter)};
+    const RowSelection selection(database, source, filter, shapes);
+    KeptListing narrowed{{nullptr, narrowedListingTag(source, filter)},
+                         source.key,
+                         source.condition,
+                         RowKeys(source.key->isRowid()),
+                         {},
+                         source.textSeed,
+                         {},
+                         nullptr};
     std::vector<sqltext::Analysis> narrowedRisks;
     LevelCounts levels{};
+    auto mark = source.marks.begin();
     for (std::size_t i = 0; i < source.rowCount(); ++i) {
         if (!selection.selects(i)) continue;
         ++levels[static_cast<std::size_t>(risks[i].level)];
         if (filter.level && risks[i].level != *filter.level) continue;
-        narrowed.rowStarts.push_back(source.rowStarts[i]);
-        narrowed.rowEnds.push_back(source.rowEnd(i));
+        while (mark != source.marks.end() && mark->row < i) ++mark;
+        if (mark != source.marks.end() && mark->row == i) narrowed.marks.push_back({narrowed.rowCount(), mark->text});
+        narrowed.keys.addFrom(source.keys, i);
+        narrowed.texts.push_back(source.texts[i]);
         narrowedRisks.push_back(risks[i]);
     }
     narrowed.risks = std::make_shared<RowRisks>(std::move(narrowedRisks), levels);
@@ -65,13 +81,13 @@ std::string shapeListingTag(const KeptListing& source, const ListingFilter& filt
     return contentTag(source.json.tag + "\nshapes\n" + unshaped.key());
 }
 
-ShapeListing shapeListing(std::shared_ptr<const KeptListing> source, std::shared_ptr<const RowShapes> shapes,
-                          const ListingFilter& filter) {
+ShapeListing shapeListing(sqlite::Database& database, std::shared_ptr<const KeptListing> source,
+                          std::shared_ptr<const RowShapes> shapes, const ListingFilter& filter) {
     source->risks->wait();
     const std::vector<sqltext::Analysis>& risks = source->risks->rows();
     ListingFilter unshaped = filter;
     unshaped.shape.reset();
-    RowSelection selection(*source, unshaped, nullptr);
+    const RowSelection selection(database, *source, unshaped, nullptr);
 
     constexpr auto kNone = static_cast<std::uint32_t>(-1);
     std::vector<std::uint32_t> entryOfGroup(shapes->groups.size(), kNone);
@@ -99,15 +115,21 @@ json::JsonText shapeListingSummary(const ShapeListing& listing) {
     return {std::make_shared<const std::string>(std::move(summary)), listing.tag};
 }
 
-std::string shapeRows(const ShapeListing& listing, std::int64_t first, std::int64_t count) {
+std::string shapeRows(sqlite::Database& database, const ShapeListing& listing, std::int64_t first,
+                      std::int64_t count) {
     if (first < 0 || count < 0)
         throw std::out_of_range("a range of shapes starts at shape 0 or later and holds 0 shapes or more, not " +
                                 std::to_string(count) + " from shape " + std::to_string(first));
     const std::size_t size = listing.entries.size();
     const std::size_t begin = std::min(static_cast<std::size_t>(first), size);
     const std::size_t end = begin + std::min(static_cast<std::size_t>(count), size - begin);
+    std::vector<std::size_t> exampleRows;
+    for (std::size_t i = begin; i < end; ++i) exampleRows.push_back(listing.entries[i].exampleRow);
+    std::sort(exampleRows.begin(), exampleRows.end());
+    std::unordered_map<std::size_t, std::string> examples;
+    readListedTexts(database, *listing.source, exampleRows,
+                    [&](std::size_t row, std::string_view text) { examples.emplace(row, text); });
     json::JsonBuffer out;
-    std::string buffer;
     out.appendRaw('[');
     for (std::size_t i = begin; i < end; ++i) {
         const ShapeListing::Entry& entry = listing.entries[i];
@@ -121,8 +143,9 @@ std::string shapeRows(const ShapeListing& listing, std::int64_t first, std::int6
         out.appendRaw(R"(,"risk":")");
         out.appendRaw(sqltext::codeOf(entry.highest));
         out.appendRaw(R"(","example":)");
-        const KeptListing& source = *listing.source;
-        out.appendString(queryOfRowAt(*source.json.text, source.rowStarts[entry.exampleRow], buffer));
+        // An example no longer in the file shows as an empty text.
+        const auto example = examples.find(entry.exampleRow);
+        out.appendString(example != examples.end() ? std::string_view(example->second) : std::string_view());
         out.appendRaw('}');
     }
     out.appendRaw(']');

@@ -2,22 +2,19 @@
 
 #include <algorithm>
 
-#include <xxhash.h>
 
 namespace velmarin {
-
-RiskMemo::RiskMemo() : seed_(newTextSeed()) {}
 
 void RiskMemo::beginListing() {
     // What a listing that failed half-way left is dropped.
     queue_.abandon();
     current_.clear();
     madeNow_.clear();
-    waiting_.clear();
+    forgetWaiting();
     previousTexts_.restart();
 }
 
-std::vector<sqltext::Analysis> RiskMemo::endListing(const TextOfRow& textOf) {
+std::vector<sqltext::Analysis> RiskMemo::endListing() {
     // Each text new to this listing is analysed once: a row that shows a
     // text an earlier waiting row shows shares that row's ticket. Found
     // here rather than while the rows are written, which then only hash.
@@ -27,7 +24,8 @@ std::vector<sqltext::Analysis> RiskMemo::endListing(const TextOfRow& textOf) {
         const std::size_t first = madeNow_.find(current_, current_[row].hash, current_[row].length);
         if (first == std::string_view::npos) {
             madeNow_.add(current_, row);
-            tickets[i] = queue_.add(textOf(row));
+            const std::size_t start = i == 0 ? 0 : waitingEnds_[i - 1];
+            tickets[i] = queue_.add(std::string_view(waitingTexts_).substr(start, waitingEnds_[i] - start));
             continue;
         }
         const auto firstWaiting =
@@ -49,7 +47,7 @@ std::vector<sqltext::Analysis> RiskMemo::endListing(const TextOfRow& textOf) {
     current_.clear();
     previousTexts_.forget();
     madeNow_.clear();
-    waiting_.clear();
+    forgetWaiting();
     return answers;
 }
 
@@ -57,15 +55,23 @@ sqltext::Analysis RiskMemo::analysisOf(const Remembered& remembered) {
     return {static_cast<sqltext::Level>(remembered.level), sqltext::Findings::fromBits(remembered.findings)};
 }
 
-void RiskMemo::add(std::string_view text) {
-    const std::uint64_t hash = XXH3_64bits_withSeed(text.data(), text.size(), seed_);
-    const auto length = static_cast<std::uint32_t>(text.size());
-    if (const std::size_t at = previousTexts_.find(previous_, hash, length); at != std::string_view::npos) {
+void RiskMemo::add(std::string_view text, const ListedText& listed) {
+    if (const std::size_t at = previousTexts_.find(previous_, listed.hash, listed.length);
+        at != std::string_view::npos) {
         current_.push_back(previous_[at]);
         return;
     }
     waiting_.push_back(current_.size());
-    current_.push_back({hash, length, 0, kWaiting});
+    waitingTexts_.append(text);
+    waitingEnds_.push_back(waitingTexts_.size());
+    current_.push_back({listed.hash, listed.length, 0, kWaiting});
+}
+
+void RiskMemo::forgetWaiting() {
+    waiting_.clear();
+    waitingEnds_.clear();
+    // A first listing copies every text: its room is given back.
+    std::string().swap(waitingTexts_);
 }
 
 }  // namespace velmarin

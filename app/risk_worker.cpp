@@ -6,7 +6,6 @@
 #include <exception>
 #include <string>
 
-#include "app/listed_row.hpp"
 #include "log/log.hpp"
 
 namespace velmarin {
@@ -66,20 +65,23 @@ void RiskWorker::run() {
 }
 
 void RiskWorker::analyseRows(const KeptListing& listing) {
-    const std::string_view text = *listing.json.text;
-    std::string buffer;
     try {
-        listing.risks->publish(
-            memo_.endListing([&](std::size_t row) { return queryOfRowAt(text, listing.rowStarts[row], buffer); }));
+        listing.risks->publish(memo_.endListing());
         return;
     } catch (const std::exception& error) {
         log::print(std::string("Risk analysis: the memo failed, analysing without it: ") + error.what());
     }
     // Whatever failed, calls may wait for these risks: they are made one by
-    // one instead.
-    std::vector<sqltext::Analysis> risks;
+    // one instead, from the texts read again. A row no longer in the file
+    // keeps the analysis of an empty text.
     sqltext::Analyser analyser;
-    for (std::size_t start : listing.rowStarts) risks.push_back(analyser.analyse(queryOfRowAt(text, start, buffer)));
+    std::vector<sqltext::Analysis> risks(listing.rowCount(), analyser.analyse({}));
+    try {
+        readListedTexts(database_, listing,
+                        [&](std::size_t row, std::string_view text) { risks[row] = analyser.analyse(text); });
+    } catch (const std::exception& error) {
+        log::print(std::string("Risk analysis: the texts could not be read again: ") + error.what());
+    }
     listing.risks->publish(std::move(risks));
 }
 

@@ -2,52 +2,59 @@
 
 #include <unordered_map>
 
-#include <xxhash.h>
-
-#include "app/listed_row.hpp"
 #include "app/previous_texts.hpp"
 #include "sqltext/shape.hpp"
 
 namespace velmarin {
 
-RowShapes shapesOfRows(const KeptListing& listing, std::uint64_t seed, const RowShapes* previous) {
+RowShapes shapesOfRows(sqlite::Database& database, const KeptListing& listing, const RowShapes* previous) {
+    static const std::vector<RowShapes::Row> kNone;
+    const std::vector<RowShapes::Row>& previousRows = previous != nullptr ? previous->rows : kNone;
+
+    // Each text the last shapes held takes its group's shape from there;
+    // the texts of the others are read from the file and shaped.
+    constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> previousRow(listing.rowCount(), kUnknown);
+    std::vector<std::size_t> unknownRows;
+    PreviousTexts<RowShapes::Row> previousTexts;
+    for (std::size_t i = 0; i < listing.rowCount(); ++i) {
+        const ListedText& text = listing.texts[i];
+        previousRow[i] = previousTexts.find(previousRows, text.hash, text.length);
+        if (previousRow[i] == std::string_view::npos) {
+            previousRow[i] = kUnknown;
+            unknownRows.push_back(i);
+        }
+    }
+    std::unordered_map<std::size_t, RowShapes::Group> shapeOfRow;
+    sqltext::Shaper shaper;
+    readListedTexts(database, listing, unknownRows, [&](std::size_t row, std::string_view text) {
+        const sqltext::Shape& shape = shaper.shapeOf(text);
+        shapeOfRow.emplace(row, RowShapes::Group{shape.id, std::string(shape.text)});
+    });
+
     RowShapes shapes;
     shapes.rows.reserve(listing.rowCount());
     std::unordered_map<std::uint64_t, std::uint32_t> groupOfId;
-    // The group of a shape, added to the groups when it is new to them.
-    const auto groupOf = [&](std::uint64_t id, const auto& textOfShape) {
-        const auto [at, added] = groupOfId.try_emplace(id, static_cast<std::uint32_t>(shapes.groups.size()));
-        if (added) shapes.groups.push_back({id, std::string(textOfShape())});
-        return at->second;
-    };
-    static const std::vector<RowShapes::Row> kNone;
-    const std::vector<RowShapes::Row>& previousRows = previous != nullptr ? previous->rows : kNone;
-    PreviousTexts<RowShapes::Row> previousTexts;
-    sqltext::Shaper shaper;
-    std::string buffer;
-    for (std::size_t start : listing.rowStarts) {
-        const std::string_view query = queryOfRowAt(*listing.json.text, start, buffer);
-        const std::uint64_t hash = XXH3_64bits_withSeed(query.data(), query.size(), seed);
-        const auto length = static_cast<std::uint32_t>(query.size());
-        std::uint32_t group = 0;
-        if (const std::size_t at = previousTexts.find(previousRows, hash, length); at != std::string_view::npos) {
-            const RowShapes::Group& known = previous->groups[previousRows[at].group];
-            group = groupOf(known.id, [&] { return std::string_view(known.text); });
-        } else {
-            const sqltext::Shape& shape = shaper.shapeOf(query);
-            group = groupOf(shape.id, [&] { return std::string_view(shape.text); });
+    // A row no longer in the file has the shape of an empty text.
+    const RowShapes::Group gone{shaper.shapeOf({}).id, std::string(shaper.shapeOf({}).text)};
+    for (std::size_t i = 0; i < listing.rowCount(); ++i) {
+        const RowShapes::Group* group = &gone;
+        if (previousRow[i] != kUnknown) {
+            group = &previous->groups[previousRows[previousRow[i]].group];
+        } else if (const auto shaped = shapeOfRow.find(i); shaped != shapeOfRow.end()) {
+            group = &shaped->second;
         }
-        shapes.rows.push_back({hash, length, group});
+        const auto [at, added] = groupOfId.try_emplace(group->id, static_cast<std::uint32_t>(shapes.groups.size()));
+        if (added) shapes.groups.push_back(*group);
+        shapes.rows.push_back({listing.texts[i].hash, listing.texts[i].length, at->second});
     }
     return shapes;
 }
 
-ShapesOfNewest::ShapesOfNewest() : seed_(newTextSeed()) {}
-
-std::shared_ptr<const RowShapes> ShapesOfNewest::of(const KeptListing& listing) {
+std::shared_ptr<const RowShapes> ShapesOfNewest::of(sqlite::Database& database, const KeptListing& listing) {
     std::lock_guard lock(mutex_);
     if (!shapes_ || tag_ != listing.json.tag) {
-        shapes_ = std::make_shared<const RowShapes>(shapesOfRows(listing, seed_, shapes_.get()));
+        shapes_ = std::make_shared<const RowShapes>(shapesOfRows(database, listing, shapes_.get()));
         tag_ = listing.json.tag;
     }
     return shapes_;

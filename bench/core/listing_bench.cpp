@@ -1,5 +1,6 @@
 // A listing of many pending rows, from the statement to the tagged JSON text
-// the page receives (with and without each row's risk), against loops that
+// the page receives, or to the keys and text hashes of a listing read a
+// range at a time (with and without each row's risk), against loops that
 // only step the same statement and read its three columns: by the column
 // readers, and from values fetched once per column, as the listing reads a
 // common row. Then the approval store's listing after another connection's
@@ -23,6 +24,7 @@
 #include "app/approval_store.hpp"
 #include "app/content_tag.hpp"
 #include "app/kept_listing.hpp"
+#include "app/listing_scan.hpp"
 #include "app/risk_worker.hpp"
 #include "log/log.hpp"
 #include "sqlite/database.hpp"
@@ -107,27 +109,32 @@ void connectOrSkip(velmarin::ApprovalStore& store, const std::string& file, benc
 // How ListingToJson lists (its range(1)).
 enum ListingMode : std::int64_t {
     kWhole,              // the whole listing
-    kRanged,             // with the row starts of a listing read a range at a time
+    kRanged,             // the scan of a listing read a range at a time: each row's key and text hash
     kRangedWithRisk,     // and each row's risk, until published by the worker, with a memo kept from listing
                          // to listing, as the store keeps it
     kRangedEveryTextNew  // the same with a new memo each time, so every text is analysed: a file's first listing
 };
 
-// A ranged listing as the store keeps it: its texts added to memo as it is
-// written, its risks made by worker (which ends the memo's listing);
-// answers the size of its text.
-std::size_t listWithRisks(velmarin::sqlite::Database& database, std::size_t bytes, velmarin::RiskMemo& memo,
-                          velmarin::RiskWorker& worker) {
-    velmarin::ListingJson listing =
-        velmarin::listingJson(database, kPendingListing, bytes, velmarin::ListingForm::Ranged, &memo);
-    auto kept = std::make_shared<const velmarin::KeptListing>(
-        velmarin::KeptListing{{std::make_shared<const std::string>(std::move(listing.text)), {}},
-                              std::move(listing.rowStarts),
-                              {},
-                              std::make_shared<velmarin::RowRisks>()});
-    worker.analyse(kept);
-    kept->risks->wait();
-    return kept->json.text->size();
+// A ranged listing as the store keeps it, scanned (with its texts added to
+// memo when there is one, and its risks made by worker, which ends the
+// memo's listing); answers its number of rows.
+std::size_t listRanged(velmarin::sqlite::Database& database, velmarin::RiskMemo* memo,
+                       velmarin::RiskWorker* worker) {
+    constexpr std::uint64_t kSeed = 0x5eed;
+    velmarin::ListingScan scan =
+        velmarin::scanListing(database, "approved = 0", kSeed, {velmarin::ScanTarget{memo, nullptr}});
+    velmarin::KeptListing listing;
+    listing.key = std::move(scan.key);
+    listing.keys = std::move(scan.kinds[0].keys);
+    listing.texts = std::move(scan.kinds[0].texts);
+    listing.json.tag = velmarin::tagOfHash(scan.kinds[0].hash);
+    listing.risks = std::make_shared<velmarin::RowRisks>();
+    auto kept = std::make_shared<const velmarin::KeptListing>(std::move(listing));
+    if (worker != nullptr) {
+        worker->analyse(kept);
+        kept->risks->wait();
+    }
+    return kept->rowCount();
 }
 
 // The listing written and tagged, on a connection whose cache is as warm as
@@ -136,18 +143,17 @@ std::size_t listWithRisks(velmarin::sqlite::Database& database, std::size_t byte
 void ListingToJson(benchmark::State& state) {
     const std::string& file = files.withPendingRows(state.range(0));
     const auto mode = static_cast<ListingMode>(state.range(1));
-    const auto form = mode == kWhole ? velmarin::ListingForm::Whole : velmarin::ListingForm::Ranged;
     auto database = velmarin::sqlite::Database::open(file);
     std::optional<velmarin::RiskMemo> memo;
     std::optional<velmarin::RiskWorker> worker;
     const auto startMemo = [&] {
         worker.reset();
         memo.emplace();
-        worker.emplace(*memo);
+        worker.emplace(*memo, *database);
     };
     if (mode == kRangedWithRisk) {
         startMemo();
-        listWithRisks(*database, 0, *memo, *worker);
+        listRanged(*database, &*memo, &*worker);
     }
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -156,11 +162,11 @@ void ListingToJson(benchmark::State& state) {
             startMemo();
             state.ResumeTiming();
         }
-        if (worker) {
-            bytes = listWithRisks(*database, bytes, *memo, *worker);
+        if (mode != kWhole) {
+            benchmark::DoNotOptimize(listRanged(*database, memo ? &*memo : nullptr, worker ? &*worker : nullptr));
             continue;
         }
-        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes, form);
+        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes);
         std::string tag = velmarin::tagOfHash(listing.hash);
         bytes = listing.text.size();
         benchmark::DoNotOptimize(tag.data());

@@ -204,7 +204,7 @@ TEST_F(AppListingRanges, ApproveListingApprovesExactlyThatListingsRowsThatAreSti
     app.ApproveListing(confirmed);
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"),
               (Rows{{"1", "1"}, {"3", "1"}, {"9", "3"}, {"4", "0"}, {"5", "0"}}));
-    EXPECT_EQ(log.messages(), std::vector<std::string>{"ApproveListed: no pending row for 1 of 3 ids"});
+    EXPECT_EQ(log.messages(), std::vector<std::string>{"ApproveListed: 1 of 3 listed rows are no longer pending"});
 }
 
 TEST_F(AppListingRanges, ApproveListingOfAListingNotKeptApprovesNothing) {

@@ -10,13 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/approval_json.hpp"
 #include "app/kept_listing.hpp"
-#include "app/listed_row.hpp"
 #include "app/narrowed_listing.hpp"
 #include "app/risk_worker.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/analysis.hpp"
+#include "scanned_listing.hpp"
 #include "support/app_fixture.hpp"
 
 namespace velmarin {
@@ -25,9 +24,8 @@ namespace {
 using testing::approvalTable;
 using testing::DatabaseFixture;
 
-// Each row's text is hard to find again in the listing's JSON in its own
-// way; the ids are read back too, to show the text of the right row is
-// analysed.
+// Each row's text is hard to write into JSON in its own way; the ids are
+// read back too, to show the text of the right row is analysed.
 const std::string kRows = approvalTable(
     "('1', 'DELETE FROM orders', 0),"
     "('2', 'SELECT \"a\\b\" FROM t' || char(10) || 'WHERE x = ''\"''', 0),"  // quote, backslash, line break
@@ -42,19 +40,11 @@ class DeferredRisks : public DatabaseFixture {
 protected:
     // The pending rows of kRows as a kept ranged listing whose risks are
     // still to be made, its texts added to memo.
-    std::shared_ptr<const KeptListing> listing() {
-        auto database = sqlite::Database::open(makeDatabase("q.db", kRows));
-        ListingJson json = listingJson(*database, "SELECT id, query, approved FROM Approval WHERE approved = 0", 0,
-                                       ListingForm::Ranged, &memo);
-        return std::make_shared<const KeptListing>(
-            KeptListing{{std::make_shared<const std::string>(std::move(json.text)), "tag"},
-                        std::move(json.rowStarts),
-                        {},
-                        std::make_shared<RowRisks>()});
-    }
+    std::shared_ptr<const KeptListing> listing() { return testing::pendingListingOf(*database, 0x5eed, &memo); }
 
+    std::shared_ptr<sqlite::Database> database = sqlite::Database::open(makeDatabase("q.db", kRows));
     RiskMemo memo;
-    RiskWorker worker{memo};
+    RiskWorker worker{memo, *database};
 
     std::vector<std::string> texts() {
         std::vector<std::string> texts;
@@ -66,29 +56,25 @@ protected:
 
 TEST_F(DeferredRisks, ARangeReadBeforeTheRisksAreMadeShowsTheRisksTheWorkerMakes) {
     const std::shared_ptr<const KeptListing> kept = listing();
-    const std::string before = listedRows(*kept, 0, 8);
+    const std::string before = listedRows(*database, *kept, 0, 8);
     EXPECT_FALSE(kept->risks->ready());
 
     worker.analyse(kept);
     kept->risks->wait();
-    EXPECT_EQ(listedRows(*kept, 0, 8), before);
+    EXPECT_EQ(listedRows(*database, *kept, 0, 8), before);
 
     // And each is the analysis of the row's own text as stored.
     const nlohmann::json rows = nlohmann::json::parse(before);
     const std::vector<std::string> stored = texts();
     ASSERT_EQ(rows.size(), stored.size());
-    std::string buffer;
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const sqltext::Analysis expected = sqltext::analyse(stored[i]);
         EXPECT_EQ(rows[i]["query"], stored[i]);
-        EXPECT_EQ(queryOfRowAt(*kept->json.text, kept->rowStarts[i], buffer), stored[i]);
         EXPECT_EQ(rows[i]["risk"], sqltext::codeOf(expected.level)) << stored[i];
         EXPECT_EQ(kept->risks->rows()[i], expected) << stored[i];
     }
     EXPECT_EQ(kept->risks->levels(), (LevelCounts{3, 0, 5})) << "low, moderate, high";
-    EXPECT_EQ(listedIds(*kept)[2],
-              "a\xFF"
-              "b");
+    EXPECT_EQ(rows[2]["idhex"], "61ff62");
 }
 
 TEST_F(DeferredRisks, WhatNeedsEveryRowsRiskWaitsForThem) {
@@ -98,9 +84,9 @@ TEST_F(DeferredRisks, WhatNeedsEveryRowsRiskWaitsForThem) {
 
     worker.analyse(kept);
     // Made on another thread while these wait.
-    const KeptListing high = narrowedListing(*kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);
+    const KeptListing high =
+        narrowedListing(*database, *kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);
     EXPECT_EQ(high.rowCount(), 5U);
-    EXPECT_EQ(listedIdsBelow(*kept, sqltext::Level::High), (std::vector<std::string>{"2", "6", "8"}));
     EXPECT_EQ(listingSummary(*kept).tag, kept->json.tag);
     EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text)["levels"],
               nlohmann::json::parse(R"({"high":5,"moderate":0,"low":3})"));

@@ -23,11 +23,18 @@ std::vector<std::string> texts(int first, int count) {
     return made;
 }
 
+constexpr std::uint64_t kSeed = 7;
+
+// Adds text as a listing hands it over.
+void add(RiskMemo& memo, const std::string& text) {
+    memo.add(text, listedTextOf(text, kSeed));
+}
+
 // One listing of shown; answers what the memo answers for its rows.
 std::vector<sqltext::Analysis> list(RiskMemo& memo, const std::vector<std::string>& shown) {
     memo.beginListing();
-    for (const std::string& text : shown) memo.add(text);
-    return memo.endListing([&](std::size_t row) { return std::string_view(shown[row]); });
+    for (const std::string& text : shown) add(memo, text);
+    return memo.endListing();
 }
 
 // Each answer is the analysis of its own row's text.
@@ -51,7 +58,7 @@ TEST(RiskMemo, AnswersWhatTheAnalysisAnswersAsItGrows) {
 TEST(RiskMemo, AListingLeftHalfWayDoesNotShiftTheNextOnesAnswers) {
     RiskMemo memo;
     memo.beginListing();
-    for (const std::string& text : texts(100, 3000)) memo.add(text);
+    for (const std::string& text : texts(100, 3000)) add(memo, text);
     const std::vector<std::string> shown = texts(0, 50);
     expectAnswersOf(shown, list(memo, shown));
 }

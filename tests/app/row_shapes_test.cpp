@@ -13,30 +13,13 @@
 
 #include "app/kept_listing.hpp"
 #include "app/row_shapes.hpp"
-#include "json/json_string.hpp"
+#include "scanned_listing.hpp"
+#include "support/app_fixture.hpp"
 
 namespace velmarin {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// A pending listing of texts, as a listing is kept.
-KeptListing listingOf(const Texts& texts) {
-    json::JsonBuffer out;
-    out.appendRaw('[');
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i != 0) out.appendRaw(',');
-        starts.push_back(out.size());
-        out.appendRaw(R"({"id":")");
-        out.appendInteger(static_cast<std::int64_t>(i));
-        out.appendRaw(R"(","query":)");
-        out.appendString(texts[i]);
-        out.appendRaw(R"(,"approved":0})");
-    }
-    out.appendRaw(']');
-    return KeptListing{{std::make_shared<const std::string>(std::move(out).take()), "tag"}, std::move(starts), {}, {}};
-}
 
 // 300 texts of a dozen shapes, one row's shape unlike its neighbours'.
 Texts queue() {
@@ -57,15 +40,36 @@ struct ListingChange {
     friend void PrintTo(const ListingChange& c, std::ostream* out) { *out << c.name; }
 };
 
-class NextShapes : public ::testing::TestWithParam<ListingChange> {};
+// text as an SQL string literal.
+std::string literalOf(const std::string& text) {
+    std::string literal = "'";
+    for (char c : text) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    return literal + "'";
+}
+
+class NextShapes : public testing::DatabaseFixture, public ::testing::WithParamInterface<ListingChange> {
+protected:
+    // The texts as the pending rows of a file of their own.
+    sqlite::Database& fileOf(const std::string& name, const Texts& texts) {
+        std::string values;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            values += (i == 0 ? "(" : ", (") + std::to_string(i) + ", " + literalOf(texts[i]) + ", 0)";
+        return *files.emplace_back(sqlite::Database::open(makeDatabase(name, testing::approvalTable(values))));
+    }
+
+    std::vector<std::shared_ptr<sqlite::Database>> files;
+};
 
 TEST_P(NextShapes, AreTheShapesMadeFromNothing) {
+    // The seed of one connected file, whose listings the shapes follow.
     constexpr std::uint64_t kSeed = 0x5eed;
     const Texts before = queue();
     const Texts after = GetParam().next(before);
-    const RowShapes previous = shapesOfRows(listingOf(before), kSeed);
-    const RowShapes reused = shapesOfRows(listingOf(after), kSeed, &previous);
-    const RowShapes fresh = shapesOfRows(listingOf(after), kSeed);
+    sqlite::Database& first = fileOf("before.db", before);
+    sqlite::Database& next = fileOf("after.db", after);
+    const RowShapes previous = shapesOfRows(first, *testing::pendingListingOf(first, kSeed));
+    const RowShapes reused = shapesOfRows(next, *testing::pendingListingOf(next, kSeed), &previous);
+    const RowShapes fresh = shapesOfRows(next, *testing::pendingListingOf(next, kSeed));
 
     ASSERT_EQ(reused.groups.size(), fresh.groups.size());
     for (std::size_t g = 0; g < fresh.groups.size(); ++g) {

@@ -1,10 +1,11 @@
 #pragma once
 // The marks of an approved ranged listing's rows whose text differs from
 // the text their latest approval in the decision log approved. The listing
-// keeps each row's id and text hash as it writes the row, and the rows are
-// checked once it is written, against approvals that may be read from the
-// log meanwhile; a changed row then gets, just before its closing "}",
-// "changedAfterApproval": true and the text approved under "approvedText".
+// keeps each row's id and text hash as it scans the row, and the rows are
+// checked once they are scanned, against approvals that may be read from
+// the log meanwhile; a changed row's mark is then written, just before its
+// closing "}": "changedAfterApproval": true and the text approved under
+// "approvedText".
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "app/approved_texts.hpp"
+#include "app/kept_listing.hpp"
 #include "decisions/entry.hpp"
 
 namespace velmarin {
@@ -43,10 +45,8 @@ struct ApprovalCheck {
     std::function<std::string(std::int64_t seq)> approvedText;
 };
 
-// Adds the marks to the rows of text (a listing's array of row objects,
-// row i starting at rowStarts[i]) that check finds changed, moving the
-// starts of the rows after them; answers whether it marked any.
-bool markChangedRows(std::string& text, std::vector<std::size_t>& rowStarts, const ApprovalKeys& keys,
-                     const ApprovalCheck& check);
+// The marks of the rows that check finds changed, in the order of their
+// rows.
+std::vector<ChangedMark> changedMarks(const ApprovalKeys& keys, const ApprovalCheck& check);
 
 }  // namespace velmarin

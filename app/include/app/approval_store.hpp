@@ -21,6 +21,7 @@
 #include "app/connected_file.hpp"
 #include "app/decision_journal.hpp"
 #include "app/decision_steps.hpp"
+#include "app/kept_listing.hpp"
 #include "app/listing_filter.hpp"
 #include "json/json_text.hpp"
 #include "sqlite/database.hpp"
@@ -161,9 +162,11 @@ private:
     std::size_t decide(ConnectedFile& file, const std::string& name, decisions::Action action,
                        const std::string& reason,
                        const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change);
-    // approveListed's work, for the rows of a listing (see approveListing).
-    void approveIds(ConnectedFile& file, const std::vector<std::string>& ids, decisions::Action action,
-                    bool keepHighPending);
+    // approveListed's work.
+    void approveIds(ConnectedFile& file, const std::vector<std::string>& ids);
+    // The decisions on the rows of a kept listing (see approveListing).
+    void decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve, decisions::Action action,
+                          bool keepHighPending);
 
     const std::chrono::milliseconds lockWait_;
     DecisionJournal* const journal_;

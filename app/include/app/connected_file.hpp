@@ -22,6 +22,9 @@
 namespace velmarin {
 
 class ConnectedFile {
+    // First, so that the listings' workers below can be given the handle.
+    const std::shared_ptr<sqlite::Database> database_;
+
 public:
     // filePath: the file's full path, under which the decision log records
     // its decisions.
@@ -34,6 +37,10 @@ public:
     // hash: equal texts listed here get equal tags, and different ones from
     // every other connected file, the same file connected again included.
     std::string tagOf(std::uint64_t hash) const;
+
+    // The seed the ranged listings take their texts' hashes with (see
+    // ListedText), and the memos and shapes that find texts by them.
+    const std::uint64_t textSeed;
 
     // The whole listings, answered again while the file is unchanged.
     ListingCache pendingListing;
@@ -57,19 +64,19 @@ public:
     // held, each adding its texts to the memo; their risks are made after,
     // by the worker, which the next listing waits for.
     struct ListingRisks {
+        explicit ListingRisks(sqlite::Database& database) : worker(memo, database) {}
         std::mutex mutex;
         RiskMemo memo;
-        RiskWorker worker{memo};
+        RiskWorker worker;
     };
-    ListingRisks pendingRisks;
-    ListingRisks approvedRisks;
+    ListingRisks pendingRisks{*database_};
+    ListingRisks approvedRisks{*database_};
     // What each row was approved as, by the decision log; looked up by the
     // approved ranged listings, one at a time, while they hold
     // approvedRisks.mutex.
     ApprovedTexts approvedTexts;
 
 private:
-    const std::shared_ptr<sqlite::Database> database_;
     const std::string filePath_;
     // Mixed into every tag; different for every connected file.
     const std::uint64_t tagKey_;

@@ -1,34 +1,52 @@
 #pragma once
-// A listing as the process keeps it after answering it: its JSON text with
-// its tag and, for a listing served a range of rows at a time, where each
-// row starts in the text and the risk of each row's query. Rows i to j are
-// then read again from the text without running the query, each with its
-// risk.
+// A listing as the process keeps it after answering it. A whole listing
+// keeps its JSON text. A listing served a range of rows at a time keeps
+// what finds each row in the file again (its key) and what tells its query
+// text (its hash and length), with each row's risk: rows i to j are read
+// from the file when they are asked for, so that what is kept does not grow
+// with the size of the texts, and a refresh costs one scan that writes
+// nothing.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/listed_text.hpp"
+#include "app/row_keys.hpp"
 #include "app/row_risks.hpp"
 #include "json/json_text.hpp"
+#include "sqlite/database.hpp"
 #include "sqltext/analysis.hpp"
 
 namespace velmarin {
 
-struct KeptListing {
-    json::JsonText json;                 // an array of row objects, or "null"; see rowEnds
-    std::vector<std::size_t> rowStarts;  // offset of each row's "{"; empty for a listing kept whole
-    std::vector<std::size_t> rowEnds;    // offset just past each row's "}" in a listing of some of the rows
-                                         // of json.text; empty when each row ends where the next begins
-    std::shared_ptr<RowRisks> risks;     // each row's, and the level counts the summary tells: of these rows,
-                                         // or of the listing they were picked from; null for a listing kept whole
+// The mark of an approved row whose text differs from the text its latest
+// approval in the decision log approved: written just before the row's
+// closing "}".
+struct ChangedMark {
+    std::size_t row = 0;
+    std::string text;  // ,"changedAfterApproval":true,"approvedText":"..."
+};
 
-    std::size_t rowCount() const noexcept { return rowStarts.size(); }
-    // Where row i ends in the text: just past its "}".
-    std::size_t rowEnd(std::size_t i) const noexcept;
+struct KeptListing {
+    json::JsonText json;  // a whole listing's text, an array of row objects or "null"; a ranged one's tag alone
+    // A ranged listing's rows, each found where key and condition (its
+    // kind's, for a WHERE clause) find keys[i].
+    std::shared_ptr<const TableKey> key;
+    std::string_view condition;
+    RowKeys keys;
+    std::vector<ListedText> texts;  // each row's
+    std::uint64_t textSeed = 0;     // the seed of texts' hashes
+    std::vector<ChangedMark> marks;  // in the order of their rows
+    std::shared_ptr<RowRisks> risks;  // each row's, and the level counts the summary tells: of these rows,
+                                      // or of the listing they were picked from; null for a listing kept whole
+
+    std::size_t rowCount() const noexcept { return texts.size(); }
 };
 
 // The summary the page is answered with instead of the rows:
@@ -44,19 +62,27 @@ json::JsonText listingSummary(const KeptListing& listing, std::optional<std::siz
 // {"high":a,"moderate":b,"low":c}.
 std::string levelCountsJson(const KeptListing& listing);
 
-// Rows first to first + count - 1 of the listing, as a JSON array of their
-// objects as listed, each ending, where the listing has risks, with its
-// query's risk: "risk" (its level's code) and "findings" (an array of the
-// findings' codes, in their order), analysed here for the range's own texts
-// while the listing's risks are still being made. The range is cut short at
-// the listing's end.
-// Throws std::out_of_range for a negative first or count.
-std::string listedRows(const KeptListing& listing, std::int64_t first, std::int64_t count);
+// Rows first to first + count - 1 of the listing, read from database, as a
+// JSON array of their objects as the file holds them now (see
+// appendRowObject, with the id's bytes), each ending with its query's risk:
+// "risk" (its level's code) and "findings" (an array of the findings'
+// codes, in their order), the listing's for a text it listed, else
+// analysed here; and with its mark, where it has one. A row no longer in
+// the file is null. The range is cut short at the listing's end.
+// Throws std::out_of_range for a negative first or count, and
+// sqlite::Error when the rows cannot be read.
+std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first,
+                       std::int64_t count);
 
-// The id of every row, in order, as its bytes: the "idhex" bytes where the
-// row has them, else the "id" string read back.
-std::vector<std::string> listedIds(const KeptListing& listing);
-// The same for the rows whose level is below level, once the risks are made.
-std::vector<std::string> listedIdsBelow(const KeptListing& listing, sqltext::Level level);
+// Calls textOf(row, text) with the query text the file holds now for each
+// of the listing's rows, in the listing's order, read in one scan of its
+// kind's rows. A row no longer in the file is passed over. Throws
+// sqlite::Error.
+using TextOfRow = std::function<void(std::size_t row, std::string_view text)>;
+void readListedTexts(sqlite::Database& database, const KeptListing& listing, const TextOfRow& textOf);
+// The same for the rows given, in the listing's order: a few are each read
+// by their key, more in one scan.
+void readListedTexts(sqlite::Database& database, const KeptListing& listing, const std::vector<std::size_t>& rows,
+                     const TextOfRow& textOf);
 
 }  // namespace velmarin

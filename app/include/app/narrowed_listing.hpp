@@ -1,9 +1,9 @@
 #pragma once
 // A kept listing narrowed by a filter (see ListingFilter): the rows it
 // selects as a listing of their own, read a range at a time like any other,
-// and the query shapes of the rows, most frequent first. Both share the
-// source listing's text and are made in one pass over its rows; both wait
-// for the source's risks, which they count.
+// and the query shapes of the rows, most frequent first. Both are made in
+// one pass over the source's rows, with one scan of their texts for the
+// filter's words; both wait for the source's risks, which they count.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,10 @@ namespace velmarin {
 // so that the level buttons count within a search. shapes are source's,
 // needed when the filter names a shape. Its tag, narrowedListingTag, names
 // source's tag and the filter.
-KeptListing narrowedListing(const KeptListing& source, const ListingFilter& filter, const RowShapes* shapes);
+// The words are looked for in the texts database holds. Throws
+// sqlite::Error.
+KeptListing narrowedListing(sqlite::Database& database, const KeptListing& source, const ListingFilter& filter,
+                            const RowShapes* shapes);
 std::string narrowedListingTag(const KeptListing& source, const ListingFilter& filter);
 
 // The shapes of the rows of source that the filter's words and level
@@ -42,8 +45,8 @@ struct ShapeListing {
     std::shared_ptr<const RowShapes> shapes;
     std::vector<Entry> entries;
 };
-ShapeListing shapeListing(std::shared_ptr<const KeptListing> source, std::shared_ptr<const RowShapes> shapes,
-                          const ListingFilter& filter);
+ShapeListing shapeListing(sqlite::Database& database, std::shared_ptr<const KeptListing> source,
+                          std::shared_ptr<const RowShapes> shapes, const ListingFilter& filter);
 std::string shapeListingTag(const KeptListing& source, const ListingFilter& filter);
 
 // {"tag":"<tag>","count":<shapes>}, tagged with the listing's tag.
@@ -52,6 +55,8 @@ json::JsonText shapeListingSummary(const ShapeListing& listing);
 // {"shape":"<id>","text":"<shape>","count":n,"risk":"<level>","example":"<query>"};
 // cut short at the listing's end. Throws std::out_of_range for a negative
 // first or count.
-std::string shapeRows(const ShapeListing& listing, std::int64_t first, std::int64_t count);
+// Each example is read from database.
+std::string shapeRows(sqlite::Database& database, const ShapeListing& listing, std::int64_t first,
+                      std::int64_t count);
 
 }  // namespace velmarin

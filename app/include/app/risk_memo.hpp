@@ -5,18 +5,19 @@
 // and decided here and there), so the next listing finds each text among
 // the last listing's texts (see PreviousTexts), where an analysis would
 // cost far more; only a text the last listing did not show is analysed,
-// read back once the listing's rows are written (see AnalysisQueue).
+// from a copy kept until the listing ends (see AnalysisQueue).
 //
 // Not safe for use from several threads at once: one listing uses it at a
 // time.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/analysis_queue.hpp"
+#include "app/listed_text.hpp"
 #include "app/previous_texts.hpp"
 #include "sqltext/analysis.hpp"
 
@@ -24,29 +25,24 @@ namespace velmarin {
 
 class RiskMemo {
 public:
-    RiskMemo();
-
     // Starts a listing: the texts added from now on are the ones it shows,
     // in its order.
     void beginListing();
-    // The next row's text; only its hash is kept.
-    void add(std::string_view text);
+    // The next row's text, known as its listing knows it (every text added
+    // with the same seed); a text the last listing did not show is copied
+    // until the listing ends.
+    void add(std::string_view text, const ListedText& listed);
     // Ends a listing: answers the analysis of each text added, in order,
-    // the last listing's where it showed the text, else made now from the
-    // text textOf answers for its row (the one added, read back from where
-    // the listing keeps it; a view that must hold until the next call). Its
-    // texts are the ones the next listing looks among.
-    using TextOfRow = std::function<std::string_view(std::size_t row)>;
-    std::vector<sqltext::Analysis> endListing(const TextOfRow& textOf);
+    // the last listing's where it showed the text, else made now. Its texts
+    // are the ones the next listing looks among.
+    std::vector<sqltext::Analysis> endListing();
 
     // How many texts are kept, and how many analyses were made in all.
     std::size_t size() const { return previous_.size() + current_.size(); }
     std::size_t analysesMade() const { return made_; }
 
 private:
-    // A text is known by a 64-bit hash with a seed of this memo's own, so
-    // that no text can be written to look like another, and its length.
-    // A text of the current listing that waits for its analysis has no
+    // A text is known as listed. A text of the current listing that waits for its analysis has no
     // level yet.
     struct Remembered {
         std::uint64_t hash = 0;
@@ -57,8 +53,8 @@ private:
     static constexpr std::uint8_t kWaiting = 0xFF;
 
     static sqltext::Analysis analysisOf(const Remembered& remembered);
+    void forgetWaiting();
 
-    std::uint64_t seed_;
     std::vector<Remembered> previous_;  // the last listing's texts, in its order
     std::vector<Remembered> current_;   // the current listing's, so far
     PreviousTexts<Remembered> previousTexts_;
@@ -66,6 +62,8 @@ private:
     // again is not analysed again.
     PositionIndex<Remembered> madeNow_;
     std::vector<std::size_t> waiting_;  // the rows of current_ whose text the last listing did not show, in order
+    std::string waitingTexts_;             // their texts, one after the other
+    std::vector<std::size_t> waitingEnds_;  // where each ends in waitingTexts_
     std::size_t made_ = 0;
     AnalysisQueue queue_;
 };

@@ -3,9 +3,9 @@
 // another, on a thread of its own at the lowest scheduling priority: a
 // listing is answered without waiting for them, and the web view drawing
 // its first rows is never kept waiting by them either. The listing has added
-// each row's text to the memo as it wrote it (see RiskMemo); the worker ends
-// the memo's listing, reading back from the listing's text only the texts
-// the last listing did not show, and analysing them.
+// each row's text to the memo as it scanned it (see RiskMemo); the worker
+// ends the memo's listing, analysing only the texts the last listing did
+// not show.
 
 #include <condition_variable>
 #include <deque>
@@ -21,8 +21,10 @@ namespace velmarin {
 class RiskWorker {
 public:
     // memo: the one the listings are added to, which the worker uses from
-    // the moment a listing is handed over until it is done.
-    explicit RiskWorker(RiskMemo& memo) : memo_(memo) {}
+    // the moment a listing is handed over until it is done. database: the
+    // file the listings are made on, whose texts are read again should the
+    // memo fail.
+    RiskWorker(RiskMemo& memo, sqlite::Database& database) : memo_(memo), database_(database) {}
     RiskWorker(const RiskWorker&) = delete;
     RiskWorker& operator=(const RiskWorker&) = delete;
     // Finishes the listings handed over, then ends the thread: a call may
@@ -48,6 +50,7 @@ private:
     bool stopping_ = false;
     std::thread thread_;
     RiskMemo& memo_;
+    sqlite::Database& database_;
 };
 
 }  // namespace velmarin

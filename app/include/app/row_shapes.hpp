@@ -20,8 +20,8 @@ struct RowShapes {
         std::uint64_t id;
         std::string text;
     };
-    // A row's text, known by its hash with the maker's seed and its
-    // length, and its group: an index into groups.
+    // A row's text, known as its listing knows it, and its group: an
+    // index into groups.
     struct Row {
         std::uint64_t hash;
         std::uint32_t length;
@@ -31,19 +31,18 @@ struct RowShapes {
     std::vector<Row> rows;      // in the listing's order
 };
 
-// The shapes of listing's rows, the texts hashed with seed; a text that
-// previous (made with the same seed) holds takes its shape from there.
-RowShapes shapesOfRows(const KeptListing& listing, std::uint64_t seed, const RowShapes* previous = nullptr);
+// The shapes of listing's rows: a text that previous (made from a listing
+// of the same file) holds takes its shape from there, the others are read
+// from database and shaped. Throws sqlite::Error.
+RowShapes shapesOfRows(sqlite::Database& database, const KeptListing& listing, const RowShapes* previous = nullptr);
 
 // The shapes of the newest listing they were asked for, made once however
 // many calls ask at the same time, from the shapes of the one before.
 class ShapesOfNewest {
 public:
-    ShapesOfNewest();
-    std::shared_ptr<const RowShapes> of(const KeptListing& listing);
+    std::shared_ptr<const RowShapes> of(sqlite::Database& database, const KeptListing& listing);
 
 private:
-    const std::uint64_t seed_;
     std::mutex mutex_;
     std::string tag_;
     std::shared_ptr<const RowShapes> shapes_;

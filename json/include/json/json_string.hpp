@@ -231,6 +231,9 @@ public:
 
     std::size_t size() const noexcept { return used_; }
 
+    // Drops what was written after the first size bytes.
+    void truncate(std::size_t size) noexcept { used_ = std::min(used_, size); }
+
     // What has been written so far; valid until the next write.
     std::string_view written() const noexcept { return {buffer_.data(), used_}; }
 
