@@ -15,8 +15,8 @@
 #include "app/content_tag.hpp"
 #include "app/kept_listing.hpp"
 #include "app/listed_id.hpp"
-#include "app/logged_decision.hpp"
 #include "app/listing_scan.hpp"
+#include "app/logged_decision.hpp"
 #include "app/narrowed_listing.hpp"
 #include "decisions/file_entries.hpp"
 #include "log/log.hpp"
@@ -108,14 +108,13 @@ struct ListingKind {
     ConnectedFile::ListingRisks ConnectedFile::*risks;
     bool checksApprovals;
 };
-constexpr ListingKind kPendingWhole{kPendingCondition, kPendingListing, &ConnectedFile::pendingListing, nullptr,
-                                    false};
+constexpr ListingKind kPendingWhole{kPendingCondition, kPendingListing, &ConnectedFile::pendingListing, nullptr, false};
 constexpr ListingKind kApprovedWhole{kApprovedCondition, kApprovedListing, &ConnectedFile::approvedListing, nullptr,
                                      false};
-constexpr ListingKind kPendingRanged{kPendingCondition, {}, &ConnectedFile::pendingRanges,
-                                     &ConnectedFile::pendingRisks, false};
-constexpr ListingKind kApprovedRanged{kApprovedCondition, {}, &ConnectedFile::approvedRanges,
-                                      &ConnectedFile::approvedRisks, true};
+constexpr ListingKind kPendingRanged{
+    kPendingCondition, {}, &ConnectedFile::pendingRanges, &ConnectedFile::pendingRisks, false};
+constexpr ListingKind kApprovedRanged{
+    kApprovedCondition, {}, &ConnectedFile::approvedRanges, &ConnectedFile::approvedRisks, true};
 
 // The data version of the file, read before a listing's query runs: a
 // change committed in between then only costs a listing too many, never a
@@ -388,8 +387,8 @@ void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& lis
                                      decisions::Action action, bool keepHighPending) {
     const std::string name = approve ? "ApproveListed" : "RejectListed";
     const std::string pending = " WHERE " + listing.key->condition() + " AND approved = 0 AND query IS NOT NULL";
-    const std::string change = (approve ? "UPDATE Approval SET approved = 1" : "DELETE FROM Approval") + pending +
-                               " RETURNING id, query";
+    const std::string change =
+        (approve ? "UPDATE Approval SET approved = 1" : "DELETE FROM Approval") + pending + " RETURNING id, query";
     if (keepHighPending) listing.risks->wait();
     std::size_t gone = 0;
     std::size_t changed = 0;
@@ -549,8 +548,7 @@ json::JsonText ApprovalStore::shapeRows(const std::string& tag, std::int64_t fir
     const std::shared_ptr<const ShapeListing> listing = file ? file->shapeListings.find(tag) : nullptr;
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     try {
-        return {std::make_shared<const std::string>(velmarin::shapeRows(file->database(), *listing, first, count)),
-                {}};
+        return {std::make_shared<const std::string>(velmarin::shapeRows(file->database(), *listing, first, count)), {}};
     } catch (const std::out_of_range& error) {
         failOperation("Range Error: ", errorTextOf(error));
     } catch (const sqlite::Error& error) {

@@ -129,8 +129,7 @@ json::JsonText listingSummary(const KeptListing& listing, std::optional<std::siz
             counted ? listing.json.tag : listing.json.tag + " uncounted"};
 }
 
-std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first,
-                       std::int64_t count) {
+std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first, std::int64_t count) {
     if (first < 0 || count < 0)
         throw std::out_of_range("a range of rows starts at row 0 or later and holds 0 rows or more, not " +
                                 std::to_string(count) + " from row " + std::to_string(first));
@@ -140,8 +139,8 @@ std::string listedRows(sqlite::Database& database, const KeptListing& listing, s
     if (begin == end) return "[]";
 
     sqlite::PooledConnection connection = database.acquire();
-    sqlite::Statement statement(*connection, "SELECT id, query, approved FROM Approval WHERE " +
-                                                 listing.key->condition());
+    sqlite::Statement statement(*connection,
+                                "SELECT id, query, approved FROM Approval WHERE " + listing.key->condition());
     json::JsonBuffer out;
     out.appendRaw('[');
     RiskTexts riskTexts;

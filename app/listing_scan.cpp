@@ -138,9 +138,8 @@ ListingScan scanListing(sqlite::Database& database, std::string_view condition, 
         sqlite::PooledConnection connection = database.acquire();
         scan.key = std::make_shared<const TableKey>(TableKey::of(*connection));
         const int keyColumns = scan.key->columnCount();
-        sqlite::Statement statement(*connection, "SELECT id, query, approved, approved > 0, " +
-                                                     scan.key->selectList() + " FROM Approval WHERE " +
-                                                     std::string(condition));
+        sqlite::Statement statement(*connection, "SELECT id, query, approved, approved > 0, " + scan.key->selectList() +
+                                                     " FROM Approval WHERE " + std::string(condition));
         std::vector<KindRows> kinds;
         kinds.reserve(targets.size());
         for (const ScanTarget& target : targets) kinds.emplace_back(target, seed, scan.key->isRowid());

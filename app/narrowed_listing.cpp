@@ -115,8 +115,7 @@ json::JsonText shapeListingSummary(const ShapeListing& listing) {
     return {std::make_shared<const std::string>(std::move(summary)), listing.tag};
 }
 
-std::string shapeRows(sqlite::Database& database, const ShapeListing& listing, std::int64_t first,
-                      std::int64_t count) {
+std::string shapeRows(sqlite::Database& database, const ShapeListing& listing, std::int64_t first, std::int64_t count) {
     if (first < 0 || count < 0)
         throw std::out_of_range("a range of shapes starts at shape 0 or later and holds 0 shapes or more, not " +
                                 std::to_string(count) + " from shape " + std::to_string(first));

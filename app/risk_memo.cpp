@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace velmarin {
 
 void RiskMemo::beginListing() {

@@ -17,9 +17,8 @@ std::string quotedName(std::string_view name) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return sqlite3_strnicmp(&x, &y, 1) == 0;
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return sqlite3_strnicmp(&x, &y, 1) == 0; });
 }
 
 std::string_view bytesOfColumn(sqlite3_stmt* statement, int column, int storageClass) {
@@ -70,9 +69,8 @@ TableKey TableKey::of(sqlite::Connection& connection) {
     // A column may take one of the rowid's names for itself; SQLite then
     // reads that column under it.
     for (std::string_view name : {"rowid", "_rowid_", "oid"}) {
-        if (std::none_of(names.begin(), names.end(), [&](const std::string& taken) {
-                return equalsIgnoringCase(taken, name);
-            })) {
+        if (std::none_of(names.begin(), names.end(),
+                         [&](const std::string& taken) { return equalsIgnoringCase(taken, name); })) {
             key.columns_.emplace_back(name);
             return key;
         }

@@ -118,8 +118,7 @@ enum ListingMode : std::int64_t {
 // A ranged listing as the store keeps it, scanned (with its texts added to
 // memo when there is one, and its risks made by worker, which ends the
 // memo's listing); answers its number of rows.
-std::size_t listRanged(velmarin::sqlite::Database& database, velmarin::RiskMemo* memo,
-                       velmarin::RiskWorker* worker) {
+std::size_t listRanged(velmarin::sqlite::Database& database, velmarin::RiskMemo* memo, velmarin::RiskWorker* worker) {
     constexpr std::uint64_t kSeed = 0x5eed;
     velmarin::ListingScan scan =
         velmarin::scanListing(database, "approved = 0", kSeed, {velmarin::ScanTarget{memo, nullptr}});

@@ -36,12 +36,16 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
     return { first, last };
   }
 
-  // Rows first..last of the listing tagged tag, by their place.
+  // Rows first..last of the listing tagged tag, by their place. A row gone
+  // from the file since the listing was made is answered null: its place
+  // stays a placeholder until the next listing, which no longer holds it.
   async function read(tag, { first, last }) {
     const fetched = new Map();
     if (last < first) return fetched;
     const answer = await readRows(tag, first, last - first + 1);
-    answer.forEach((entry, k) => fetched.set(first + k, entry));
+    answer.forEach((entry, k) => {
+      if (entry !== null) fetched.set(first + k, entry);
+    });
     return fetched;
   }
 

@@ -108,6 +108,33 @@ describe('a listing read a range at a time', () => {
     expect(drawn().every(([place, text]) => text === `SELECT ${place}`)).toBe(true);
   });
 
+  it('draws a row gone from the file since its listing as a placeholder, and every other row at its place', async () => {
+    vi.useFakeTimers();
+    const list = listOf(1000);
+    const gone = 3;
+    const App = installApp({
+      PendingListing: vi.fn(async () => listed(list)),
+      ListingRows: vi.fn(async (tag, first, count) =>
+        list.slice(first, first + count).map((entry, k) => (first + k === gone ? null : entry)),
+      ),
+    });
+    await renderReviewScreen(App);
+
+    const rows = drawn();
+    expect(rows.find(([place]) => place === gone)).toEqual([gone, null]);
+    expect(rows.filter(([place]) => place !== gone).every(([place, text]) => text === `SELECT ${place}`)).toBe(true);
+    // The place is not asked for again and again.
+    const asked = App.ListingRows.mock.calls.length;
+    await advance(1000);
+    expect(App.ListingRows.mock.calls.length).toBe(asked);
+
+    const after = list.filter((_, place) => place !== gone);
+    App.PendingListing.mockResolvedValue(listed(after));
+    App.ListingRows.mockImplementation(async (tag, first, count) => after.slice(first, first + count));
+    await advance(5000);
+    expect(drawn().every(([place, text]) => text === after[place].query)).toBe(true);
+  });
+
   it('keeps the screen and shows why when a range cannot be read, then lists again', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const list = listOf(1000);

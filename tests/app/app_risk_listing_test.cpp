@@ -150,9 +150,9 @@ TEST_F(AppRiskListing, ApproveExceptHighLeavesHighRowsAndLaterRowsPending) {
 
     app.ApproveListingExceptHigh(tag);
     EXPECT_EQ(pendingIds(file), (std::vector<std::string>{"1", "4", "5", "7"}));
-    EXPECT_EQ(log.messages(),
-              (std::vector<std::string>{"ApproveListed: 2 of 5 listed rows hold a high-risk text and stay pending",
-                                        "ApproveListed: 1 of 5 listed rows hold another text now and stay as they are"}));
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  "ApproveListed: 2 of 5 listed rows hold a high-risk text and stay pending",
+                                  "ApproveListed: 1 of 5 listed rows hold another text now and stay as they are"}));
 }
 
 TEST_F(AppRiskListing, ApproveExceptHighActsOnALevelListing) {

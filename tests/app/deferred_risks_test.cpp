@@ -13,9 +13,9 @@
 #include "app/kept_listing.hpp"
 #include "app/narrowed_listing.hpp"
 #include "app/risk_worker.hpp"
+#include "scanned_listing.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/analysis.hpp"
-#include "scanned_listing.hpp"
 #include "support/app_fixture.hpp"
 
 namespace velmarin {
@@ -84,8 +84,7 @@ TEST_F(DeferredRisks, WhatNeedsEveryRowsRiskWaitsForThem) {
 
     worker.analyse(kept);
     // Made on another thread while these wait.
-    const KeptListing high =
-        narrowedListing(*database, *kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);
+    const KeptListing high = narrowedListing(*database, *kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);
     EXPECT_EQ(high.rowCount(), 5U);
     EXPECT_EQ(listingSummary(*kept).tag, kept->json.tag);
     EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text)["levels"],

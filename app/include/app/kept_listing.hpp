@@ -40,9 +40,9 @@ struct KeptListing {
     std::shared_ptr<const TableKey> key;
     std::string_view condition;
     RowKeys keys;
-    std::vector<ListedText> texts;  // each row's
-    std::uint64_t textSeed = 0;     // the seed of texts' hashes
-    std::vector<ChangedMark> marks;  // in the order of their rows
+    std::vector<ListedText> texts;    // each row's
+    std::uint64_t textSeed = 0;       // the seed of texts' hashes
+    std::vector<ChangedMark> marks;   // in the order of their rows
     std::shared_ptr<RowRisks> risks;  // each row's, and the level counts the summary tells: of these rows,
                                       // or of the listing they were picked from; null for a listing kept whole
 
@@ -71,8 +71,7 @@ std::string levelCountsJson(const KeptListing& listing);
 // the file is null. The range is cut short at the listing's end.
 // Throws std::out_of_range for a negative first or count, and
 // sqlite::Error when the rows cannot be read.
-std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first,
-                       std::int64_t count);
+std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first, std::int64_t count);
 
 // Calls textOf(row, text) with the query text the file holds now for each
 // of the listing's rows, in the listing's order, read in one scan of its

@@ -56,7 +56,6 @@ json::JsonText shapeListingSummary(const ShapeListing& listing);
 // cut short at the listing's end. Throws std::out_of_range for a negative
 // first or count.
 // Each example is read from database.
-std::string shapeRows(sqlite::Database& database, const ShapeListing& listing, std::int64_t first,
-                      std::int64_t count);
+std::string shapeRows(sqlite::Database& database, const ShapeListing& listing, std::int64_t first, std::int64_t count);
 
 }  // namespace velmarin

@@ -61,8 +61,8 @@ private:
     // The texts the current listing analyses, so that a text it shows
     // again is not analysed again.
     PositionIndex<Remembered> madeNow_;
-    std::vector<std::size_t> waiting_;  // the rows of current_ whose text the last listing did not show, in order
-    std::string waitingTexts_;             // their texts, one after the other
+    std::vector<std::size_t> waiting_;      // the rows of current_ whose text the last listing did not show, in order
+    std::string waitingTexts_;              // their texts, one after the other
     std::vector<std::size_t> waitingEnds_;  // where each ends in waitingTexts_
     std::size_t made_ = 0;
     AnalysisQueue queue_;
