@@ -66,15 +66,39 @@ std::string queryOfKeySql(const KeptListing& listing) {
     return "SELECT query FROM Approval WHERE " + listing.key->condition();
 }
 
-// Reads the listing's texts in one scan of its kind's rows, matching each
-// row read to the listing's by its key: in the listing's order while the
-// file is unchanged, and by a look-up for a row read out of that order.
+// Beyond this many rows, one scan reads them sooner than a look-up each.
+constexpr std::size_t kLookUpsAtMost = 512;
+
+// Reads the texts of rows, each by its key.
+void lookUpTexts(sqlite::Database& database, const KeptListing& listing, const std::vector<std::size_t>& rows,
+                 const TextOfRow& textOf) {
+    if (rows.empty()) return;
+    sqlite::PooledConnection connection = database.acquire();
+    sqlite::Statement statement(*connection, queryOfKeySql(listing));
+    sqlite::ColumnText text;
+    for (std::size_t row : rows) {
+        statement.reset();
+        listing.keys.bind(row, statement);
+        if (statement.step() && readQuery(statement, text)) textOf(row, text.view());
+    }
+}
+
+// Reads the texts of the listing's rows that wanted marks (every row
+// without it) in one scan of its kind's rows. Each row read is matched to
+// the listing's by its key: in order, the listing's rows decided since
+// passed over, or, byKey, by a look-up of every key.
 class TextScan {
 public:
-    TextScan(const KeptListing& listing, const std::vector<bool>* wanted, const TextOfRow& textOf)
-        : listing_(listing), wanted_(wanted), textOf_(textOf) {}
+    TextScan(const KeptListing& listing, const std::vector<bool>* wanted, const TextOfRow& textOf, bool byKey)
+        : listing_(listing), wanted_(wanted), textOf_(textOf) {
+        if (byKey)
+            for (std::size_t i = 0; i < listing.rowCount(); ++i)
+                if (isWanted(i)) positions_.emplace(listing.keys.bytesOf(i), i);
+    }
 
-    void run(sqlite::Database& database) {
+    // Answers the rows wanted that were not met in order: rows gone from
+    // the file, or read in another order than the listing's.
+    std::vector<std::size_t> run(sqlite::Database& database) {
         const TableKey& key = *listing_.key;
         sqlite::PooledConnection connection = database.acquire();
         sqlite::Statement statement(*connection, "SELECT query, " + key.selectList() + " FROM Approval WHERE " +
@@ -83,31 +107,63 @@ public:
         sqlite::ColumnText text;
         while (statement.step()) {
             const std::size_t row = rowOf(statement.handle(), key.columnCount());
-            if (row == kNone) continue;
-            expected_ = row + 1;
-            if (wanted_ != nullptr && !(*wanted_)[row]) continue;
-            if (readQuery(statement, text)) textOf_(row, text.view());
+            if (row != kNone && isWanted(row) && readQuery(statement, text)) textOf_(row, text.view());
         }
+        if (positions_.empty()) passOver(listing_.rowCount());
+        return std::move(missed_);
     }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // How far past the next row expected a row read is looked for.
+    static constexpr std::size_t kLookAhead = 16;
+
+    bool isWanted(std::size_t row) const { return wanted_ == nullptr || (*wanted_)[row]; }
+
+    // The listing's rows before row are passed over, unread.
+    void passOver(std::size_t row) {
+        for (; expected_ < row; ++expected_)
+            if (isWanted(expected_)) missed_.push_back(expected_);
+    }
 
     std::size_t rowOf(sqlite3_stmt* statement, int keyColumns) {
         const RowKeys& keys = listing_.keys;
-        if (expected_ < keys.size() && keys.matches(expected_, statement, 1, keyColumns)) return expected_;
-        if (positions_.empty())
-            for (std::size_t i = 0; i < keys.size(); ++i) positions_.emplace(keys.bytesOf(i), i);
-        const auto found = positions_.find(keys.bytesIn(statement, 1, keyColumns));
-        return found != positions_.end() ? found->second : kNone;
+        if (!positions_.empty()) {
+            const auto found = positions_.find(keys.bytesIn(statement, 1, keyColumns));
+            return found != positions_.end() ? found->second : kNone;
+        }
+        const std::size_t last = std::min(expected_ + kLookAhead, keys.size());
+        for (std::size_t row = expected_; row < last; ++row) {
+            if (!keys.matches(row, statement, 1, keyColumns)) continue;
+            passOver(row);
+            expected_ = row + 1;
+            return row;
+        }
+        return kNone;  // added since the listing, or out of its order
     }
 
     const KeptListing& listing_;
     const std::vector<bool>* wanted_;
     const TextOfRow& textOf_;
     std::size_t expected_ = 0;
-    std::unordered_map<std::string, std::size_t> positions_;  // made at the first row read out of order
+    std::vector<std::size_t> missed_;
+    std::unordered_map<std::string, std::size_t> positions_;  // byKey only
 };
+
+// Reads the texts of the rows that wanted marks (every row without it): in
+// one scan, then the few it did not meet each by its key, or many in a
+// second scan that finds them by their keys.
+void readTexts(sqlite::Database& database, const KeptListing& listing, const std::vector<bool>* wanted,
+               const TextOfRow& textOf) {
+    const std::vector<std::size_t> missed = TextScan(listing, wanted, textOf, false).run(database);
+    if (missed.size() <= kLookUpsAtMost) {
+        lookUpTexts(database, listing, missed, textOf);
+        return;
+    }
+    std::vector<bool> stillWanted(listing.rowCount());
+    for (std::size_t row : missed) stillWanted[row] = true;
+    TextScan(listing, &stillWanted, textOf, true).run(database);
+}
 
 }  // namespace
 
@@ -167,28 +223,18 @@ std::string listedRows(sqlite::Database& database, const KeptListing& listing, s
 }
 
 void readListedTexts(sqlite::Database& database, const KeptListing& listing, const TextOfRow& textOf) {
-    if (listing.rowCount() != 0) TextScan(listing, nullptr, textOf).run(database);
+    if (listing.rowCount() != 0) readTexts(database, listing, nullptr, textOf);
 }
 
 void readListedTexts(sqlite::Database& database, const KeptListing& listing, const std::vector<std::size_t>& rows,
                      const TextOfRow& textOf) {
-    // Beyond this many, one scan reads them sooner than a look-up each.
-    constexpr std::size_t kLookUpsAtMost = 512;
-    if (rows.empty()) return;
-    if (rows.size() > kLookUpsAtMost) {
-        std::vector<bool> wanted(listing.rowCount());
-        for (std::size_t row : rows) wanted[row] = true;
-        TextScan(listing, &wanted, textOf).run(database);
+    if (rows.size() <= kLookUpsAtMost) {
+        lookUpTexts(database, listing, rows, textOf);
         return;
     }
-    sqlite::PooledConnection connection = database.acquire();
-    sqlite::Statement statement(*connection, queryOfKeySql(listing));
-    sqlite::ColumnText text;
-    for (std::size_t row : rows) {
-        statement.reset();
-        listing.keys.bind(row, statement);
-        if (statement.step() && readQuery(statement, text)) textOf(row, text.view());
-    }
+    std::vector<bool> wanted(listing.rowCount());
+    for (std::size_t row : rows) wanted[row] = true;
+    readTexts(database, listing, &wanted, textOf);
 }
 
 }  // namespace velmarin

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/kept_listing.hpp"
+#include "app/narrowed_listing.hpp"
+#include "scanned_listing.hpp"
 #include "support/app_fixture.hpp"
 
 namespace velmarin {
@@ -101,6 +104,47 @@ TEST_F(ListedRowKeys, ARangeShowsTheRowsAsTheFileHoldsThemNow) {
     EXPECT_EQ(rows[2]["query"], "DROP TABLE orders");
     EXPECT_EQ(rows[2]["risk"], "high") << "the risk of the text shown";
 }
+
+struct ChangeCase {
+    const char* name;
+    std::string change;
+    std::vector<std::string> found;
+    friend void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ASearchAfterAChange : public testing::DatabaseFixture, public ::testing::WithParamInterface<ChangeCase> {};
+
+// A search reads the texts of the listing it narrows in one scan of the
+// file, matching the rows read to the listing's by their keys, whatever
+// happened to the rows between the listing and the search.
+TEST_P(ASearchAfterAChange, FindsTheWordsInTheListedRowsAsTheyAreNow) {
+    const std::string file = makeDatabase(
+        "q.db",
+        "CREATE TABLE Approval (id, query, approved);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+        " INSERT INTO Approval SELECT i, CASE i WHEN 1500 THEN 'DELETE FROM t' ELSE 'SELECT ' || i END, 0 FROM n;");
+    auto database = sqlite::Database::open(file);
+    const std::shared_ptr<const KeptListing> listing = testing::pendingListingOf(*database, 0x5eed);
+    listing->risks->publish(std::vector<sqltext::Analysis>(listing->rowCount()));
+    RawConnection(file).run(GetParam().change);
+
+    ListingFilter words;
+    words.text = "delete";
+    const KeptListing found = narrowedListing(*database, *listing, words, nullptr);
+    std::vector<std::string> ids;
+    for (const auto& row : nlohmann::json::parse(listedRows(*database, found, 0, 10))) ids.push_back(row["id"]);
+    EXPECT_EQ(ids, GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ASearchAfterAChange,
+    ::testing::Values(ChangeCase{"Unchanged", "", {"1500"}},
+                      ChangeCase{"RowsDecidedNearby", "DELETE FROM Approval WHERE id BETWEEN 10 AND 12", {"1500"}},
+                      ChangeCase{"ManyRowsDecided", "DELETE FROM Approval WHERE id BETWEEN 100 AND 1400", {"1500"}},
+                      ChangeCase{"RowsAdded", "INSERT INTO Approval VALUES (3000, 'DELETE FROM u', 0)", {"1500"}},
+                      ChangeCase{
+                          "ATextChanged", "UPDATE Approval SET query = 'DELETE FROM u' WHERE id = 5", {"5", "1500"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DecisionCase {
     const char* name;

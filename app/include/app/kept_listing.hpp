@@ -74,8 +74,9 @@ std::string levelCountsJson(const KeptListing& listing);
 std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first, std::int64_t count);
 
 // Calls textOf(row, text) with the query text the file holds now for each
-// of the listing's rows, in the listing's order, read in one scan of its
-// kind's rows. A row no longer in the file is passed over. Throws
+// of the listing's rows, read in one scan of its kind's rows; in the
+// listing's order but for rows the file no longer lists in it, which are
+// read after. A row no longer in the file is passed over. Throws
 // sqlite::Error.
 using TextOfRow = std::function<void(std::size_t row, std::string_view text)>;
 void readListedTexts(sqlite::Database& database, const KeptListing& listing, const TextOfRow& textOf);
