@@ -30,49 +30,56 @@ decisions::IdClass idClassOf(int storageClass) {
 }
 
 // The current row's id and query as a listing shows them, read from the
-// columns as they are for a row stored as nearly every row is (an INTEGER
-// or TEXT id, a TEXT query, an INTEGER approved), else by the general
-// column readers; false for a row those cannot read, which is logged.
+// columns' values as they are for a row stored as nearly every row is (an
+// INTEGER or TEXT id, a TEXT query, an INTEGER approved), else by the
+// general column readers; false for a row those cannot read, which is
+// logged. Each column is fetched once as a value and read from it without
+// the connection's lock, which the column readers take for every call; the
+// scan holds the connection.
 class RowReader {
 public:
     bool read(const sqlite::Statement& statement) {
         sqlite3_stmt* row = statement.handle();
-        idClass_ = sqlite3_column_type(row, kId);
-        if ((idClass_ == SQLITE_INTEGER || idClass_ == SQLITE_TEXT) &&
-            sqlite3_column_type(row, kQuery) == SQLITE_TEXT && sqlite3_column_type(row, kApproved) == SQLITE_INTEGER) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, kQuery));
-            if (text != nullptr) {
-                query_ = {text, static_cast<std::size_t>(sqlite3_column_bytes(row, kQuery))};
-                idText_ = idClass_ == SQLITE_TEXT ? textOf(row, kId) : std::string_view();
-                return true;
-            }
+        id_ = sqlite3_column_value(row, kId);
+        approved_ = sqlite3_column_value(row, kApproved);
+        sqlite3_value* query = sqlite3_column_value(row, kQuery);
+        idClass_ = sqlite3_value_type(id_);
+        if ((idClass_ == SQLITE_INTEGER || idClass_ == SQLITE_TEXT) && sqlite3_value_type(query) == SQLITE_TEXT &&
+            sqlite3_value_type(approved_) == SQLITE_INTEGER) {
+            query_ = textOf(query);
+            idText_ = idClass_ == SQLITE_TEXT ? textOf(id_) : std::string_view();
+            if (query_.data() != nullptr) return true;
         }
         try {
             std::int64_t approved = 0;
-            statement.scan(id_, queryColumn_, approved);
+            statement.scan(idColumn_, queryColumn_, approved);
         } catch (const sqlite::ScanError& failure) {
             log::print(std::string("Scan Error: ") + failure.what());
             return false;
         }
         query_ = queryColumn_.view();
-        idText_ = id_.view();
+        idText_ = idColumn_.view();
         return true;
     }
 
     std::string_view query() const noexcept { return query_; }
+    sqlite3_value* id() const noexcept { return id_; }
+    sqlite3_value* approved() const noexcept { return approved_; }
     int idClass() const noexcept { return idClass_; }
     // The id's bytes as the decision log holds them, for an id that is not
     // an INTEGER.
     std::string_view idBytes() const noexcept { return idText_; }
 
 private:
-    static std::string_view textOf(sqlite3_stmt* row, int column) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    static std::string_view textOf(sqlite3_value* value) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         if (text == nullptr) return {};
-        return {text, static_cast<std::size_t>(sqlite3_column_bytes(row, column))};
+        return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
     }
 
-    sqlite::ColumnText id_;
+    sqlite3_value* id_ = nullptr;
+    sqlite3_value* approved_ = nullptr;
+    sqlite::ColumnText idColumn_;
     sqlite::ColumnText queryColumn_;
     int idClass_ = SQLITE_NULL;
     std::string_view query_;
@@ -91,9 +98,10 @@ public:
         rows_.keys.add(row, kFirstKey, keyColumns);
         const ListedText text = listedTextOf(read.query(), seed_);
         rows_.texts.push_back(text);
-        for (int column = kFirstKey; column < kFirstKey + keyColumns; ++column) appendColumnBytes(record_, row, column);
-        appendColumnBytes(record_, row, kId);
-        appendColumnBytes(record_, row, kApproved);
+        for (int column = kFirstKey; column < kFirstKey + keyColumns; ++column)
+            appendValueBytes(record_, sqlite3_column_value(row, column));
+        appendValueBytes(record_, read.id());
+        appendValueBytes(record_, read.approved());
         record_.append(reinterpret_cast<const char*>(&text.hash), sizeof text.hash);
         record_.append(reinterpret_cast<const char*>(&text.length), sizeof text.length);
         constexpr std::size_t kHashSlice = 16384;
@@ -102,7 +110,7 @@ public:
             record_.clear();
         }
         if (target_.risks != nullptr) target_.risks->add(read.query(), text);
-        if (target_.approvals != nullptr) keepApprovalKey(row, read);
+        if (target_.approvals != nullptr) keepApprovalKey(read);
     }
 
     ScannedRows finish() && {
@@ -112,11 +120,11 @@ public:
     }
 
 private:
-    void keepApprovalKey(sqlite3_stmt* row, const RowReader& read) {
+    void keepApprovalKey(const RowReader& read) {
         const std::size_t position = rows_.texts.size() - 1;
         const std::uint64_t textHash = contentHash(read.query());
         if (read.idClass() == SQLITE_INTEGER)
-            target_.approvals->integers.push_back({position, sqlite3_column_int64(row, kId), textHash});
+            target_.approvals->integers.push_back({position, sqlite3_value_int64(read.id()), textHash});
         else
             target_.approvals->others.push_back(
                 {position, idClassOf(read.idClass()), std::string(read.idBytes()), textHash});

@@ -21,13 +21,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return sqlite3_strnicmp(&x, &y, 1) == 0; });
 }
 
-std::string_view bytesOfColumn(sqlite3_stmt* statement, int column, int storageClass) {
-    const void* data = storageClass == SQLITE_BLOB ? sqlite3_column_blob(statement, column)
-                                                   : static_cast<const void*>(sqlite3_column_text(statement, column));
-    if (data == nullptr) return {};
-    return {static_cast<const char*>(data), static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
-
 template <typename Number>
 void appendNumber(std::string& out, Number value) {
     std::array<char, sizeof value> bytes{};
@@ -130,7 +123,8 @@ std::string RowKeys::bytesIn(sqlite3_stmt* statement, int first, int count) cons
         appendNumber(bytes, sqlite3_column_int64(statement, first));
         return bytes;
     }
-    for (int column = first; column < first + count; ++column) appendColumnBytes(bytes, statement, column);
+    for (int column = first; column < first + count; ++column)
+        appendValueBytes(bytes, sqlite3_column_value(statement, column));
     return bytes;
 }
 
@@ -169,21 +163,23 @@ void RowKeys::bind(std::size_t i, sqlite::Statement& statement) const {
     }
 }
 
-void appendColumnBytes(std::string& out, sqlite3_stmt* statement, int column) {
-    const int storageClass = sqlite3_column_type(statement, column);
+void appendValueBytes(std::string& out, sqlite3_value* value) {
+    const int storageClass = sqlite3_value_type(value);
     out.push_back(static_cast<char>(storageClass));
     switch (storageClass) {
         case SQLITE_INTEGER:
-            appendNumber(out, sqlite3_column_int64(statement, column));
+            appendNumber(out, sqlite3_value_int64(value));
             break;
         case SQLITE_FLOAT:
-            appendNumber(out, sqlite3_column_double(statement, column));
+            appendNumber(out, sqlite3_value_double(value));
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const std::string_view bytes = bytesOfColumn(statement, column, storageClass);
-            appendNumber(out, static_cast<std::uint32_t>(bytes.size()));
-            out.append(bytes);
+            const void* data = storageClass == SQLITE_BLOB ? sqlite3_value_blob(value)
+                                                           : static_cast<const void*>(sqlite3_value_text(value));
+            const auto size = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
+            appendNumber(out, size);
+            if (data != nullptr) out.append(static_cast<const char*>(data), size);
             break;
         }
         default:

@@ -16,10 +16,10 @@
 
 namespace velmarin {
 
-// Appends the value in the statement's column as its storage class's byte
-// and, for INTEGER and REAL, its 8 bytes, for TEXT and BLOB its length in
-// 4 bytes and its bytes: equal values, and only they, append equal bytes.
-void appendColumnBytes(std::string& out, sqlite3_stmt* statement, int column);
+// Appends value as its storage class's byte and, for INTEGER and REAL, its
+// 8 bytes, for TEXT and BLOB its length in 4 bytes and its bytes: equal
+// values, and only they, append equal bytes.
+void appendValueBytes(std::string& out, sqlite3_value* value);
 
 // The key of the Approval table's rows, as the file's schema gives it.
 class TableKey {
@@ -68,7 +68,7 @@ public:
 private:
     bool rowids_;
     std::vector<std::int64_t> numbers_;
-    std::vector<std::string> encoded_;  // each column's appendColumnBytes, one after the other
+    std::vector<std::string> encoded_;  // each column's appendValueBytes, one after the other
 };
 
 }  // namespace velmarin
