@@ -35,7 +35,8 @@ std::shared_ptr<const KeptListing> ListingCache::store(std::int64_t version,
 
 std::size_t ListingCache::lastSize() const {
     std::lock_guard lock(mutex_);
-    return entries_.empty() ? 0 : entries_.back().listing->json.text->size();
+    if (entries_.empty() || !entries_.back().listing->json.text) return 0;
+    return entries_.back().listing->json.text->size();
 }
 
 void ListingCache::makeRoomForOneMore() {

@@ -9,34 +9,48 @@ void RiskMemo::beginListing() {
     queue_.abandon();
     current_.clear();
     madeNow_.clear();
-    forgetWaiting();
+    waiting_.clear();
     previousTexts_.restart();
 }
 
-std::vector<sqltext::Analysis> RiskMemo::endListing() {
+std::vector<sqltext::Analysis> RiskMemo::endListing(const ReadTexts& readTexts) {
     // Each text new to this listing is analysed once: a row that shows a
-    // text an earlier waiting row shows shares that row's ticket. Found
-    // here rather than while the rows are written, which then only hash.
-    std::vector<std::size_t> tickets(waiting_.size());
+    // text an earlier waiting row shows shares that row's analysis. Found
+    // here rather than while the rows are scanned, which then only hash.
+    std::vector<std::size_t> firsts;                    // the waiting rows whose text is read, in order
+    std::vector<std::size_t> firstOf(waiting_.size());  // each waiting row's, as a place in firsts
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
         const std::size_t row = waiting_[i];
         const std::size_t first = madeNow_.find(current_, current_[row].hash, current_[row].length);
         if (first == std::string_view::npos) {
             madeNow_.add(current_, row);
-            const std::size_t start = i == 0 ? 0 : waitingEnds_[i - 1];
-            tickets[i] = queue_.add(std::string_view(waitingTexts_).substr(start, waitingEnds_[i] - start));
+            firstOf[i] = firsts.size();
+            firsts.push_back(row);
             continue;
         }
-        const auto firstWaiting =
-            std::lower_bound(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(i), first);
-        tickets[i] = tickets[static_cast<std::size_t>(firstWaiting - waiting_.begin())];
+        firstOf[i] = static_cast<std::size_t>(std::lower_bound(firsts.begin(), firsts.end(), first) - firsts.begin());
     }
+
+    constexpr std::size_t kNotRead = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> tickets(firsts.size(), kNotRead);
+    std::vector<bool> remembered(firsts.size(), false);
+    if (!firsts.empty())
+        readTexts(firsts, [&](std::size_t row, std::string_view text, bool asListed) {
+            const auto at =
+                static_cast<std::size_t>(std::lower_bound(firsts.begin(), firsts.end(), row) - firsts.begin());
+            tickets[at] = queue_.add(text);
+            remembered[at] = asListed;
+        });
     const std::vector<sqltext::Analysis> made = queue_.finish();
     made_ += made.size();
+    const sqltext::Analysis ofNoText = sqltext::Analyser().analyse({});
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
-        const sqltext::Analysis& analysis = made[tickets[i]];
-        current_[waiting_[i]].level = static_cast<std::uint8_t>(analysis.level);
-        current_[waiting_[i]].findings = analysis.findings.bits();
+        const std::size_t at = firstOf[i];
+        const sqltext::Analysis& analysis = tickets[at] != kNotRead ? made[tickets[at]] : ofNoText;
+        Remembered& row = current_[waiting_[i]];
+        row.level = static_cast<std::uint8_t>(analysis.level);
+        row.findings = analysis.findings.bits();
+        if (!remembered[at]) row.length = kForgotten;
     }
     std::vector<sqltext::Analysis> answers;
     answers.reserve(current_.size());
@@ -46,7 +60,7 @@ std::vector<sqltext::Analysis> RiskMemo::endListing() {
     current_.clear();
     previousTexts_.forget();
     madeNow_.clear();
-    forgetWaiting();
+    waiting_.clear();
     return answers;
 }
 
@@ -54,23 +68,14 @@ sqltext::Analysis RiskMemo::analysisOf(const Remembered& remembered) {
     return {static_cast<sqltext::Level>(remembered.level), sqltext::Findings::fromBits(remembered.findings)};
 }
 
-void RiskMemo::add(std::string_view text, const ListedText& listed) {
+void RiskMemo::add(const ListedText& listed) {
     if (const std::size_t at = previousTexts_.find(previous_, listed.hash, listed.length);
         at != std::string_view::npos) {
         current_.push_back(previous_[at]);
         return;
     }
     waiting_.push_back(current_.size());
-    waitingTexts_.append(text);
-    waitingEnds_.push_back(waitingTexts_.size());
     current_.push_back({listed.hash, listed.length, 0, kWaiting});
-}
-
-void RiskMemo::forgetWaiting() {
-    waiting_.clear();
-    waitingEnds_.clear();
-    // A first listing copies every text: its room is given back.
-    std::string().swap(waitingTexts_);
 }
 
 }  // namespace velmarin

@@ -94,12 +94,14 @@ public:
     json::JsonText approvedQueries();
     // The same listings, kept for a while under their tag so that they can
     // be read a range of rows at a time (listingRows) and approved exactly
-    // (approveListing). A row whose id the "id" string cannot carry whole
-    // also has its bytes under "idhex"; every row also has its query's risk
-    // ("risk" and "findings"), and the summary counts the rows of each level.
-    // With a journal, an approved row whose text differs from the text its
-    // latest approval in the log approved carries "changedAfterApproval":
-    // true and "approvedText" (see listingJson).
+    // (approveListing). What is kept of each row is its key and its text's
+    // hash (see KeptListing): the rows are read from the file when they are
+    // asked for. A row whose id the "id" string cannot carry whole also has
+    // its bytes under "idhex"; every row also has its query's risk ("risk"
+    // and "findings"), and the summary counts the rows of each level. With a
+    // journal, an approved row whose text differs from the text its latest
+    // approval in the log approved carries "changedAfterApproval": true and
+    // "approvedText" (see changedMarks).
     RangedListing pendingListing();
     RangedListing approvedListing();
     // The rows of the pending listing whose risk is level, as a listing of
@@ -121,9 +123,10 @@ public:
     json::JsonText pendingShapes(const ListingFilter& filter);
     json::JsonText shapeRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Rows first to first + count - 1 of the kept listing tagged tag, as a
-    // JSON array; cut short at the listing's end. Fails when that listing is
-    // no longer kept: two newer ones of its kind have replaced it, or it was
-    // made on a file connected before.
+    // JSON array of the rows as the file holds them now, a row gone from it
+    // since the listing null; cut short at the listing's end. Fails when
+    // that listing is no longer kept: two newer ones of its kind have
+    // replaced it, or it was made on a file connected before.
     json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // The level counts of the kept listing tagged tag, as JSON
     // {"high":a,"moderate":b,"low":c}: what its summary tells once its risks
@@ -139,18 +142,20 @@ public:
     // Approves every pending row.
     void approveAll();
     // Approves, in one transaction, the rows of the kept pending listing (of
-    // all the rows, or of one level) tagged tag that are still pending;
-    // fails, approving nothing, when that listing is no longer kept (as for
+    // all the rows, or of one level) tagged tag that are still pending and
+    // hold the text listed: a row whose text changed since, or that took a
+    // listed row's key, is not the row listed and stays as it is. Fails,
+    // approving nothing, when that listing is no longer kept (as for
     // listingRows).
     void approveListing(const std::string& tag);
     // Deletes, in one transaction logged as one batch, the rows of the kept
     // pending listing tagged tag (the whole one or a narrowed one) that are
-    // still pending; fails, deleting nothing, when that listing is no
-    // longer kept.
+    // still pending and hold the text listed; fails, deleting nothing, when
+    // that listing is no longer kept.
     void rejectListing(const std::string& tag);
-    // approveListing for the rows of that listing whose risk is not high,
-    // judged again on the text each row holds when it is approved: a row
-    // whose text has since become high stays pending.
+    // approveListing for the rows of that listing whose risk is not high;
+    // a row whose text has changed since, to a high one or any other, stays
+    // pending.
     void approveListingExceptHigh(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.

@@ -5,14 +5,14 @@
 // and decided here and there), so the next listing finds each text among
 // the last listing's texts (see PreviousTexts), where an analysis would
 // cost far more; only a text the last listing did not show is analysed,
-// from a copy kept until the listing ends (see AnalysisQueue).
+// read again once the listing is made (see AnalysisQueue).
 //
 // Not safe for use from several threads at once: one listing uses it at a
 // time.
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -28,14 +28,20 @@ public:
     // Starts a listing: the texts added from now on are the ones it shows,
     // in its order.
     void beginListing();
-    // The next row's text, known as its listing knows it (every text added
-    // with the same seed); a text the last listing did not show is copied
-    // until the listing ends.
-    void add(std::string_view text, const ListedText& listed);
+    // The next row's text, as its listing knows it (every text added with
+    // the same seed).
+    void add(const ListedText& listed);
     // Ends a listing: answers the analysis of each text added, in order,
-    // the last listing's where it showed the text, else made now. Its texts
-    // are the ones the next listing looks among.
-    std::vector<sqltext::Analysis> endListing();
+    // the last listing's where it showed the text, else made now from the
+    // text readTexts reads for its row. readTexts(rows, textOf) calls
+    // textOf(row, text, asListed) for each of rows (in order) it can read,
+    // asListed telling whether the text is still the one the listing knows:
+    // a row's other text is analysed for this listing but not remembered,
+    // and a row not read at all has the analysis of an empty text. Its
+    // texts are the ones the next listing looks among.
+    using TextOfRow = std::function<void(std::size_t row, std::string_view text, bool asListed)>;
+    using ReadTexts = std::function<void(const std::vector<std::size_t>& rows, const TextOfRow& textOf)>;
+    std::vector<sqltext::Analysis> endListing(const ReadTexts& readTexts);
 
     // How many texts are kept, and how many analyses were made in all.
     std::size_t size() const { return previous_.size() + current_.size(); }
@@ -53,7 +59,8 @@ private:
     static constexpr std::uint8_t kWaiting = 0xFF;
 
     static sqltext::Analysis analysisOf(const Remembered& remembered);
-    void forgetWaiting();
+    // The length of a text analysed but not remembered: no text has it.
+    static constexpr std::uint32_t kForgotten = 0xFFFFFFFF;
 
     std::vector<Remembered> previous_;  // the last listing's texts, in its order
     std::vector<Remembered> current_;   // the current listing's, so far
