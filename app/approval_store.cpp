@@ -98,23 +98,27 @@ std::size_t firstListingSize(const ConnectedFile& file) {
     return unknown ? 0 : static_cast<std::size_t>(size);
 }
 
-// One kind of listing of a file: the condition that selects its rows, where
-// it is kept, and for a ranged one, the risks its rows get and whether its
-// rows are checked against their approvals in the decision log.
+// A whole listing of a file: its statement and where it is kept.
+struct WholeKind {
+    std::string_view sql;
+    ListingCache ConnectedFile::*cache;
+};
+constexpr WholeKind kPendingWhole{kPendingListing, &ConnectedFile::pendingListing};
+constexpr WholeKind kApprovedWhole{kApprovedListing, &ConnectedFile::approvedListing};
+
+// A kind of ranged listing of a file: the condition that selects its rows,
+// where it is kept, the risks its rows get and whether its rows are checked
+// against their approvals in the decision log.
 struct ListingKind {
     std::string_view condition;
-    std::string_view wholeSql;  // a whole listing's statement; empty for a ranged one
     ListingCache ConnectedFile::*cache;
     ConnectedFile::ListingRisks ConnectedFile::*risks;
     bool checksApprovals;
 };
-constexpr ListingKind kPendingWhole{kPendingCondition, kPendingListing, &ConnectedFile::pendingListing, nullptr, false};
-constexpr ListingKind kApprovedWhole{kApprovedCondition, kApprovedListing, &ConnectedFile::approvedListing, nullptr,
+constexpr ListingKind kPendingRanged{kPendingCondition, &ConnectedFile::pendingRanges, &ConnectedFile::pendingRisks,
                                      false};
-constexpr ListingKind kPendingRanged{
-    kPendingCondition, {}, &ConnectedFile::pendingRanges, &ConnectedFile::pendingRisks, false};
-constexpr ListingKind kApprovedRanged{
-    kApprovedCondition, {}, &ConnectedFile::approvedRanges, &ConnectedFile::approvedRisks, true};
+constexpr ListingKind kApprovedRanged{kApprovedCondition, &ConnectedFile::approvedRanges, &ConnectedFile::approvedRisks,
+                                      true};
 
 // The data version of the file, read before a listing's query runs: a
 // change committed in between then only costs a listing too many, never a
@@ -193,12 +197,11 @@ private:
 };
 
 // Makes the whole listing of kind on file.
-std::shared_ptr<const KeptListing> makeWholeListing(ConnectedFile& file, const ListingKind& kind,
-                                                    std::int64_t version) {
+std::shared_ptr<const KeptListing> makeWholeListing(ConnectedFile& file, const WholeKind& kind, std::int64_t version) {
     ListingCache& cache = file.*kind.cache;
     const std::size_t expectedSize = cache.lastSize() != 0 ? cache.lastSize() : firstListingSize(file);
     cache.makeRoomForOneMore();
-    ListingJson listing = listingJson(file.database(), kind.wholeSql, expectedSize);
+    ListingJson listing = listingJson(file.database(), kind.sql, expectedSize);
     KeptListing kept;
     kept.json = {std::make_shared<const std::string>(std::move(listing.text)), file.tagOf(listing.hash)};
     return cache.store(version, std::make_shared<const KeptListing>(std::move(kept)));
@@ -235,7 +238,7 @@ BothListings makeBothRanged(ConnectedFile& file, std::int64_t version, DecisionJ
 
 // A whole listing of kind on the file connected when the call began, or
 // the empty one while none is: the one kept, while the file is unchanged.
-std::shared_ptr<const KeptListing> wholeListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind) {
+std::shared_ptr<const KeptListing> wholeListingOn(const std::shared_ptr<ConnectedFile>& file, const WholeKind& kind) {
     if (!file) return noDatabaseListing();
     const std::int64_t version = dataVersionOf(*file);
     if (std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version)) return kept;
