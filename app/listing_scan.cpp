@@ -109,7 +109,7 @@ public:
             hasher_.add(record_);
             record_.clear();
         }
-        if (target_.risks != nullptr) target_.risks->add(text);
+        if (target_.risks != nullptr) target_.risks->add(read.query(), text);
         if (target_.approvals != nullptr) keepApprovalKey(read);
     }
 

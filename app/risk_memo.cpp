@@ -9,48 +9,33 @@ void RiskMemo::beginListing() {
     queue_.abandon();
     current_.clear();
     madeNow_.clear();
-    waiting_.clear();
+    forgetWaiting();
     previousTexts_.restart();
 }
 
-std::vector<sqltext::Analysis> RiskMemo::endListing(const ReadTexts& readTexts) {
+std::vector<sqltext::Analysis> RiskMemo::endListing() {
     // Each text new to this listing is analysed once: a row that shows a
-    // text an earlier waiting row shows shares that row's analysis. Found
-    // here rather than while the rows are scanned, which then only hash.
-    std::vector<std::size_t> firsts;                    // the waiting rows whose text is read, in order
-    std::vector<std::size_t> firstOf(waiting_.size());  // each waiting row's, as a place in firsts
+    // text an earlier waiting row shows shares that row's ticket. Found
+    // here rather than while the rows are written, which then only hash.
+    std::vector<std::size_t> tickets(waiting_.size());
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
         const std::size_t row = waiting_[i];
         const std::size_t first = madeNow_.find(current_, current_[row].hash, current_[row].length);
         if (first == std::string_view::npos) {
             madeNow_.add(current_, row);
-            firstOf[i] = firsts.size();
-            firsts.push_back(row);
+            tickets[i] = queue_.add(waitingTexts_[i]);
             continue;
         }
-        firstOf[i] = static_cast<std::size_t>(std::lower_bound(firsts.begin(), firsts.end(), first) - firsts.begin());
+        const auto firstWaiting =
+            std::lower_bound(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(i), first);
+        tickets[i] = tickets[static_cast<std::size_t>(firstWaiting - waiting_.begin())];
     }
-
-    constexpr std::size_t kNotRead = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> tickets(firsts.size(), kNotRead);
-    std::vector<bool> remembered(firsts.size(), false);
-    if (!firsts.empty())
-        readTexts(firsts, [&](std::size_t row, std::string_view text, bool asListed) {
-            const auto at =
-                static_cast<std::size_t>(std::lower_bound(firsts.begin(), firsts.end(), row) - firsts.begin());
-            tickets[at] = queue_.add(text);
-            remembered[at] = asListed;
-        });
     const std::vector<sqltext::Analysis> made = queue_.finish();
     made_ += made.size();
-    const sqltext::Analysis ofNoText = sqltext::Analyser().analyse({});
     for (std::size_t i = 0; i < waiting_.size(); ++i) {
-        const std::size_t at = firstOf[i];
-        const sqltext::Analysis& analysis = tickets[at] != kNotRead ? made[tickets[at]] : ofNoText;
-        Remembered& row = current_[waiting_[i]];
-        row.level = static_cast<std::uint8_t>(analysis.level);
-        row.findings = analysis.findings.bits();
-        if (!remembered[at]) row.length = kForgotten;
+        const sqltext::Analysis& analysis = made[tickets[i]];
+        current_[waiting_[i]].level = static_cast<std::uint8_t>(analysis.level);
+        current_[waiting_[i]].findings = analysis.findings.bits();
     }
     std::vector<sqltext::Analysis> answers;
     answers.reserve(current_.size());
@@ -60,7 +45,7 @@ std::vector<sqltext::Analysis> RiskMemo::endListing(const ReadTexts& readTexts) 
     current_.clear();
     previousTexts_.forget();
     madeNow_.clear();
-    waiting_.clear();
+    forgetWaiting();
     return answers;
 }
 
@@ -68,14 +53,34 @@ sqltext::Analysis RiskMemo::analysisOf(const Remembered& remembered) {
     return {static_cast<sqltext::Level>(remembered.level), sqltext::Findings::fromBits(remembered.findings)};
 }
 
-void RiskMemo::add(const ListedText& listed) {
+void RiskMemo::add(std::string_view text, const ListedText& listed) {
     if (const std::size_t at = previousTexts_.find(previous_, listed.hash, listed.length);
         at != std::string_view::npos) {
         current_.push_back(previous_[at]);
         return;
     }
     waiting_.push_back(current_.size());
+    waitingTexts_.push_back(keep(text));
     current_.push_back({listed.hash, listed.length, 0, kWaiting});
+}
+
+void RiskMemo::forgetWaiting() {
+    waiting_.clear();
+    waitingTexts_.clear();
+    blocks_.clear();
+}
+
+std::string_view RiskMemo::keep(std::string_view text) {
+    // A first listing copies every text: a megabyte at a time, never moved.
+    constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < text.size()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlockSize, text.size()));
+    }
+    std::string& block = blocks_.back();
+    const std::size_t at = block.size();
+    block.append(text);
+    return std::string_view(block).substr(at);
 }
 
 }  // namespace velmarin

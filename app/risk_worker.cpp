@@ -66,12 +66,7 @@ void RiskWorker::run() {
 
 void RiskWorker::analyseRows(const KeptListing& listing) {
     try {
-        listing.risks->publish(
-            memo_.endListing([&](const std::vector<std::size_t>& rows, const RiskMemo::TextOfRow& textOf) {
-                readListedTexts(database_, listing, rows, [&](std::size_t row, std::string_view text) {
-                    textOf(row, text, listedTextOf(text, listing.textSeed) == listing.texts[row]);
-                });
-            }));
+        listing.risks->publish(memo_.endListing());
         return;
     } catch (const std::exception& error) {
         log::print(std::string("Risk analysis: the memo failed, analysing without it: ") + error.what());

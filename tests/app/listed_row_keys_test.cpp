@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +106,23 @@ TEST_F(ListedRowKeys, ARangeShowsTheRowsAsTheFileHoldsThemNow) {
     EXPECT_TRUE(rows[1].is_null()) << "a row gone from the file";
     EXPECT_EQ(rows[2]["query"], "DROP TABLE orders");
     EXPECT_EQ(rows[2]["risk"], "high") << "the risk of the text shown";
+}
+
+// Another program writing to the file may not wait for locks at all: once
+// a listing is answered, nothing the process does in the background (the
+// risks of the rows made meanwhile) holds the file.
+TEST_F(ListedRowKeys, NothingHoldsTheFileOnceAListingIsAnswered) {
+    const std::string file = connectTo("q.db", "CREATE TABLE Approval (id, query, approved);");
+    RawConnection writer(file, std::chrono::milliseconds(0));
+    for (int round = 0; round < 20; ++round) {
+        writer.run(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+            " INSERT INTO Approval SELECT " +
+            std::to_string(round) + " * 2000 + i, 'SELECT ' || random(), 0 FROM n");
+        app.PendingListing();
+        ASSERT_EQ(writer.tryRun("BEGIN IMMEDIATE; UPDATE Approval SET approved = 0 WHERE 0; COMMIT"), SQLITE_OK)
+            << "round " << round;
+    }
 }
 
 struct ChangeCase {

@@ -27,17 +27,14 @@ constexpr std::uint64_t kSeed = 7;
 
 // Adds text as a listing hands it over.
 void add(RiskMemo& memo, const std::string& text) {
-    memo.add(listedTextOf(text, kSeed));
+    memo.add(text, listedTextOf(text, kSeed));
 }
 
-// One listing of shown, its texts read back from there; answers what the
-// memo answers for its rows.
+// One listing of shown; answers what the memo answers for its rows.
 std::vector<sqltext::Analysis> list(RiskMemo& memo, const std::vector<std::string>& shown) {
     memo.beginListing();
     for (const std::string& text : shown) add(memo, text);
-    return memo.endListing([&](const std::vector<std::size_t>& rows, const RiskMemo::TextOfRow& textOf) {
-        for (std::size_t row : rows) textOf(row, shown[row], true);
-    });
+    return memo.endListing();
 }
 
 // Each answer is the analysis of its own row's text.
@@ -92,28 +89,6 @@ TEST(RiskMemo, FindsTheLastListingsTextsWhereverTheyMoved) {
     std::reverse(shown.begin() + 600, shown.end());
     list(memo, shown);
     EXPECT_EQ(memo.analysesMade(), 1001u) << "only the new text is analysed";
-}
-
-// The texts are read again once a listing is made: a row whose text
-// changed in between, or that is gone, is answered for the text read, or
-// for none, and that answer is never taken for the text the listing knows.
-TEST(RiskMemo, ARowReadWithAnotherTextOrNotAtAllIsNotRemembered) {
-    const std::vector<std::string> listed = {"DELETE FROM t", "DROP TABLE t", "SELECT 1"};
-    RiskMemo memo;
-    memo.beginListing();
-    for (const std::string& text : listed) add(memo, text);
-    const std::vector<sqltext::Analysis> answers =
-        memo.endListing([&](const std::vector<std::size_t>& rows, const RiskMemo::TextOfRow& textOf) {
-            for (std::size_t row : rows)
-                if (row == 0)
-                    textOf(row, "SELECT 0", false);  // changed since the listing
-                else if (row == 2)
-                    textOf(row, listed[row], true);  // row 1 is gone
-        });
-    EXPECT_EQ(answers, (std::vector<sqltext::Analysis>{sqltext::analyse("SELECT 0"), sqltext::analyse(""),
-                                                       sqltext::analyse("SELECT 1")}));
-    expectAnswersOf(listed, list(memo, listed));
-    EXPECT_EQ(memo.analysesMade(), 4u) << "the two texts not read as listed are analysed when they are";
 }
 
 TEST(RiskMemo, ForgetsTheTextsOfOlderListings) {

@@ -5,14 +5,14 @@
 // and decided here and there), so the next listing finds each text among
 // the last listing's texts (see PreviousTexts), where an analysis would
 // cost far more; only a text the last listing did not show is analysed,
-// read again once the listing is made (see AnalysisQueue).
+// from a copy kept until the listing ends (see AnalysisQueue).
 //
 // Not safe for use from several threads at once: one listing uses it at a
 // time.
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,20 +28,14 @@ public:
     // Starts a listing: the texts added from now on are the ones it shows,
     // in its order.
     void beginListing();
-    // The next row's text, as its listing knows it (every text added with
-    // the same seed).
-    void add(const ListedText& listed);
+    // The next row's text, known as its listing knows it (every text added
+    // with the same seed); a text the last listing did not show is copied
+    // until the listing ends.
+    void add(std::string_view text, const ListedText& listed);
     // Ends a listing: answers the analysis of each text added, in order,
-    // the last listing's where it showed the text, else made now from the
-    // text readTexts reads for its row. readTexts(rows, textOf) calls
-    // textOf(row, text, asListed) for each of rows (in order) it can read,
-    // asListed telling whether the text is still the one the listing knows:
-    // a row's other text is analysed for this listing but not remembered,
-    // and a row not read at all has the analysis of an empty text. Its
-    // texts are the ones the next listing looks among.
-    using TextOfRow = std::function<void(std::size_t row, std::string_view text, bool asListed)>;
-    using ReadTexts = std::function<void(const std::vector<std::size_t>& rows, const TextOfRow& textOf)>;
-    std::vector<sqltext::Analysis> endListing(const ReadTexts& readTexts);
+    // the last listing's where it showed the text, else made now. Its texts
+    // are the ones the next listing looks among.
+    std::vector<sqltext::Analysis> endListing();
 
     // How many texts are kept, and how many analyses were made in all.
     std::size_t size() const { return previous_.size() + current_.size(); }
@@ -59,8 +53,9 @@ private:
     static constexpr std::uint8_t kWaiting = 0xFF;
 
     static sqltext::Analysis analysisOf(const Remembered& remembered);
-    // The length of a text analysed but not remembered: no text has it.
-    static constexpr std::uint32_t kForgotten = 0xFFFFFFFF;
+    void forgetWaiting();
+    // A copy of text in blocks_.
+    std::string_view keep(std::string_view text);
 
     std::vector<Remembered> previous_;  // the last listing's texts, in its order
     std::vector<Remembered> current_;   // the current listing's, so far
@@ -68,9 +63,11 @@ private:
     // The texts the current listing analyses, so that a text it shows
     // again is not analysed again.
     PositionIndex<Remembered> madeNow_;
-    std::vector<std::size_t> waiting_;      // the rows of current_ whose text the last listing did not show, in order
-    std::string waitingTexts_;              // their texts, one after the other
-    std::vector<std::size_t> waitingEnds_;  // where each ends in waitingTexts_
+    std::vector<std::size_t> waiting_;  // the rows of current_ whose text the last listing did not show, in order
+    std::vector<std::string_view> waitingTexts_;  // their texts, in blocks_
+    // The copies of the waiting texts, in blocks that are filled but never
+    // grown, so that each text is copied once and stays where it is.
+    std::vector<std::string> blocks_;
     std::size_t made_ = 0;
     AnalysisQueue queue_;
 };

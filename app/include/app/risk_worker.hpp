@@ -4,9 +4,9 @@
 // listing is answered without waiting for them, and the web view drawing
 // its first rows is never kept waiting by them either. The listing has added
 // each row's text to the memo as it scanned it (see RiskMemo); the worker
-// ends the memo's listing, reading from the file (by key, or in one scan
-// for many) only the texts the last listing did not show, and analysing
-// them.
+// ends the memo's listing, analysing only the texts the last listing did
+// not show, from the copies the scan made of them: it never reads the file
+// itself, where another program may be waiting to write.
 
 #include <condition_variable>
 #include <deque>
