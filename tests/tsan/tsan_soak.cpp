@@ -80,7 +80,9 @@ public:
     void listed(const std::string& tag, const nlohmann::json& rows) {
         std::lock_guard lock(mutex_);
         tag_ = tag;
-        for (const nlohmann::json& row : rows) ids_.push_back(row.at("id").get<std::string>());
+        // A row gone from the file since its listing is read as null.
+        for (const nlohmann::json& row : rows)
+            if (!row.is_null()) ids_.push_back(row.at("id").get<std::string>());
     }
 
     std::optional<std::string> takeId() {
