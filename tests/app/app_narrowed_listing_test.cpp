@@ -38,12 +38,6 @@ protected:
         const nlohmann::json summary = parse(app.PendingShapes(filterJson));
         return parse(app.ShapeRows(summary["tag"], 0, summary["count"].get<std::int64_t>() + 1));
     }
-
-    std::vector<std::string> column(const std::string& file, const std::string& sql) {
-        std::vector<std::string> values;
-        for (const auto& row : read(file, sql)) values.push_back(row[0].value_or("NULL"));
-        return values;
-    }
 };
 
 struct SearchCase {

@@ -41,12 +41,6 @@ protected:
         for (const auto& row : rows) ids.push_back(row["id"]);
         return ids;
     }
-
-    std::vector<std::string> column(const std::string& file, const std::string& sql) {
-        std::vector<std::string> values;
-        for (const auto& row : read(file, sql)) values.push_back(row[0].value_or("NULL"));
-        return values;
-    }
 };
 
 struct TableCase {

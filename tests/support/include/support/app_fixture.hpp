@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/approval_store.hpp"
@@ -39,6 +40,13 @@ protected:
 
     std::vector<std::vector<Cell>> read(const std::string& file, const std::string& sql) {
         return RawConnection(file).rows(sql);
+    }
+
+    // The first column of the rows of sql on file, NULL as "NULL".
+    std::vector<std::string> column(const std::string& file, const std::string& sql) {
+        std::vector<std::string> values;
+        for (const auto& row : read(file, sql)) values.push_back(row[0].value_or("NULL"));
+        return values;
     }
 
     // Whether another connection can take the write lock of file at once:
