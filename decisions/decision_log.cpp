@@ -10,6 +10,7 @@
 
 #include "decisions/chain.hpp"
 #include "entry_inserter.hpp"
+#include "file_check.hpp"
 #include "schema.hpp"
 #include "sqlite/connection.hpp"
 #include "sqlite/statement.hpp"
@@ -77,11 +78,19 @@ std::int64_t insertBatch(sqlite::Connection& connection, const BatchFields& batc
     return sqlite3_last_insert_rowid(connection.handle());
 }
 
-std::string_view outcomeWord(Outcome outcome) {
-    return outcome == Outcome::Done ? "done" : "abandoned";
-}
-
 }  // namespace
+
+std::string_view outcomeWord(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Done:
+            return "done";
+        case Outcome::Abandoned:
+            return "abandoned";
+        case Outcome::Unknown:
+            return "unknown";
+    }
+    return "unknown";
+}
 
 std::string defaultLogPath() {
     std::filesystem::path folder = std::filesystem::path(g_get_user_data_dir()) / "velmarin";
@@ -101,6 +110,10 @@ DecisionLog::DecisionLog(const std::string& path, std::chrono::milliseconds busy
         // Before anything is written, since switching to WAL rewrites the
         // header. A file that is not a database fails here.
         refuseOtherFiles(connection);
+        // A damaged page found now refuses the log, rather than each
+        // outcome failing later on it while the decisions go through.
+        if (std::optional<std::string> damage = damageOf(connection, FileCheck::Quick))
+            throw LogError(LogFailure::Damaged, "the file " + path + " is damaged: " + *damage);
         // A new log's pages, set before anything is written: a bulk action
         // of a million rows writes half a gigabyte, and larger pages are
         // fewer writes and less of SQLite's work per row. A file that has
@@ -116,6 +129,7 @@ DecisionLog::DecisionLog(const std::string& path, std::chrono::milliseconds busy
         // transaction.
         connection.execute("PRAGMA cache_size = -32768");
         prepareSchema(connection);
+        logId_ = logIdOf(connection);
     });
 }
 
@@ -190,7 +204,9 @@ std::optional<Outcome> DecisionLog::outcomeOf(const std::string& batchId) {
         if (!statement.step()) return std::nullopt;
         sqlite::ColumnText word;
         statement.scan(word);
-        return word.view() == outcomeWord(Outcome::Done) ? Outcome::Done : Outcome::Abandoned;
+        for (Outcome outcome : {Outcome::Done, Outcome::Abandoned})
+            if (word.view() == outcomeWord(outcome)) return outcome;
+        return Outcome::Unknown;
     });
 }
 

@@ -12,6 +12,8 @@ std::string_view logFailureWord(LogFailure failure) {
             return "damaged";
         case LogFailure::ReadOnly:
             return "read-only";
+        case LogFailure::DiskFull:
+            return "disk-full";
         case LogFailure::NotADecisionLog:
             return "not-a-decision-log";
         case LogFailure::NewerVersion:

@@ -1,8 +1,11 @@
 #include "schema.hpp"
 
+#include <array>
+#include <set>
 #include <string>
 
 #include "decisions/decision_log.hpp"
+#include "decisions/entry.hpp"
 #include "sqlite/connection.hpp"
 #include "sqlite/statement.hpp"
 #include "sqlite_failure.hpp"
@@ -132,6 +135,53 @@ CREATE TRIGGER decision_entry_no_delete BEFORE DELETE ON decision_entry
 BEGIN SELECT RAISE(ABORT, 'decision log entries cannot be removed'); END;
 )sql";
 
+// From version 2 to 3. The log gets an identity of its own: the
+// application id in the file's header, which tells the log from any other
+// program's database before a table is read, and a random id made once,
+// which a checkpoint names so that it is never taken for another log's.
+// An outcome may now be unknown: a batch settled when the reviewed file no
+// longer holds its rows, so that nothing tells whether it was made. SQLite
+// cannot change a CHECK, so the outcomes move into a table with the new one.
+constexpr const char* kMigrateToVersion3 = R"sql(
+CREATE TABLE log_identity (
+    log_id TEXT NOT NULL
+);
+INSERT INTO log_identity (log_id) VALUES (?1);
+CREATE TRIGGER log_identity_no_update BEFORE UPDATE ON log_identity
+BEGIN SELECT RAISE(ABORT, 'the decision log''s identity cannot be changed'); END;
+CREATE TRIGGER log_identity_no_delete BEFORE DELETE ON log_identity
+BEGIN SELECT RAISE(ABORT, 'the decision log''s identity cannot be removed'); END;
+CREATE TRIGGER log_identity_once BEFORE INSERT ON log_identity
+BEGIN SELECT RAISE(ABORT, 'the decision log has an identity already'); END;
+DROP TRIGGER batch_outcome_no_update;
+DROP TRIGGER batch_outcome_no_delete;
+CREATE TABLE batch_outcome_v3 (
+    batch_id TEXT PRIMARY KEY REFERENCES decision_batch (batch_id),
+    outcome TEXT NOT NULL CHECK (outcome IN ('done', 'abandoned', 'unknown')),
+    time_ms INTEGER NOT NULL
+);
+INSERT INTO batch_outcome_v3 (rowid, batch_id, outcome, time_ms)
+SELECT rowid, batch_id, outcome, time_ms FROM batch_outcome ORDER BY rowid;
+DROP TABLE batch_outcome;
+ALTER TABLE batch_outcome_v3 RENAME TO batch_outcome;
+CREATE TRIGGER batch_outcome_no_update BEFORE UPDATE ON batch_outcome
+BEGIN SELECT RAISE(ABORT, 'decision outcomes cannot be changed'); END;
+CREATE TRIGGER batch_outcome_no_delete BEFORE DELETE ON batch_outcome
+BEGIN SELECT RAISE(ABORT, 'decision outcomes cannot be removed'); END;
+)sql";
+
+// The tables each version of the file holds, and nothing else of its own.
+struct VersionTables {
+    std::int64_t version;
+    std::set<std::string> tables;
+};
+
+const std::array<VersionTables, 3> kTablesOfVersion = {{
+    {1, {"decision", "decision_batch", "batch_outcome"}},
+    {2, {"decision_v1", "decision_batch", "decision_entry", "batch_outcome"}},
+    {3, {"decision_v1", "decision_batch", "decision_entry", "batch_outcome", "log_identity"}},
+}};
+
 std::int64_t integerOf(sqlite::Connection& connection, const char* sql) {
     sqlite::Statement statement(connection, sql);
     std::int64_t value = 0;
@@ -139,15 +189,37 @@ std::int64_t integerOf(sqlite::Connection& connection, const char* sql) {
     return value;
 }
 
+// The names of the file's tables, SQLite's own left out.
+std::set<std::string> tablesOf(sqlite::Connection& connection) {
+    sqlite::Statement statement(
+        connection, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+    std::set<std::string> names;
+    while (statement.step()) {
+        sqlite::ColumnText name;
+        statement.scan(name);
+        names.emplace(name.view());
+    }
+    return names;
+}
+
 // Runs the statements of script, each ending a line with ';', one at a
-// time (Connection::execute runs one), and sets the file's version.
-void runScript(sqlite::Connection& connection, std::string_view script, std::int64_t version) {
+// time (Connection::execute runs one), binding logId to the one statement
+// that takes a parameter, and sets the file's version.
+void runScript(sqlite::Connection& connection, std::string_view script, std::int64_t version,
+               const std::string& logId = {}) {
     std::string_view rest = script;
     while (!rest.empty()) {
         auto end = rest.find(";\n");
         std::string_view statement = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
         rest.remove_prefix(statement.size());
-        if (statement.find_first_not_of(" \n") != std::string_view::npos) connection.execute(statement);
+        if (statement.find_first_not_of(" \n") == std::string_view::npos) continue;
+        if (statement.find("?1") != std::string_view::npos) {
+            sqlite::Statement withId(connection, statement);
+            withId.bindText(1, logId);
+            withId.step();
+        } else {
+            connection.execute(statement);
+        }
     }
     connection.execute("PRAGMA user_version = " + std::to_string(version));
 }
@@ -155,16 +227,37 @@ void runScript(sqlite::Connection& connection, std::string_view script, std::int
 }  // namespace
 
 void refuseOtherFiles(sqlite::Connection& connection) {
-    std::int64_t version = integerOf(connection, "PRAGMA user_version");
-    if (version > kSchemaVersion)
+    const std::int64_t applicationId = integerOf(connection, "PRAGMA application_id");
+    const std::int64_t version = integerOf(connection, "PRAGMA user_version");
+    // A file marked as another program's is refused before its tables are
+    // looked at; one marked as a log is refused only when it is newer.
+    if (applicationId != 0 && applicationId != kApplicationId)
+        throw LogError(LogFailure::NotADecisionLog,
+                       "the file is marked as a database of another program (application id " +
+                           std::to_string(applicationId) + "), not a decision log");
+    if (applicationId == kApplicationId && version > kSchemaVersion)
         throw LogError(LogFailure::NewerVersion, "the decision log has schema version " + std::to_string(version) +
                                                      "; this program reads up to version " +
                                                      std::to_string(kSchemaVersion));
-    if (version == 0 && integerOf(connection, "SELECT count(*) FROM sqlite_schema") != 0)
-        throw LogError(LogFailure::NotADecisionLog, "the file is a database of another program, not a decision log");
+    const std::set<std::string> tables = tablesOf(connection);
+    // A new file: empty, unmarked.
+    if (applicationId == 0 && version == 0 && tables.empty()) return;
+    // The versions before the application id was set leave it 0; from then
+    // on it is set.
+    const bool marked = applicationId == kApplicationId;
+    for (const VersionTables& expected : kTablesOfVersion) {
+        if (expected.version != version) continue;
+        if (marked == (version >= kFirstMarkedVersion) && tables == expected.tables) return;
+    }
+    throw LogError(LogFailure::NotADecisionLog,
+                   "the file holds tables of another program (schema version " + std::to_string(version) +
+                       "), not a decision log");
 }
 
 void prepareSchema(sqlite::Connection& connection) {
+    // A log of the current version needs no write, and so no write lock,
+    // which another process may hold for a while.
+    if (integerOf(connection, "PRAGMA user_version") == kSchemaVersion) return;
     connection.execute("BEGIN IMMEDIATE");
     try {
         // Looked at again inside the transaction: another process may have
@@ -172,13 +265,24 @@ void prepareSchema(sqlite::Connection& connection) {
         refuseOtherFiles(connection);
         const std::int64_t version = integerOf(connection, "PRAGMA user_version");
         if (version == 0) runScript(connection, kCreateVersion1, 1);
-        static_assert(kSchemaVersion == 2, "a new version needs its migration here");
+        static_assert(kSchemaVersion == 3, "a new version needs its migration here");
         if (version <= 1) runScript(connection, kMigrateToVersion2, 2);
+        if (version <= 2) {
+            runScript(connection, kMigrateToVersion3, 3, newBatchId());  // a random UUID, as a batch's id is
+            connection.execute("PRAGMA application_id = " + std::to_string(kApplicationId));
+        }
         connection.execute("COMMIT");
     } catch (...) {
         rollbackQuietly(connection);
         throw;
     }
+}
+
+std::string logIdOf(sqlite::Connection& connection) {
+    sqlite::Statement statement(connection, "SELECT log_id FROM log_identity");
+    sqlite::ColumnText id;
+    if (statement.step()) statement.scan(id);
+    return std::string(id.view());
 }
 
 }  // namespace velmarin::decisions

@@ -1,6 +1,8 @@
 #pragma once
 // The decision log's tables and their version.
 
+#include <string>
+
 namespace velmarin::sqlite {
 class Connection;
 }
@@ -13,8 +15,13 @@ namespace velmarin::decisions {
 void prepareSchema(sqlite::Connection& connection);
 
 // Throws LogError when the file was written by a newer version of the
-// program (NewerVersion) or is a database of another program
-// (NotADecisionLog). Writes nothing.
+// program (NewerVersion) or is not a decision log (NotADecisionLog): marked
+// with another program's application id, or holding other tables than a
+// log of its version holds. An empty file passes. Only reads.
 void refuseOtherFiles(sqlite::Connection& connection);
+
+// The random id the log was given when it was made ("" when it has none).
+// Throws sqlite::Error.
+std::string logIdOf(sqlite::Connection& connection);
 
 }  // namespace velmarin::decisions

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "sqlite/connection.hpp"
 
 namespace velmarin::decisions {
@@ -17,6 +19,13 @@ LogError logErrorOf(sqlite::Connection& connection, const sqlite::Error& error) 
             return {LogFailure::ReadOnly, error.what()};
         case SQLITE_CANTOPEN:
             return {LogFailure::CannotOpen, error.what()};
+        case SQLITE_FULL:
+            return {LogFailure::DiskFull, error.what()};
+        case SQLITE_IOERR:
+            // A write or a growth of the WAL's index that found no room
+            // reports an I/O error; the system's own error tells why.
+            if (sqlite3_system_errno(connection.handle()) == ENOSPC) return {LogFailure::DiskFull, error.what()};
+            return {LogFailure::Other, error.what()};
         default:
             return {LogFailure::Other, error.what()};
     }

@@ -1,12 +1,16 @@
 #include "decisions/verification.hpp"
 
+#include <sqlite3.h>
+
 #include <optional>
 #include <string>
 
 #include "decisions/decision_log.hpp"
 #include "entry_row.hpp"
+#include "file_check.hpp"
 #include "read_snapshot.hpp"
 #include "sqlite/connection.hpp"
+#include "sqlite/statement.hpp"
 #include "sqlite_failure.hpp"
 
 namespace velmarin::decisions {
@@ -88,6 +92,99 @@ private:
     Digest batchDigest_{};
 };
 
+Verification faultAt(Fault fault, std::int64_t seq) {
+    Verification found;
+    found.fault = fault;
+    found.firstBadSeq = seq;
+    return found;
+}
+
+// The batch the walk is in, to tell when it ends whether it held every
+// entry it declares.
+struct OpenBatch {
+    std::int64_t batchNo = 0;
+    std::int64_t lastSeq = 0;
+    std::int64_t lastSeenSeq = 0;
+
+    // The first seq the batch declares and the log lacks, or 0.
+    std::int64_t firstMissing() const { return batchNo != 0 && lastSeenSeq < lastSeq ? lastSeenSeq + 1 : 0; }
+};
+
+// The first seq of a batch that declares entries past lastSeq, the last
+// entry the log holds, or 0: the last entries of the log were removed, and
+// with them perhaps the whole of a batch, whose row is left.
+std::int64_t firstMissingPast(sqlite::Connection& connection, std::int64_t lastSeq) {
+    sqlite::Statement statement(connection,
+                                "SELECT min(max(first_seq, ?1 + 1)) FROM decision_batch WHERE last_seq > ?1");
+    statement.bindInteger(1, lastSeq);
+    std::int64_t first = 0;
+    if (statement.step() && sqlite3_column_type(statement.handle(), 0) != SQLITE_NULL) statement.scan(first);
+    return first;
+}
+
+std::int64_t entriesOfUnknownOutcome(sqlite::Connection& connection) {
+    sqlite::Statement statement(connection,
+                                "SELECT coalesce(sum(b.last_seq - b.first_seq + 1), 0) FROM decision_batch b "
+                                "JOIN batch_outcome o ON o.batch_id = b.batch_id WHERE o.outcome = 'unknown'");
+    std::int64_t count = 0;
+    if (statement.step()) statement.scan(count);
+    return count;
+}
+
+// Walks every entry in order, as the chain links them.
+Verification walkChain(sqlite::Connection& connection) {
+    sqlite::Statement statement(connection, kEveryEntry);
+    ChainHasher form1;
+    Form2Checker form2;
+    EntryRow row;
+    ChainState chain;
+    OpenBatch batch;
+    Digest hash{};
+    while (statement.step()) {
+        Fault fault = Fault::None;
+        std::int64_t form = 0, batchNo = 0, firstSeq = 0, lastSeq = 0;
+        // A batch left for another before its last entry lacks the rest.
+        std::int64_t missing = 0;
+        try {
+            row.read(statement);
+            statement.scanColumn(kEntryColumnCount, form);
+            statement.scanColumn(kEntryColumnCount + 1, batchNo);
+            statement.scanColumn(kEntryColumnCount + 2, firstSeq);
+            statement.scanColumn(kEntryColumnCount + 3, lastSeq);
+            if (batchNo != batch.batchNo) {
+                missing = batch.firstMissing();
+                batch = OpenBatch{batchNo, lastSeq, 0};
+            }
+            fault = form == 1 ? faultOfForm1(row, chain, form1)
+                              : form2.faultOf(row, batchNo, firstSeq, lastSeq, chain, hash);
+        } catch (const sqlite::ScanError&) {
+            fault = Fault::Unreadable;
+        }
+        // An entry changed in itself is named for that; the gap that the
+        // missing entries leave is named for the batch that lacks them.
+        if (missing != 0 && (fault == Fault::None || fault == Fault::SequenceGap))
+            return faultAt(Fault::BatchIncomplete, missing);
+        // A row whose seq could not be read is named by the one it should
+        // have had.
+        if (fault != Fault::None)
+            return faultAt(fault, fault == Fault::Unreadable ? chain.seq + 1 : row.seq);
+        chain.seq = row.seq;
+        chain.timeMs = row.timeMs;
+        chain.digestForm = form == 2;
+        batch.lastSeenSeq = row.seq;
+        if (form == 2)
+            chain.digest = hash;
+        else
+            chain.hex = row.entryHash.view();
+    }
+    if (const std::int64_t missing = batch.firstMissing()) return faultAt(Fault::BatchIncomplete, missing);
+    if (const std::int64_t missing = firstMissingPast(connection, chain.seq))
+        return faultAt(Fault::BatchIncomplete, missing);
+    Verification whole;
+    whole.count = chain.seq;
+    return whole;
+}
+
 }  // namespace
 
 std::string_view faultWord(Fault fault) {
@@ -106,6 +203,10 @@ std::string_view faultWord(Fault fault) {
             return "time-backwards";
         case Fault::Unreadable:
             return "unreadable";
+        case Fault::BatchIncomplete:
+            return "batch-incomplete";
+        case Fault::Damaged:
+            return "damaged";
     }
     return "unreadable";
 }
@@ -118,39 +219,16 @@ Verification verify(DecisionLog& log) {
     sqlite::Connection& connection = log.connection();
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
-        sqlite::Statement statement(connection, kEveryEntry);
-        ChainHasher form1;
-        Form2Checker form2;
-        EntryRow row;
-        ChainState chain;
-        Digest hash{};
-        while (statement.step()) {
-            Fault fault = Fault::None;
-            std::int64_t form = 0, batchNo = 0, firstSeq = 0, lastSeq = 0;
-            try {
-                row.read(statement);
-                statement.scanColumn(kEntryColumnCount, form);
-                statement.scanColumn(kEntryColumnCount + 1, batchNo);
-                statement.scanColumn(kEntryColumnCount + 2, firstSeq);
-                statement.scanColumn(kEntryColumnCount + 3, lastSeq);
-                fault = form == 1 ? faultOfForm1(row, chain, form1)
-                                  : form2.faultOf(row, batchNo, firstSeq, lastSeq, chain, hash);
-            } catch (const sqlite::ScanError&) {
-                fault = Fault::Unreadable;
-            }
-            // A row whose seq could not be read is named by the one it should
-            // have had.
-            if (fault != Fault::None)
-                return Verification{fault, 0, fault == Fault::Unreadable ? chain.seq + 1 : row.seq};
-            chain.seq = row.seq;
-            chain.timeMs = row.timeMs;
-            chain.digestForm = form == 2;
-            if (form == 2)
-                chain.digest = hash;
-            else
-                chain.hex = row.entryHash.view();
+        // A damaged tree may hide entries from the walk below, or fail it
+        // halfway: the file is checked first.
+        if (std::optional<std::string> damage = damageOf(connection, FileCheck::Full)) {
+            Verification damaged = faultAt(Fault::Damaged, 0);
+            damaged.damage = std::move(*damage);
+            return damaged;
         }
-        return Verification{Fault::None, chain.seq, 0};
+        Verification walked = walkChain(connection);
+        if (walked.whole()) walked.unknownCount = entriesOfUnknownOutcome(connection);
+        return walked;
     });
 }
 

@@ -1,6 +1,7 @@
 // Files the log refuses to open, each with the kind of failure the program
 // turns into its message, and each left exactly as it was: a file that is
-// not a log must not become one, nor lose a byte.
+// not a log must not become one, nor lose a byte, nor gain a -wal or -shm
+// file beside it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <ostream>
 #include <string>
 
+#include "decisions/chain.hpp"
 #include "decisions/decision_log.hpp"
 #include "sample_batches.hpp"
 #include "support/raw_sqlite.hpp"
@@ -28,6 +30,16 @@ using decisions::LogFailure;
 std::string contentsOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The SHA-256 of the file and of its -wal and -shm files, "missing" for
+// each that is not there.
+std::string digestsOf(const std::string& path) {
+    decisions::Sha256 sha;
+    std::string digests;
+    for (const std::string& file : {path, path + "-wal", path + "-shm"})
+        digests += file + ": " + (std::filesystem::exists(file) ? sha.hexOf(contentsOf(file)) : "missing") + "\n";
+    return digests;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -55,7 +67,7 @@ TEST_P(RefusedFile, FailsWithItsKindAndStaysAsItWas) {
     testing::TempDir dir;
     const std::string file = dir.file("decisions.sqlite");
     c.make(file);
-    const std::string before = contentsOf(file);
+    const std::string before = digestsOf(file);
 
     try {
         DecisionLog log(file);
@@ -64,7 +76,18 @@ TEST_P(RefusedFile, FailsWithItsKindAndStaysAsItWas) {
         EXPECT_EQ(error.failure(), c.failure) << error.what();
         EXPECT_STRNE(error.what(), "");
     }
-    EXPECT_TRUE(contentsOf(file) == before) << "the file was changed";
+    EXPECT_EQ(digestsOf(file), before);
+}
+
+// Another program's database with a schema version of its own, as a
+// decision log's would read.
+auto anotherProgramsVersion(int version) {
+    return [version](const std::string& path) {
+        testing::RawConnection(path).run(
+            "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT); INSERT INTO settings VALUES ('theme', 'dark'); "
+            "PRAGMA user_version = " +
+            std::to_string(version));
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +107,24 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"AnotherProgramsDatabase",
                                [](const std::string& path) {
                                    testing::RawConnection(path).run("CREATE TABLE Approval (id, query, approved)");
+                               },
+                               LogFailure::NotADecisionLog},
+                      OpenCase{"AnotherProgramsDatabaseOfVersion1", anotherProgramsVersion(1),
+                               LogFailure::NotADecisionLog},
+                      OpenCase{"AnotherProgramsDatabaseOfVersion2", anotherProgramsVersion(2),
+                               LogFailure::NotADecisionLog},
+                      OpenCase{"AnotherProgramsDatabaseOfTheCurrentVersion",
+                               anotherProgramsVersion(decisions::kSchemaVersion), LogFailure::NotADecisionLog},
+                      OpenCase{"MarkedAsAnotherProgramsDatabase",
+                               [](const std::string& path) {
+                                   writeLog(path);
+                                   testing::RawConnection(path).run("PRAGMA application_id = 1234");
+                               },
+                               LogFailure::NotADecisionLog},
+                      OpenCase{"LogWithATableAdded",
+                               [](const std::string& path) {
+                                   writeLog(path);
+                                   testing::RawConnection(path).run("CREATE TABLE notes (text)");
                                },
                                LogFailure::NotADecisionLog},
                       OpenCase{"DamagedSchemaPage",
@@ -134,12 +175,12 @@ TEST(RefusedPath, AReadOnlyLogFailsAsReadOnly) {
     testing::TempDir dir;
     const std::string file = dir.file("decisions.sqlite");
     writeLog(file);
-    const std::string before = contentsOf(file);
+    const std::string before = digestsOf(file);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(file.c_str(), 0444), 0);
 
     EXPECT_EXIT(std::exit(openAsUnprivilegedUser(file)), ::testing::ExitedWithCode(0), "");
-    EXPECT_TRUE(contentsOf(file) == before) << "the file was changed";
+    EXPECT_EQ(digestsOf(file), before);
 }
 
 }  // namespace

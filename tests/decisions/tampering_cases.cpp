@@ -112,6 +112,11 @@ std::vector<TamperCase> tamperCases() {
                    runs("UPDATE decision_entry SET seq = 100 WHERE seq = 2; UPDATE decision_entry SET seq = 2 WHERE "
                         "seq = 3; UPDATE decision_entry SET seq = 3 WHERE seq = 100"),
                    Fault::EntryChanged, 2},
+        // Entries a batch declares, gone with the chain still whole.
+        TamperCase{"LastEntriesOfABatchRemoved", runs("DELETE FROM decision_entry WHERE seq IN (5, 6)"),
+                   Fault::BatchIncomplete, 5},
+        TamperCase{"LastEntryOfTheLogRemoved", runs("DELETE FROM decision_entry WHERE seq = 7"),
+                   Fault::BatchIncomplete, 7},
         TamperCase{"EntryCopiedToTheEnd",
                    runs("INSERT INTO decision_entry SELECT 8, batch_no, row_id_class, row_id, query, query_sha256, "
                         "entry_hash FROM decision_entry WHERE seq = 3"),

@@ -31,14 +31,25 @@ class Connection;
 namespace velmarin::decisions {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr std::int64_t kSchemaVersion = 2;
+inline constexpr std::int64_t kSchemaVersion = 3;
+
+// The decision log's mark in its file's header (PRAGMA application_id),
+// "VLMR", set from version kFirstMarkedVersion on: earlier logs have 0.
+inline constexpr std::int64_t kApplicationId = 0x564C4D52;
+inline constexpr std::int64_t kFirstMarkedVersion = 3;
 
 // $XDG_DATA_HOME/velmarin/decisions.sqlite (by default under
 // ~/.local/share), creating the velmarin folder when missing. Throws
 // LogError (CannotOpen) when the folder cannot be made.
 std::string defaultLogPath();
 
-enum class Outcome { Done, Abandoned };
+// What became of a batch's decision. Unknown: settled when the reviewed
+// file no longer held the batch's rows, so that it could not tell whether
+// the decision had been made.
+enum class Outcome { Done, Abandoned, Unknown };
+
+// The word stored for an outcome: "done", "abandoned", "unknown".
+std::string_view outcomeWord(Outcome outcome);
 
 // What an append wrote.
 struct AppendedBatch {
@@ -86,12 +97,16 @@ public:
     std::int64_t entryCount();
     std::string latestHash();
 
+    // The random id made when the log was made, which its checkpoints name.
+    const std::string& logId() const noexcept { return logId_; }
+
     // The connection, for verification and export in this library.
     sqlite::Connection& connection() { return *connection_; }
 
 private:
     std::string path_;
     std::unique_ptr<sqlite::Connection> connection_;
+    std::string logId_;
 };
 
 }  // namespace velmarin::decisions

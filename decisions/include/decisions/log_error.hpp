@@ -17,6 +17,8 @@ enum class LogFailure {
     Damaged,
     // The file, its folder or the disk does not let the log be written.
     ReadOnly,
+    // The disk under the log has no room left.
+    DiskFull,
     // A database of another program: it has tables, and no decision log's.
     NotADecisionLog,
     // Written by a newer version of the program, whose log this one cannot

@@ -1,10 +1,13 @@
 #pragma once
-// Checks a decision log whole: each entry's hash recomputed and linked to
-// the one before, sequence numbers without a gap, times never running
-// backwards, and each query text against its stored digest.
+// Checks a decision log whole: first its file, by SQLite's integrity check;
+// then each entry's hash recomputed and linked to the one before, sequence
+// numbers without a gap, times never running backwards, each query text
+// against its stored digest, and each batch holding every entry it
+// declares, from its first seq to its last.
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace velmarin::decisions {
@@ -28,6 +31,12 @@ enum class Fault {
     // A field cannot be read as the log writes it (wrong type, unknown
     // word).
     Unreadable,
+    // A batch declares entries up to a seq the log does not hold: its last
+    // entries were removed. The first missing seq is named.
+    BatchIncomplete,
+    // The file's pages or trees are damaged (SQLite's integrity check); no
+    // entry is named.
+    Damaged,
 };
 
 std::string_view faultWord(Fault fault);
@@ -40,6 +49,11 @@ struct Verification {
     // entry.
     std::int64_t count = 0;
     std::int64_t firstBadSeq = 0;
+    // When whole: how many of the entries belong to batches whose outcome
+    // is unknown.
+    std::int64_t unknownCount = 0;
+    // When Damaged: SQLite's first finding.
+    std::string damage;
 
     bool whole() const noexcept { return fault == Fault::None; }
 };
