@@ -18,8 +18,8 @@ std::string textOf(sqlite3_stmt* statement, int column) {
             static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
-// Rewrites entry seq, the only entry of its batch, as a forger who knows
-// the chain would: its hash made to fit its batch's fields again.
+}  // namespace
+
 void rehash(RawConnection& raw, std::int64_t seq) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(raw.handle(),
@@ -48,6 +48,8 @@ void rehash(RawConnection& raw, std::int64_t seq) {
     raw.run("UPDATE decision_entry SET entry_hash = X'" + decisions::hexOfDigest(hash) +
             "' WHERE seq = " + std::to_string(seq));
 }
+
+namespace {
 
 auto runs(const std::string& sql) {
     return [sql](RawConnection& raw) { raw.run(sql); };

@@ -29,6 +29,11 @@ struct TamperCase {
 
 std::vector<TamperCase> tamperCases();
 
+// Rewrites entry seq, the only entry of its batch, as a forger who knows
+// the chain would: its hash made to fit its batch's fields, its query and
+// its query's digest again.
+void rehash(RawConnection& raw, std::int64_t seq);
+
 // Drops the triggers of the log at file, as anyone holding it can, and
 // makes c's change; no DecisionLog may have the file open.
 void tamperWith(const std::string& file, const TamperCase& c);
