@@ -35,6 +35,8 @@ void App::startup(shell::Context& context) {
 
 void App::shutdown(shell::Context&) {
     store_.close();
+    // A log this run never opened is not made for it.
+    journal_.useIfOpen([&](decisions::DecisionLog& log) { checkpoints_.keep(log); });
 }
 
 bool App::connect(const std::string& path) {

@@ -33,6 +33,7 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "DecisionHistoryRows", app, &App::DecisionHistoryRows);
     bindings.add(prefix + "ExportDecisions", app, &App::ExportDecisions);
     bindings.add(prefix + "VerifyDecisionLog", app, &App::VerifyDecisionLog);
+    bindings.add(prefix + "VerifyDecisionLogWithCheckpoint", app, &App::VerifyDecisionLogWithCheckpoint);
     bindings.add(prefix + "DecisionLogState", app, &App::DecisionLogState);
     bindings.add(prefix + "GetRecentFiles", app, &App::GetRecentFiles);
     bindings.add(prefix + "ConnectRecentFile", app, &App::ConnectRecentFile);

@@ -1,14 +1,17 @@
 // App's reading of the decision log: the history listing a range of entries
-// at a time, its export to a file the user picks, and the log's
-// verification.
+// at a time, its export to a file the user picks with the log's checkpoint
+// beside it, and the log's verification, with the kept checkpoints or with
+// one the user picks.
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +19,7 @@
 #include "app/history_filter.hpp"
 #include "app/history_rows.hpp"
 #include "app/interface_texts.hpp"
+#include "app/log_verdict.hpp"
 #include "app/whole_file_write.hpp"
 #include "decisions/history.hpp"
 #include "decisions/verification.hpp"
@@ -130,21 +134,69 @@ json::JsonText App::ExportDecisions(const std::string& filterJson, const std::st
         throw OperationFailed(texts::decisionsNotExported(error.what()));
     }
     log::print("Exported " + std::to_string(written) + " decisions to " + *path);
+    const std::string checkpoint = *path + ".checkpoint";
+    try {
+        const bool isSigned =
+            journal_.use([&](decisions::DecisionLog& log) { return checkpoints_.writeTo(log, checkpoint); });
+        log::print(std::string("Wrote the log's checkpoint ") + (isSigned ? "" : "unsigned ") + "to " + checkpoint);
+    } catch (const std::runtime_error& error) {
+        // The export is written all the same.
+        log::print("ExportDecisions Error: the checkpoint " + checkpoint + " was not written: " + error.what());
+    }
     return jsonText({{"written", written}, {"path", *path}});
 }
 
+namespace {
+
+json::JsonText verdictJson(const LogVerdict& verdict) {
+    nlohmann::json answer{{"intact", verdict.intact}, {"message", verdict.message}};
+    if (verdict.intact) {
+        answer["count"] = verdict.count;
+        answer["checkpoints"] = verdict.checkpoints;
+    }
+    if (verdict.badSeq) answer["seq"] = *verdict.badSeq;
+    return jsonText(answer);
+}
+
+}  // namespace
+
 json::JsonText App::VerifyDecisionLog() {
-    const decisions::Verification verification =
-        readLog(journal_, "VerifyDecisionLog", [](decisions::DecisionLog& log) { return decisions::verify(log); });
-    if (verification.whole())
-        return jsonText({{"intact", true},
-                         {"count", verification.count},
-                         {"message", texts::decisionLogIntact(verification.count)}});
-    log::print("VerifyDecisionLog: entry " + std::to_string(verification.firstBadSeq) +
-               " is bad: " + std::string(decisions::faultWord(verification.fault)));
-    return jsonText({{"intact", false},
-                     {"seq", verification.firstBadSeq},
-                     {"message", texts::decisionLogBroken(verification.firstBadSeq, verification.fault)}});
+    std::vector<decisions::CheckpointFile> kept;
+    for (const std::filesystem::path& file : checkpoints_.kept()) {
+        if (std::optional<decisions::CheckpointFile> read = readCheckpointFile(file))
+            kept.push_back(std::move(*read));
+        else
+            log::print("VerifyDecisionLog: " + file.string() + " is not a checkpoint; left out");
+    }
+    const decisions::SigningSetup setup = checkpoints_.signingSetup();
+    return verdictJson(readLog(journal_, "VerifyDecisionLog",
+                               [&](decisions::DecisionLog& log) { return verdictOf(log, kept, setup); }));
+}
+
+json::JsonText App::VerifyDecisionLogWithCheckpoint() {
+    shell::Context* context = context_.load();
+    if (context == nullptr) return jsonText({{"cancelled", true}});
+    shell::OpenFileDialogOptions options;
+    options.title = texts::kPickCheckpointTitle;
+    options.filters = {shell::FileFilter{std::string(texts::kCheckpointFilesFilter), "*.checkpoint"}};
+    std::optional<std::string> path;
+    try {
+        // Not under the log's lock: the user may take a while.
+        path = context->openFileDialog(options);
+    } catch (const shell::DialogFailure& failure) {
+        failOperation("VerifyDecisionLogWithCheckpoint Error: ",
+                      "the open dialog failed: " + std::string(failure.what()));
+    }
+    if (!path) return jsonText({{"cancelled", true}});
+    const std::optional<decisions::CheckpointFile> checkpoint = readCheckpointFile(*path);
+    if (!checkpoint) {
+        log::print("VerifyDecisionLogWithCheckpoint: " + *path + " is not a checkpoint");
+        return jsonText({{"intact", false}, {"message", texts::kNotACheckpoint}});
+    }
+    const decisions::SigningSetup setup = checkpoints_.signingSetup();
+    return verdictJson(readLog(journal_, "VerifyDecisionLogWithCheckpoint", [&](decisions::DecisionLog& log) {
+        return verdictOf(log, std::span(&*checkpoint, 1), setup);
+    }));
 }
 
 }  // namespace velmarin

@@ -1,6 +1,8 @@
 #include "app/interface_texts.hpp"
 
 #include <array>
+#include <cstdio>
+#include <ctime>
 
 namespace velmarin::texts {
 namespace {
@@ -50,8 +52,60 @@ std::string decisionsNotExported(const std::string& reason) {
     return "Karar geçmişi dışa aktarılamadı: " + reason;
 }
 
-std::string decisionLogIntact(std::int64_t count) {
-    return "Günlük bütün: " + std::to_string(count) + " karar";
+std::string utcTime(std::int64_t timeMs) {
+    const auto seconds = static_cast<std::time_t>(timeMs / 1000);
+    std::tm parts{};
+    if (gmtime_r(&seconds, &parts) == nullptr) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d UTC", parts.tm_mday, parts.tm_mon + 1,
+                  parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+namespace {
+
+// The checkpoint a verdict is about, named by its time.
+std::string checkpointTime(std::int64_t timeMs) {
+    return " (kontrol noktası: " + utcTime(timeMs) + ")";
+}
+
+}  // namespace
+
+std::string decisionLogIntact(std::int64_t count, std::int64_t unknown, std::size_t checkpoints,
+                              std::int64_t newestTimeMs) {
+    std::string text = "Günlük bütün: " + std::to_string(count) + " karar";
+    if (unknown > 0) text += " (" + std::to_string(unknown) + " belirsiz)";
+    if (checkpoints > 0)
+        text +=
+            "; " + std::to_string(checkpoints) + " kontrol noktası tutuyor (en yenisi: " + utcTime(newestTimeMs) + ")";
+    return text;
+}
+
+std::string decisionLogDamaged(const std::string& finding) {
+    return "Günlük bozuk: dosya hasarlı (" + finding + ")";
+}
+
+std::string logShortened(std::int64_t count, std::int64_t logCount, std::int64_t timeMs) {
+    return "Günlük kısaltılmış: kontrol noktası " + std::to_string(count) + " karar diyor, günlükte " +
+           std::to_string(logCount) + " var" + checkpointTime(timeMs);
+}
+
+std::string logRewritten(std::int64_t seq, std::int64_t timeMs) {
+    return "Günlük değiştirilmiş: #" + std::to_string(seq) + " kontrol noktasındaki karardan farklı" +
+           checkpointTime(timeMs);
+}
+
+std::string checkpointSignatureBad(std::int64_t timeMs) {
+    return "Kontrol noktasının imzası geçersiz" + checkpointTime(timeMs);
+}
+
+std::string checkpointOfAnotherLog(std::int64_t timeMs) {
+    return "Kontrol noktası bu günlüğün değil; başka bir günlükte alınmış" + checkpointTime(timeMs);
+}
+
+std::string logFailureReason(decisions::LogFailure failure, const std::string& detail) {
+    if (failure == decisions::LogFailure::DiskFull) return "disk dolu (" + detail + ")";
+    return detail;
 }
 
 namespace {
@@ -72,6 +126,10 @@ std::string_view faultText(decisions::Fault fault) {
             return "kaydın zamanı bir önceki kayıttan daha erken";
         case decisions::Fault::Unreadable:
             return "kaydın bir alanı günlüğün yazdığı biçimde okunamıyor";
+        case decisions::Fault::BatchIncomplete:
+            return "toplu kararın bildirdiği kayıtlar günlükte yok; son kayıtları silinmiş";
+        case decisions::Fault::Damaged:
+            return "dosya hasarlı";
     }
     return "kayıt bozuk";
 }

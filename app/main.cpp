@@ -1,6 +1,10 @@
 // The entry: creates the one App and hands the window to the shell until it
 // closes.
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +30,15 @@ std::string decisionLogPath() {
     }
 }
 
+// The user's home folder, where the SSH keys that sign the log's
+// checkpoints are looked for: HOME, or the user's entry in the system's
+// accounts.
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+    const passwd* account = getpwuid(getuid());
+    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,7 +51,8 @@ int main(int argc, char** argv) {
     return exitStatusOf([&] {
         // Outlives the window: run returns, or throws, only once the page's
         // calls have ended.
-        App app(std::filesystem::path(shell::userStateFolder()) / "velmarin", decisionLogPath());
+        App app(std::filesystem::path(shell::userStateFolder()) / "velmarin", decisionLogPath(), sqlite::kBusyTimeout,
+                homeFolder());
         return shell::run(windowOptions(app), std::vector<std::string>(argv, argv + argc));
     });
 }

@@ -26,8 +26,7 @@ std::optional<std::string_view> takeField(std::string_view& rest, std::string_vi
     const std::size_t end = rest.find('\n');
     if (end == std::string_view::npos) return std::nullopt;
     std::string_view line = rest.substr(0, end);
-    if (line.size() < name.size() + 2 || line.substr(0, name.size()) != name ||
-        line.substr(name.size(), 2) != ": ")
+    if (line.size() < name.size() + 2 || line.substr(0, name.size()) != name || line.substr(name.size(), 2) != ": ")
         return std::nullopt;
     rest.remove_prefix(end + 1);
     return line.substr(name.size() + 2);

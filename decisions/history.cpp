@@ -1,5 +1,7 @@
 #include "decisions/history.hpp"
 
+#include <sqlite3.h>
+
 #include <optional>
 #include <string>
 
@@ -13,7 +15,7 @@
 namespace velmarin::decisions {
 namespace {
 
-StoredEntry storedEntryOf(const EntryRow& row) {
+StoredEntry storedEntryOf(const EntryRow& row, std::string outcome) {
     const std::optional<Action> action = actionOfWord(row.action.view());
     const std::optional<IdClass> idClass = idClassOfWord(row.idClass.view());
     if (!action || !idClass)
@@ -30,7 +32,8 @@ StoredEntry storedEntryOf(const EntryRow& row) {
             std::string(row.reason.view()),
             std::string(row.appVersion.view()),
             std::string(row.prevHash.view()),
-            std::string(row.entryHash.view())};
+            std::string(row.entryHash.view()),
+            std::move(outcome)};
 }
 
 }  // namespace
@@ -55,8 +58,9 @@ std::vector<StoredEntry> entriesOf(DecisionLog& log, std::span<const std::int64_
     sqlite::Connection& connection = log.connection();
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
-        sqlite::Statement statement(connection,
-                                    std::string("SELECT ") + kEntryColumns + " FROM decision d WHERE d.seq = ?1");
+        sqlite::Statement statement(connection, std::string("SELECT ") + kEntryColumns +
+                                                    ", (SELECT o.outcome FROM batch_outcome o WHERE o.batch_id = "
+                                                    "d.batch_id) FROM decision d WHERE d.seq = ?1");
         std::vector<StoredEntry> entries;
         entries.reserve(seqs.size());
         EntryRow row;
@@ -65,7 +69,8 @@ std::vector<StoredEntry> entriesOf(DecisionLog& log, std::span<const std::int64_
             statement.bindInteger(1, seq);
             if (!statement.step()) continue;
             row.read(statement);
-            entries.push_back(storedEntryOf(row));
+            const auto* outcome = sqlite3_column_text(statement.handle(), kEntryColumnCount);
+            entries.push_back(storedEntryOf(row, outcome != nullptr ? reinterpret_cast<const char*>(outcome) : ""));
         }
         return entries;
     });

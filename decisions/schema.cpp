@@ -249,9 +249,8 @@ void refuseOtherFiles(sqlite::Connection& connection) {
         if (expected.version != version) continue;
         if (marked == (version >= kFirstMarkedVersion) && tables == expected.tables) return;
     }
-    throw LogError(LogFailure::NotADecisionLog,
-                   "the file holds tables of another program (schema version " + std::to_string(version) +
-                       "), not a decision log");
+    throw LogError(LogFailure::NotADecisionLog, "the file holds tables of another program (schema version " +
+                                                    std::to_string(version) + "), not a decision log");
 }
 
 void prepareSchema(sqlite::Connection& connection) {

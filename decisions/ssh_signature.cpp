@@ -68,7 +68,7 @@ public:
 
     // Writes bytes to the file name in the folder and answers its path.
     std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string file = path_ + "/" + name;
+        std::string file = path_ + "/" + name;
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }
@@ -92,9 +92,9 @@ std::string publicKeyOf(const std::string& key) {
 // key that allowed lists under principal.
 bool verifiedBy(const std::string& allowed, const std::string& principal, const std::string& signatureFile,
                 const std::string& textFile) {
-    return runProgram({"ssh-keygen", "-Y", "verify", "-f", allowed, "-I", principal, "-n", kNamespace, "-s",
-                       signatureFile},
-                      textFile)
+    return runProgram(
+               {"ssh-keygen", "-Y", "verify", "-f", allowed, "-I", principal, "-n", kNamespace, "-s", signatureFile},
+               textFile)
         .succeeded();
 }
 
@@ -160,8 +160,8 @@ SignatureCheck checkSignature(const std::string& text, const std::string& signat
     if (setup.allowedSigners) {
         // The principals the file lists for the key that signed; none: the
         // key does not count.
-        const ProgramResult found = runProgram(
-            {"ssh-keygen", "-Y", "find-principals", "-s", signatureFile, "-f", *setup.allowedSigners});
+        const ProgramResult found =
+            runProgram({"ssh-keygen", "-Y", "find-principals", "-s", signatureFile, "-f", *setup.allowedSigners});
         if (!found.succeeded()) return SignatureCheck::Bad;
         const std::string principals = trimmed(found.output);
         const std::string principal = principals.substr(0, principals.find('\n'));
@@ -171,7 +171,8 @@ SignatureCheck checkSignature(const std::string& text, const std::string& signat
     if (setup.key) {
         const std::string publicKey = publicKeyOf(*setup.key);
         if (!publicKey.empty()) {
-            const std::string allowed = scratch.write("allowed_signers", std::string(kOwnPrincipal) + " " + publicKey + "\n");
+            const std::string allowed =
+                scratch.write("allowed_signers", std::string(kOwnPrincipal) + " " + publicKey + "\n");
             return verifiedBy(allowed, kOwnPrincipal, signatureFile, textFile) ? SignatureCheck::Good
                                                                                : SignatureCheck::Bad;
         }

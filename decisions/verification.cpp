@@ -166,8 +166,7 @@ Verification walkChain(sqlite::Connection& connection) {
             return faultAt(Fault::BatchIncomplete, missing);
         // A row whose seq could not be read is named by the one it should
         // have had.
-        if (fault != Fault::None)
-            return faultAt(fault, fault == Fault::Unreadable ? chain.seq + 1 : row.seq);
+        if (fault != Fault::None) return faultAt(fault, fault == Fault::Unreadable ? chain.seq + 1 : row.seq);
         chain.seq = row.seq;
         chain.timeMs = row.timeMs;
         chain.digestForm = form == 2;

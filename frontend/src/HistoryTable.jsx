@@ -7,6 +7,7 @@ import {
   ACTION_COLUMN,
   ACTION_WORDS,
   FILE_COLUMN,
+  OUTCOME_WORDS,
   NO_DECISIONS,
   QUERY_COLUMN,
   REASON_COLUMN,
@@ -28,8 +29,9 @@ const HISTORY_TABLE_CLASSES = `${TABLE_CLASSES} table-fixed`;
 const HEAD_CELL_CLASSES = 'px-2 py-2 border-b';
 const CELL_CLASSES = 'px-2 py-2 text-sm cursor-pointer truncate';
 
-// The decision log's entries, newest first: when, who, what was done, in
-// which file, the query on one line after its risk level, and the reason.
+// The decision log's entries, newest first: when, who, what was done (with
+// its outcome when it is not a plain one), in which file, the query on one
+// line after its risk level, and the reason.
 // A click on an entry, or Enter or Space on its query, opens it
 // (`onOpen(entry)`).
 export default function HistoryTable({ entries, onOpen }) {
@@ -53,7 +55,9 @@ export default function HistoryTable({ entries, onOpen }) {
       renderCells={(entry, { controlProps }) => {
         const open = () => onOpen(entry);
         const reviewer = `${entry.user}@${entry.host}`;
-        const action = ACTION_WORDS[entry.action] ?? entry.action;
+        const outcome = OUTCOME_WORDS[entry.outcome];
+        const actionWord = ACTION_WORDS[entry.action] ?? entry.action;
+        const action = outcome ? `${actionWord} (${outcome})` : actionWord;
         const reason = entry.reason ?? '';
         return (
           <>

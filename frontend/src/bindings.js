@@ -36,6 +36,7 @@ export const DecisionHistory = operation('DecisionHistory');
 export const DecisionHistoryRows = operation('DecisionHistoryRows');
 export const ExportDecisions = operation('ExportDecisions');
 export const VerifyDecisionLog = operation('VerifyDecisionLog');
+export const VerifyDecisionLogWithCheckpoint = operation('VerifyDecisionLogWithCheckpoint');
 export const DecisionLogState = operation('DecisionLogState');
 export const GetRecentFiles = operation('GetRecentFiles');
 export const ConnectRecentFile = operation('ConnectRecentFile');

@@ -115,6 +115,9 @@ export const ACTION_WORDS = {
   'approve-all': 'Tümünü onay',
   'approve-all-but-high': 'Yüksek riskliler hariç onay',
 };
+// A decision whose outcome the log could not tell: its rows were gone from
+// the file when it was settled.
+export const OUTCOME_WORDS = { unknown: 'Belirsiz' };
 export const EVERY_ACTION = 'Tüm eylemler';
 export const FROM_DATE = 'Başlangıç tarihi';
 export const UNTIL_DATE = 'Bitiş tarihi';
@@ -127,6 +130,7 @@ export const EXPORT_JSONL = 'JSON Lines olarak dışa aktar';
 export const exported = (written, path) => `${written} kayıt yazıldı: ${path}`;
 export const EXPORT_FAILED = 'Dışa aktarılamadı.';
 export const VERIFY_LOG = 'Günlüğü Doğrula';
+export const VERIFY_WITH_CHECKPOINT = 'Kontrol noktasıyla doğrula';
 export const VERIFY_FAILED = 'Günlük doğrulanamadı.';
 export const LOG_BROKEN = 'Karar günlüğü bozuk.';
 

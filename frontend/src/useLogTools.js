@@ -1,5 +1,5 @@
 import { useCallback, useRef, useState } from 'react';
-import { ExportDecisions, VerifyDecisionLog } from './bindings.js';
+import { ExportDecisions, VerifyDecisionLog, VerifyDecisionLogWithCheckpoint } from './bindings.js';
 import { EXPORT_FAILED, LOG_BROKEN, VERIFY_FAILED, exported } from './texts.js';
 
 // What the last export or verification came to: null (nothing to say, or a
@@ -7,7 +7,8 @@ import { EXPORT_FAILED, LOG_BROKEN, VERIFY_FAILED, exported } from './texts.js';
 // failure.
 const failure = (title, reason) => ({ alert: title, reason: String(reason) });
 
-// Exporting the entries `filterJson` selects, and verifying the whole log.
+// Exporting the entries `filterJson` selects, and verifying the whole log,
+// with the checkpoints the process keeps or with one the user picks.
 // One call at a time: `busy` is true while one runs, and a click then does
 // nothing. `outcome` is what the last one came to.
 export function useLogTools(filterJson) {
@@ -40,15 +41,20 @@ export function useLogTools(filterJson) {
     [perform, filterJson],
   );
 
-  const verify = useCallback(
-    () =>
+  const verifyBy = useCallback(
+    (call) =>
       perform(
-        () => VerifyDecisionLog(),
-        (answer) => (answer.intact ? { status: answer.message } : failure(LOG_BROKEN, answer.message)),
+        call,
+        (answer) => {
+          if (answer.cancelled) return null;
+          return answer.intact ? { status: answer.message } : failure(LOG_BROKEN, answer.message);
+        },
         VERIFY_FAILED,
       ),
     [perform],
   );
+  const verify = useCallback(() => verifyBy(() => VerifyDecisionLog()), [verifyBy]);
+  const verifyWithCheckpoint = useCallback(() => verifyBy(() => VerifyDecisionLogWithCheckpoint()), [verifyBy]);
 
-  return { outcome, busy, exportAs, verify };
+  return { outcome, busy, exportAs, verify, verifyWithCheckpoint };
 }

@@ -68,6 +68,13 @@ describe('the decision history screen', () => {
     expect(within(historyTable()).getAllByText('queries.db').map((cell) => cell.title)).toEqual([CONNECTED_FILE, CONNECTED_FILE]);
   });
 
+  it('shows a decision whose outcome the log could not tell as Belirsiz, and a settled one by its action alone', async () => {
+    const entries = [logEntry(1, { outcome: 'done' }), logEntry(2, { outcome: 'unknown' }), logEntry(3)];
+    await openHistory({ DecisionHistory: decisionHistoryOf(entries) });
+    const actions = shownRows().map((row) => row[2]);
+    expect(actions).toEqual(['Onay', 'Onay (Belirsiz)', 'Onay']);
+  });
+
   it.each([
     ['an action', () => fireEvent.change(screen.getByRole('combobox', { name: 'Eylem' }), { target: { value: 'reject' } }),
       '{"action":"reject","fromMs":null,"untilMs":null,"text":"","onlyThisFile":true}', [2]],
@@ -194,6 +201,21 @@ describe('the decision history screen', () => {
     const App = await openHistory({ VerifyDecisionLog: vi.fn(verify) });
     await click(screen.getByRole('button', { name: 'Günlüğü Doğrula' }));
     expect(App.VerifyDecisionLog.mock.calls).toEqual([[]]);
+    expect(screen.getByRole('status').textContent).toBe(news);
+    expect(screen.queryByRole('alert')?.textContent ?? null).toBe(alert);
+  });
+
+  it.each([
+    ['a checkpoint that holds as news', async () => ({ intact: true, count: 3, checkpoints: 1, message: 'Günlük bütün: 3 karar; 1 kontrol noktası tutuyor' }),
+      'Günlük bütün: 3 karar; 1 kontrol noktası tutuyor', null],
+    ['a shortened log as an alert', async () => ({ intact: false, message: 'Günlük kısaltılmış: kontrol noktası 9 karar diyor, günlükte 7 var' }),
+      '', 'Karar günlüğü bozuk.Günlük kısaltılmış: kontrol noktası 9 karar diyor, günlükte 7 var'],
+    ['nothing when no checkpoint was picked', async () => ({ cancelled: true }), '', null],
+  ])('verifies the log with a checkpoint the user picks and shows %s', async (_, verify, news, alert) => {
+    const App = await openHistory({ VerifyDecisionLogWithCheckpoint: vi.fn(verify) });
+    await click(screen.getByRole('button', { name: 'Kontrol noktasıyla doğrula' }));
+    expect(App.VerifyDecisionLogWithCheckpoint.mock.calls).toEqual([[]]);
+    expect(App.VerifyDecisionLog).not.toHaveBeenCalled();
     expect(screen.getByRole('status').textContent).toBe(news);
     expect(screen.queryByRole('alert')?.textContent ?? null).toBe(alert);
   });

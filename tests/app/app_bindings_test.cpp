@@ -83,7 +83,8 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.SetApprovalWithReason",
                                                           "main.App.ShapeRows",
                                                           "main.App.TakeOpenRequest",
-                                                          "main.App.VerifyDecisionLog"}));
+                                                          "main.App.VerifyDecisionLog",
+                                                          "main.App.VerifyDecisionLogWithCheckpoint"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {

@@ -405,13 +405,13 @@ TEST_F(HistoryFixture, AnExportThatCannotBeWrittenFailsInTurkishAndLeavesNoFileB
 
 TEST_F(HistoryFixture, VerificationOfAWholeLogCountsItsEntries) {
     EXPECT_EQ(json::parse(*app.VerifyDecisionLog().text),
-              (json{{"intact", true}, {"count", 0}, {"message", "Günlük bütün: 0 karar"}}));
+              (json{{"intact", true}, {"count", 0}, {"checkpoints", 0}, {"message", "Günlük bütün: 0 karar"}}));
     {
         decisions::DecisionLog log(logPath);
         testing::writeSampleLog(log);
     }
     EXPECT_EQ(json::parse(*app.VerifyDecisionLog().text),
-              (json{{"intact", true}, {"count", 7}, {"message", "Günlük bütün: 7 karar"}}));
+              (json{{"intact", true}, {"count", 7}, {"checkpoints", 0}, {"message", "Günlük bütün: 7 karar"}}));
 }
 
 class TamperedLog : public HistoryFixture, public ::testing::WithParamInterface<testing::TamperCase> {};
@@ -439,9 +439,10 @@ TEST(DecisionLogBroken, SaysWhatIsWrongInTurkishDifferentlyForEachFault) {
     EXPECT_EQ(texts::decisionLogBroken(5, decisions::Fault::QueryChanged),
               "Günlük bozuk: ilk bozuk kayıt #5 (sorgu metni kayıtlı özetiyle eşleşmiyor; sorgu değiştirilmiş)");
     std::set<std::string> reasons;
-    const std::vector<decisions::Fault> faults{decisions::Fault::SequenceGap,   decisions::Fault::ChainBroken,
-                                               decisions::Fault::QueryChanged,  decisions::Fault::EntryChanged,
-                                               decisions::Fault::TimeBackwards, decisions::Fault::Unreadable};
+    const std::vector<decisions::Fault> faults{decisions::Fault::SequenceGap,    decisions::Fault::ChainBroken,
+                                               decisions::Fault::QueryChanged,   decisions::Fault::EntryChanged,
+                                               decisions::Fault::TimeBackwards,  decisions::Fault::Unreadable,
+                                               decisions::Fault::BatchIncomplete};
     for (decisions::Fault fault : faults) reasons.insert(texts::decisionLogBroken(1, fault));
     EXPECT_EQ(reasons.size(), faults.size());
 }

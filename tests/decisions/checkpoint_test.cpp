@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -33,7 +33,7 @@ using decisions::DecisionLog;
 
 // A key pair without a passphrase, made by ssh-keygen.
 std::string makeKey(const testing::TempDir& dir, const std::string& name) {
-    const std::string key = dir.file(name);
+    std::string key = dir.file(name);
     const std::string command = "ssh-keygen -q -t ed25519 -N '' -C " + name + " -f '" + key + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return key;
@@ -45,7 +45,8 @@ CheckpointFile unsignedFile(const decisions::Checkpoint& checkpoint) {
 
 CheckpointFile signedFile(const decisions::Checkpoint& checkpoint, const std::string& key) {
     std::string failure;
-    const std::optional<std::string> signature = decisions::signText(decisions::checkpointText(checkpoint), key, failure);
+    const std::optional<std::string> signature =
+        decisions::signText(decisions::checkpointText(checkpoint), key, failure);
     EXPECT_TRUE(signature) << failure;
     return *decisions::parseCheckpointFile(decisions::checkpointFileText(checkpoint, signature));
 }
@@ -102,12 +103,10 @@ auto runs(const std::string& sql) {
 const std::vector<CheckpointCase>& checkpointCases() {
     static const std::vector<CheckpointCase> cases = {
         {"NothingChanged", {}, {}, CheckpointVerdict::Holds},
-        {"DecisionsAddedSince",
-         [](testing::RawConnection&) {},
-         {},
-         CheckpointVerdict::Holds},
+        {"DecisionsAddedSince", [](testing::RawConnection&) {}, {}, CheckpointVerdict::Holds},
         {"WholeBatchesRemovedFromTheEnd",
-         runs("DELETE FROM decision_entry WHERE seq >= 3; DELETE FROM decision_batch WHERE first_seq >= 3"), {},
+         runs("DELETE FROM decision_entry WHERE seq >= 3; DELETE FROM decision_batch WHERE first_seq >= 3"),
+         {},
          CheckpointVerdict::Shortened},
         {"LastEntryReplacedByAForgedOneWithItsHashRecomputed",
          [](testing::RawConnection& raw) {
@@ -119,9 +118,13 @@ const std::vector<CheckpointCase>& checkpointCases() {
          {},
          CheckpointVerdict::Rewritten},
         {"CountRaised", {}, [](decisions::Checkpoint& c) { c.entryCount += 5; }, CheckpointVerdict::Shortened},
-        {"HashChanged", {}, [](decisions::Checkpoint& c) { c.entryHash = std::string(64, 'f'); },
+        {"HashChanged",
+         {},
+         [](decisions::Checkpoint& c) { c.entryHash = std::string(64, 'f'); },
          CheckpointVerdict::Rewritten},
-        {"AnotherLogsId", {}, [](decisions::Checkpoint& c) { c.logId = decisions::newBatchId(); },
+        {"AnotherLogsId",
+         {},
+         [](decisions::Checkpoint& c) { c.logId = decisions::newBatchId(); },
          CheckpointVerdict::OtherLog},
     };
     return cases;

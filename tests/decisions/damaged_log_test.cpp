@@ -22,9 +22,9 @@ using decisions::DecisionLog;
 // Forty batches of eight entries, each with its outcome.
 void writeSettledBatches(DecisionLog& log) {
     for (std::int64_t batch = 0; batch < 40; ++batch) {
-        const std::string id = log.append(testing::headerOf(decisions::Action::ApproveAll),
-                                          testing::numberedRows(batch * 8 + 1, 8))
-                                   .batchId;
+        const std::string id =
+            log.append(testing::headerOf(decisions::Action::ApproveAll), testing::numberedRows(batch * 8 + 1, 8))
+                .batchId;
         log.recordOutcome(id, decisions::Outcome::Done);
     }
 }

@@ -92,50 +92,49 @@ auto anotherProgramsVersion(int version) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFile,
-    ::testing::Values(OpenCase{"Text",
-                               [](const std::string& path) {
-                                   writeFile(path, std::string(4096, 'x') + "\nthese are notes, not a database\n");
-                               },
-                               LogFailure::NotADatabase},
-                      OpenCase{"NewerVersion",
-                               [](const std::string& path) {
-                                   writeLog(path);
-                                   testing::RawConnection(path).run("PRAGMA user_version = " +
-                                                                    std::to_string(decisions::kSchemaVersion + 1));
-                               },
-                               LogFailure::NewerVersion},
-                      OpenCase{"AnotherProgramsDatabase",
-                               [](const std::string& path) {
-                                   testing::RawConnection(path).run("CREATE TABLE Approval (id, query, approved)");
-                               },
-                               LogFailure::NotADecisionLog},
-                      OpenCase{"AnotherProgramsDatabaseOfVersion1", anotherProgramsVersion(1),
-                               LogFailure::NotADecisionLog},
-                      OpenCase{"AnotherProgramsDatabaseOfVersion2", anotherProgramsVersion(2),
-                               LogFailure::NotADecisionLog},
-                      OpenCase{"AnotherProgramsDatabaseOfTheCurrentVersion",
-                               anotherProgramsVersion(decisions::kSchemaVersion), LogFailure::NotADecisionLog},
-                      OpenCase{"MarkedAsAnotherProgramsDatabase",
-                               [](const std::string& path) {
-                                   writeLog(path);
-                                   testing::RawConnection(path).run("PRAGMA application_id = 1234");
-                               },
-                               LogFailure::NotADecisionLog},
-                      OpenCase{"LogWithATableAdded",
-                               [](const std::string& path) {
-                                   writeLog(path);
-                                   testing::RawConnection(path).run("CREATE TABLE notes (text)");
-                               },
-                               LogFailure::NotADecisionLog},
-                      OpenCase{"DamagedSchemaPage",
-                               [](const std::string& path) {
-                                   writeLog(path);
-                                   // Page 1 past the file header holds the schema's tree.
-                                   std::string bytes = contentsOf(path);
-                                   std::fill(bytes.begin() + 100, bytes.begin() + 4096, '\xA5');
-                                   writeFile(path, bytes);
-                               },
-                               LogFailure::Damaged}),
+    ::testing::Values(
+        OpenCase{"Text",
+                 [](const std::string& path) {
+                     writeFile(path, std::string(4096, 'x') + "\nthese are notes, not a database\n");
+                 },
+                 LogFailure::NotADatabase},
+        OpenCase{"NewerVersion",
+                 [](const std::string& path) {
+                     writeLog(path);
+                     testing::RawConnection(path).run("PRAGMA user_version = " +
+                                                      std::to_string(decisions::kSchemaVersion + 1));
+                 },
+                 LogFailure::NewerVersion},
+        OpenCase{"AnotherProgramsDatabase",
+                 [](const std::string& path) {
+                     testing::RawConnection(path).run("CREATE TABLE Approval (id, query, approved)");
+                 },
+                 LogFailure::NotADecisionLog},
+        OpenCase{"AnotherProgramsDatabaseOfVersion1", anotherProgramsVersion(1), LogFailure::NotADecisionLog},
+        OpenCase{"AnotherProgramsDatabaseOfVersion2", anotherProgramsVersion(2), LogFailure::NotADecisionLog},
+        OpenCase{"AnotherProgramsDatabaseOfTheCurrentVersion", anotherProgramsVersion(decisions::kSchemaVersion),
+                 LogFailure::NotADecisionLog},
+        OpenCase{"MarkedAsAnotherProgramsDatabase",
+                 [](const std::string& path) {
+                     writeLog(path);
+                     testing::RawConnection(path).run("PRAGMA application_id = 1234");
+                 },
+                 LogFailure::NotADecisionLog},
+        OpenCase{"LogWithATableAdded",
+                 [](const std::string& path) {
+                     writeLog(path);
+                     testing::RawConnection(path).run("CREATE TABLE notes (text)");
+                 },
+                 LogFailure::NotADecisionLog},
+        OpenCase{"DamagedSchemaPage",
+                 [](const std::string& path) {
+                     writeLog(path);
+                     // Page 1 past the file header holds the schema's tree.
+                     std::string bytes = contentsOf(path);
+                     std::fill(bytes.begin() + 100, bytes.begin() + 4096, '\xA5');
+                     writeFile(path, bytes);
+                 },
+                 LogFailure::Damaged}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RefusedPath, AFolderOrAMissingFolderCannotBeOpened) {

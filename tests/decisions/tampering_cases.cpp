@@ -117,8 +117,8 @@ std::vector<TamperCase> tamperCases() {
         // Entries a batch declares, gone with the chain still whole.
         TamperCase{"LastEntriesOfABatchRemoved", runs("DELETE FROM decision_entry WHERE seq IN (5, 6)"),
                    Fault::BatchIncomplete, 5},
-        TamperCase{"LastEntryOfTheLogRemoved", runs("DELETE FROM decision_entry WHERE seq = 7"),
-                   Fault::BatchIncomplete, 7},
+        TamperCase{"LastEntryOfTheLogRemoved", runs("DELETE FROM decision_entry WHERE seq = 7"), Fault::BatchIncomplete,
+                   7},
         TamperCase{"EntryCopiedToTheEnd",
                    runs("INSERT INTO decision_entry SELECT 8, batch_no, row_id_class, row_id, query, query_sha256, "
                         "entry_hash FROM decision_entry WHERE seq = 3"),

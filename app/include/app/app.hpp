@@ -18,6 +18,7 @@
 #include "app/approval_store.hpp"
 #include "app/decision_journal.hpp"
 #include "app/kept_histories.hpp"
+#include "app/log_checkpoints.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
 #include "json/json_text.hpp"
@@ -37,13 +38,20 @@ public:
     // Also keeps the reviewer's decisions in the log at decisionLogPath. An
     // App made without one has no log, and so refuses every decision. An
     // empty recentFilesFolder remembers nothing.
+    // The log's checkpoints are kept in recentFilesFolder/checkpoints and
+    // signed with the SSH key found under homeFolder (none when empty).
     App(const std::filesystem::path& recentFilesFolder, std::string decisionLogPath,
-        std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
-        : journal_(std::move(decisionLogPath)), store_(lockWait, &journal_), recentFiles_(recentFilesFolder) {}
+        std::chrono::milliseconds lockWait = sqlite::kBusyTimeout, std::string homeFolder = {})
+        : journal_(std::move(decisionLogPath)),
+          store_(lockWait, &journal_),
+          recentFiles_(recentFilesFolder),
+          checkpoints_(recentFilesFolder.empty() ? std::filesystem::path() : recentFilesFolder / "checkpoints",
+                       std::move(homeFolder)) {}
 
     // Hooks of the shell. startup: on a thread of its own, before the first
     // page call is served; shutdown: on the main thread once the window has
-    // closed, ending the calls still running on the connected file.
+    // closed, ending the calls still running on the connected file, then
+    // keeping a checkpoint of the decision log.
     void startup(shell::Context& context);
     void shutdown(shell::Context& context);
     // Main thread. The process was asked to open path (its command line, or
@@ -136,15 +144,22 @@ public:
     // history is no longer kept: two newer ones have replaced it.
     json::JsonText DecisionHistoryRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // Writes the entries filterJson selects to a file the user picks in the
-    // save dialog, as format "csv" or "jsonl" (see decisions/export.hpp):
-    // JSON text {"written":N,"path":"..."}, or {"cancelled":true} when the
-    // user picked none. A file that cannot be written fails, with the file
-    // that was there left as it was.
+    // save dialog, as format "csv" or "jsonl" (see decisions/export.hpp),
+    // and the log's checkpoint beside it, "<file>.checkpoint": JSON text
+    // {"written":N,"path":"..."}, or {"cancelled":true} when the user
+    // picked none. A file that cannot be written fails, with the file that
+    // was there left as it was; a checkpoint that cannot be written is
+    // logged.
     json::JsonText ExportDecisions(const std::string& filterJson, const std::string& format);
-    // Checks the whole log (decisions::verify): JSON text
-    // {"intact":true,"count":N,"message":"..."} or
-    // {"intact":false,"seq":N,"message":"..."}, the message in Turkish.
+    // Checks the whole log (decisions::verify) and then every kept
+    // checkpoint (LogCheckpoints): JSON text
+    // {"intact":true,"count":N,"checkpoints":M,"message":"..."} or
+    // {"intact":false,"message":"..."} with "seq" when an entry is named,
+    // the message in Turkish.
     json::JsonText VerifyDecisionLog();
+    // The same with the one checkpoint the user picks in the open dialog
+    // instead of the kept ones; {"cancelled":true} when none was picked.
+    json::JsonText VerifyDecisionLogWithCheckpoint();
 
     // The remembered files, newest first, as JSON text: an array of
     // {"path","name","folder","exists"} objects.
@@ -178,6 +193,7 @@ private:
     DecisionJournal journal_{""};
     ApprovalStore store_;
     RecentFiles recentFiles_;
+    LogCheckpoints checkpoints_;
     KeptHistories histories_;
     // What requestOpen and pageRestored left for TakeOpenRequest.
     std::mutex openRequestMutex_;

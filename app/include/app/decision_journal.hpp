@@ -40,6 +40,14 @@ public:
         return fn(openedLog());
     }
 
+    // Runs fn(decisions::DecisionLog&) on the log, alone, if it is open;
+    // opens nothing.
+    template <typename Fn>
+    void useIfOpen(Fn&& fn) {
+        std::lock_guard lock(mutex_);
+        if (log_) fn(*log_);
+    }
+
 private:
     // The log, opened now if need be; throws OperationFailed. Called with
     // mutex_ held.

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "decisions/log_error.hpp"
 #include "decisions/verification.hpp"
 #include "sqltext/finding.hpp"
 
@@ -63,9 +64,33 @@ inline constexpr std::string_view kExportPlaceUnusable =
 std::string decisionsNotExported(const std::string& reason);
 
 // What the verification of the decision log found: the log whole with its
-// count of entries, or the first bad entry's seq and what is wrong with it.
-std::string decisionLogIntact(std::int64_t count);
+// count of entries, of which unknown have an unknown outcome, and the
+// number of checkpoints that hold, the newest of them taken at
+// newestTimeMs; or the first bad entry's seq and what is wrong with it; or
+// the file damaged, with SQLite's finding.
+std::string decisionLogIntact(std::int64_t count, std::int64_t unknown = 0, std::size_t checkpoints = 0,
+                              std::int64_t newestTimeMs = 0);
 std::string decisionLogBroken(std::int64_t seq, decisions::Fault fault);
+std::string decisionLogDamaged(const std::string& finding);
+// A checkpoint taken at timeMs that the log no longer agrees with: the
+// log holds fewer entries (logCount) than it counted (count); its last
+// entry, #seq, is another now; its signature is not good; it is another
+// log's.
+std::string logShortened(std::int64_t count, std::int64_t logCount, std::int64_t timeMs);
+std::string logRewritten(std::int64_t seq, std::int64_t timeMs);
+std::string checkpointSignatureBad(std::int64_t timeMs);
+std::string checkpointOfAnotherLog(std::int64_t timeMs);
+// The file picked to verify the log with is not a checkpoint.
+inline constexpr std::string_view kNotACheckpoint = "Kontrol noktası okunamadı: bu dosya bir kontrol noktası değil";
+// The open dialog of the checkpoint to verify the log with, and its filter.
+inline constexpr std::string_view kPickCheckpointTitle = "Kontrol Noktası Seç";
+inline constexpr std::string_view kCheckpointFilesFilter = "Kontrol Noktaları";
+// A UTC time as the verdicts name it: "04.01.2027 08:15:02 UTC".
+std::string utcTime(std::int64_t timeMs);
+
+// The decision log's failure for the user: its kind in words where the
+// kind says more than SQLite's text ("disk dolu"), else that text.
+std::string logFailureReason(decisions::LogFailure failure, const std::string& detail);
 
 // A finding's short title, and a sentence that says what it means.
 struct FindingText {

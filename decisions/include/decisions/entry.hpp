@@ -84,6 +84,9 @@ struct StoredEntry {
     std::string appVersion;
     std::string prevHash;
     std::string entryHash;
+    // Its batch's outcome ("done", "abandoned", "unknown"), or "" while it
+    // has none.
+    std::string outcome;
 };
 
 }  // namespace velmarin::decisions
