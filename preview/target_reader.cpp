@@ -23,11 +23,33 @@ bool lockedOut(int rc) {
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
+// The target's name as a URI that opens it read-only, its WAL index
+// included: a reader of a WAL database otherwise writes its read marks into
+// the -shm file. Every byte of the path but letters, digits, "/" and
+// "-._~" is percent-encoded, so that no byte of it reads as a parameter.
+std::string readOnlyUri(const std::string& path) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            std::string_view("/-._~").find(c) != std::string_view::npos) {
+            uri.push_back(c);
+        } else {
+            uri.push_back('%');
+            uri.push_back(kDigits[byte >> 4]);
+            uri.push_back(kDigits[byte & 0x0F]);
+        }
+    }
+    return uri + "?mode=ro&readonly_shm=1";
+}
+
 }  // namespace
 
 TargetReader::TargetReader(const std::string& path) : path_(path) {
     sqlite3* connection = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(readOnlyUri(path).c_str(), &connection,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
     connection_.reset(connection);
     if (rc != SQLITE_OK) throw sqlite::Error::fromConnection(connection, rc);
     sqlite3_extended_result_codes(connection, 1);
