@@ -11,8 +11,8 @@ ChangeRecorder::ChangeRecorder(sqlite3* copy, std::size_t sampleRows, std::size_
     sqlite3_preupdate_hook(copy, &ChangeRecorder::onChange, this);
 }
 
-void ChangeRecorder::onChange(void* recorder, sqlite3* /*copy*/, int operation, const char* database,
-                              const char* table, sqlite3_int64 /*oldKey*/, sqlite3_int64 /*newKey*/) {
+void ChangeRecorder::onChange(void* recorder, sqlite3* /*copy*/, int operation, const char* database, const char* table,
+                              sqlite3_int64 /*oldKey*/, sqlite3_int64 /*newKey*/) {
     static_cast<ChangeRecorder*>(recorder)->record(operation, database, table);
 }
 
@@ -23,7 +23,9 @@ void ChangeRecorder::record(int operation, const char* database, const char* tab
     RowCounts& counts = dependent ? changes.dependent : changes.own;
     SampleRow::Change change = SampleRow::Change::Deleted;
     switch (operation) {
-        case SQLITE_DELETE: ++counts.deleted; break;
+        case SQLITE_DELETE:
+            ++counts.deleted;
+            break;
         case SQLITE_UPDATE:
             ++counts.updated;
             change = SampleRow::Change::Updated;
@@ -32,7 +34,8 @@ void ChangeRecorder::record(int operation, const char* database, const char* tab
             ++counts.inserted;
             change = SampleRow::Change::Inserted;
             break;
-        default: return;
+        default:
+            return;
     }
     if (changes.samples.size() < sampleRows_)
         changes.samples.push_back(sampleOf(change, dependent, sqlite3_preupdate_count(copy_)));

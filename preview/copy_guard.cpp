@@ -91,52 +91,75 @@ int CopyGuard::stopWhenLate(void* guard) {
     return 1;
 }
 
-int CopyGuard::decide(int action, const char* first, const char* second, const char* database,
-                      const char* trigger) {
+int CopyGuard::decide(int action, const char* first, const char* second, const char* database, const char* trigger) {
     switch (action) {
-        case SQLITE_ATTACH: return refuse(Refusal::Attach, first);
-        case SQLITE_DETACH: return refuse(Refusal::Detach, first);
+        case SQLITE_ATTACH:
+            return refuse(Refusal::Attach, first);
+        case SQLITE_DETACH:
+            return refuse(Refusal::Detach, first);
         case SQLITE_TRANSACTION:
         case SQLITE_SAVEPOINT:
             // The preview's own BEGIN and ROLLBACK run while it watches no statement.
             return watching_ ? refuse(Refusal::TransactionControl, first) : SQLITE_OK;
         case SQLITE_PRAGMA: {
             const std::string_view name = first != nullptr ? first : "";
-            const bool allowed = std::find(kAllowedPragmas.begin(), kAllowedPragmas.end(), name) != kAllowedPragmas.end();
+            const bool allowed =
+                std::find(kAllowedPragmas.begin(), kAllowedPragmas.end(), name) != kAllowedPragmas.end();
             return allowed ? SQLITE_OK : refuse(Refusal::Pragma, first);
         }
         case SQLITE_FUNCTION: {
             if (second == nullptr) return SQLITE_OK;
-            const bool outside = std::any_of(kOutsideFunctions.begin(), kOutsideFunctions.end(),
-                                             [&](std::string_view f) { return sqlite3_stricmp(f.data(), second) == 0; });
+            const bool outside =
+                std::any_of(kOutsideFunctions.begin(), kOutsideFunctions.end(),
+                            [&](std::string_view f) { return sqlite3_stricmp(f.data(), second) == 0; });
             return outside ? refuse(Refusal::LoadExtension, second) : SQLITE_OK;
         }
         case SQLITE_ALTER_TABLE:
             // Named by its database and table, with no database of the action.
             if (watching_) noteSchema(SchemaChange::Kind::AlterTable, second);
             return SQLITE_OK;
-        default: break;
+        default:
+            break;
     }
     // What the statement itself does, at its top level: not inside a
     // trigger, not to SQLite's own tables.
     if (!watching_ || trigger != nullptr || database == nullptr) return SQLITE_OK;
     switch (action) {
-        case SQLITE_DELETE: noteKind(StatementEffect::Kind::Delete, first); break;
-        case SQLITE_UPDATE: noteKind(StatementEffect::Kind::Update, first); break;
-        case SQLITE_INSERT: noteKind(StatementEffect::Kind::Insert, first); break;
+        case SQLITE_DELETE:
+            noteKind(StatementEffect::Kind::Delete, first);
+            break;
+        case SQLITE_UPDATE:
+            noteKind(StatementEffect::Kind::Update, first);
+            break;
+        case SQLITE_INSERT:
+            noteKind(StatementEffect::Kind::Insert, first);
+            break;
         case SQLITE_DROP_TABLE:
-        case SQLITE_DROP_TEMP_TABLE: noteSchema(SchemaChange::Kind::DropTable, first); break;
+        case SQLITE_DROP_TEMP_TABLE:
+            noteSchema(SchemaChange::Kind::DropTable, first);
+            break;
         case SQLITE_DROP_VIEW:
-        case SQLITE_DROP_TEMP_VIEW: noteSchema(SchemaChange::Kind::DropView, first); break;
+        case SQLITE_DROP_TEMP_VIEW:
+            noteSchema(SchemaChange::Kind::DropView, first);
+            break;
         case SQLITE_CREATE_TABLE:
-        case SQLITE_CREATE_TEMP_TABLE: noteSchema(SchemaChange::Kind::CreateTable, first); break;
+        case SQLITE_CREATE_TEMP_TABLE:
+            noteSchema(SchemaChange::Kind::CreateTable, first);
+            break;
         case SQLITE_CREATE_VIEW:
-        case SQLITE_CREATE_TEMP_VIEW: noteSchema(SchemaChange::Kind::CreateView, first); break;
+        case SQLITE_CREATE_TEMP_VIEW:
+            noteSchema(SchemaChange::Kind::CreateView, first);
+            break;
         case SQLITE_CREATE_INDEX:
-        case SQLITE_CREATE_TEMP_INDEX: noteSchema(SchemaChange::Kind::CreateIndex, first); break;
+        case SQLITE_CREATE_TEMP_INDEX:
+            noteSchema(SchemaChange::Kind::CreateIndex, first);
+            break;
         case SQLITE_DROP_INDEX:
-        case SQLITE_DROP_TEMP_INDEX: noteSchema(SchemaChange::Kind::DropIndex, first); break;
-        default: break;
+        case SQLITE_DROP_TEMP_INDEX:
+            noteSchema(SchemaChange::Kind::DropIndex, first);
+            break;
+        default:
+            break;
     }
     return SQLITE_OK;
 }

@@ -19,8 +19,8 @@ constexpr std::array<FindingRule, kFindingCount> kRules = {{
 }};
 
 bool affectsMany(const TableChanges& table) {
-    const std::int64_t changed = table.own.deleted + table.own.updated + table.dependent.deleted +
-                                 table.dependent.updated;
+    const std::int64_t changed =
+        table.own.deleted + table.own.updated + table.dependent.deleted + table.dependent.updated;
     if (changed >= kManyRows) return true;
     return table.rowsBefore >= kSmallestTableForShare && changed * 100 > table.rowsBefore * kManyRowsPercent;
 }
@@ -41,18 +41,22 @@ std::vector<Finding> findingsOf(const Effect& effect) {
     for (const StatementEffect& statement : effect.statements) {
         using Outcome = StatementEffect::Outcome;
         switch (statement.outcome) {
-            case Outcome::Failed: add(Finding::FailsOnTarget); break;
+            case Outcome::Failed:
+                add(Finding::FailsOnTarget);
+                break;
             case Outcome::Stopped:
-            case Outcome::Refused: add(Finding::PreviewStopped); break;
+            case Outcome::Refused:
+                add(Finding::PreviewStopped);
+                break;
             case Outcome::Ran:
-            case Outcome::NotRun: break;
+            case Outcome::NotRun:
+                break;
         }
         if (statement.outcome != Outcome::Ran) continue;
-        const bool deletesOrUpdates = statement.kind == StatementEffect::Kind::Delete ||
-                                      statement.kind == StatementEffect::Kind::Update;
+        const bool deletesOrUpdates =
+            statement.kind == StatementEffect::Kind::Delete || statement.kind == StatementEffect::Kind::Update;
         if (deletesOrUpdates && statement.changes == 0) add(Finding::AffectsNoRows);
-        if (std::any_of(statement.tables.begin(), statement.tables.end(), affectsMany))
-            add(Finding::AffectsManyRows);
+        if (std::any_of(statement.tables.begin(), statement.tables.end(), affectsMany)) add(Finding::AffectsManyRows);
     }
     std::vector<Finding> findings;
     for (std::size_t i = 0; i < kFindingCount; ++i)

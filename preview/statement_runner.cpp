@@ -177,8 +177,8 @@ void StatementRunner::describeTables(StatementEffect& effect) {
         }
         const RowCounts& own = table.own;
         const RowCounts& dependent = table.dependent;
-        table.rowsBefore = rowsOf(table.database, table.table) - own.inserted - dependent.inserted + own.deleted +
-                           dependent.deleted;
+        table.rowsBefore =
+            rowsOf(table.database, table.table) - own.inserted - dependent.inserted + own.deleted + dependent.deleted;
     }
     effect.tables = std::move(tables);
 }

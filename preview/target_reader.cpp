@@ -64,8 +64,8 @@ TargetState TargetReader::state() {
         state.device = status.st_dev;
         state.inode = status.st_ino;
         state.size = status.st_size;
-        state.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
-                                    status.st_mtim.tv_nsec;
+        state.modifiedNanoseconds =
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
     }
     return state;
 }

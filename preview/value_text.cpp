@@ -39,18 +39,21 @@ Value blobValue(const unsigned char* bytes, std::size_t size, std::size_t longes
 Value valueOf(sqlite3_value* value, std::size_t longest) {
     if (value == nullptr) return {};
     switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER: return {Value::Type::Integer, std::to_string(sqlite3_value_int64(value)), false};
-        case SQLITE_FLOAT: return {Value::Type::Real, sqlite::formatReal(sqlite3_value_double(value)), false};
+        case SQLITE_INTEGER:
+            return {Value::Type::Integer, std::to_string(sqlite3_value_int64(value)), false};
+        case SQLITE_FLOAT:
+            return {Value::Type::Real, sqlite::formatReal(sqlite3_value_double(value)), false};
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            return textValue(std::string_view(text != nullptr ? text : "",
-                                              static_cast<std::size_t>(sqlite3_value_bytes(value))),
-                             longest);
+            return textValue(
+                std::string_view(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(value))),
+                longest);
         }
         case SQLITE_BLOB:
             return blobValue(static_cast<const unsigned char*>(sqlite3_value_blob(value)),
                              static_cast<std::size_t>(sqlite3_value_bytes(value)), longest);
-        default: return {};
+        default:
+            return {};
     }
 }
 

@@ -74,7 +74,8 @@ TEST(PreviewFindings, OfStatementsThatDidNotRunSayWhyOnceEach) {
     };
     EXPECT_EQ(preview::findingsOf(effectOf({Outcome::Failed, Outcome::NotRun})), std::vector{Finding::FailsOnTarget});
     EXPECT_EQ(preview::findingsOf(effectOf({Outcome::Stopped})), std::vector{Finding::PreviewStopped});
-    EXPECT_EQ(preview::findingsOf(effectOf({Outcome::Refused, Outcome::Stopped})), std::vector{Finding::PreviewStopped});
+    EXPECT_EQ(preview::findingsOf(effectOf({Outcome::Refused, Outcome::Stopped})),
+              std::vector{Finding::PreviewStopped});
     EXPECT_EQ(preview::findingsOf(effectOf({Outcome::Ran, Outcome::Failed})),
               (std::vector{Finding::AffectsNoRows, Finding::FailsOnTarget}));
     preview::Effect unavailable;

@@ -55,7 +55,8 @@ TEST(PrivateCopy, OfAFilePutInTheTargetsPlaceIsMadeAgain) {
     EXPECT_EQ(rowsBeforeOfFirstTable(preview.preview("DELETE FROM settings")), 5);
 
     const std::string other = folder.file("other.db");
-    RawConnection(other).run("CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT); INSERT INTO settings VALUES (1, 2)");
+    RawConnection(other).run(
+        "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT); INSERT INTO settings VALUES (1, 2)");
     std::filesystem::rename(other, target);
 
     EXPECT_EQ(rowsBeforeOfFirstTable(preview.preview("DELETE FROM settings")), 1);
@@ -197,8 +198,9 @@ TEST(PreviewInOrder, RunsEachTextAfterTheOnesBeforeAndTotalsTheirTables) {
     const std::string target = makeTarget(folder);
     preview::TargetPreview preview(target);
 
-    const std::vector<preview::Effect> effects = preview.previewInOrder(
-        {"DELETE FROM child WHERE parent_id = 1", "DELETE FROM child WHERE parent_id <= 2", "UPDATE parent SET name = 'x' WHERE id = 1"});
+    const std::vector<preview::Effect> effects =
+        preview.previewInOrder({"DELETE FROM child WHERE parent_id = 1", "DELETE FROM child WHERE parent_id <= 2",
+                                "UPDATE parent SET name = 'x' WHERE id = 1"});
 
     ASSERT_EQ(effects.size(), 3u);
     EXPECT_EQ(linesOf(effects[1]), std::vector<std::string>{"ran delete | child -3 of 27"});

@@ -77,8 +77,8 @@ TEST_F(SampleRows, OfADeleteAreTheFirstRowsUpToTheLimitAndTheCascadesApart) {
 }
 
 TEST_F(SampleRows, CutLongValuesAndShowBlobsAsHex) {
-    const preview::Effect effect = preview_.preview(
-        "INSERT INTO audit VALUES (printf('%.300c', 'ş'), x'00FF10'), (NULL, 1.5)");
+    const preview::Effect effect =
+        preview_.preview("INSERT INTO audit VALUES (printf('%.300c', 'ş'), x'00FF10'), (NULL, 1.5)");
     const preview::StatementEffect& statement = only(effect);
     ASSERT_EQ(statement.tables.size(), 1u);
     const std::vector<SampleRow>& samples = statement.tables[0].samples;

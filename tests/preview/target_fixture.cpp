@@ -34,36 +34,54 @@ void writeCounts(std::ostringstream& out, const RowCounts& counts) {
 
 const char* nameOf(SchemaChange::Kind kind) {
     switch (kind) {
-        case SchemaChange::Kind::DropTable: return "drop table";
-        case SchemaChange::Kind::DropView: return "drop view";
-        case SchemaChange::Kind::AlterTable: return "alter table";
-        case SchemaChange::Kind::CreateIndex: return "create index";
-        case SchemaChange::Kind::DropIndex: return "drop index";
-        case SchemaChange::Kind::CreateTable: return "create table";
-        case SchemaChange::Kind::CreateView: return "create view";
+        case SchemaChange::Kind::DropTable:
+            return "drop table";
+        case SchemaChange::Kind::DropView:
+            return "drop view";
+        case SchemaChange::Kind::AlterTable:
+            return "alter table";
+        case SchemaChange::Kind::CreateIndex:
+            return "create index";
+        case SchemaChange::Kind::DropIndex:
+            return "drop index";
+        case SchemaChange::Kind::CreateTable:
+            return "create table";
+        case SchemaChange::Kind::CreateView:
+            return "create view";
     }
     return "?";
 }
 
 const char* nameOf(preview::Refusal refusal) {
     switch (refusal) {
-        case preview::Refusal::None: return "none";
-        case preview::Refusal::Attach: return "attach";
-        case preview::Refusal::Detach: return "detach";
-        case preview::Refusal::Vacuum: return "vacuum";
-        case preview::Refusal::Pragma: return "pragma";
-        case preview::Refusal::LoadExtension: return "function";
-        case preview::Refusal::TransactionControl: return "transaction";
+        case preview::Refusal::None:
+            return "none";
+        case preview::Refusal::Attach:
+            return "attach";
+        case preview::Refusal::Detach:
+            return "detach";
+        case preview::Refusal::Vacuum:
+            return "vacuum";
+        case preview::Refusal::Pragma:
+            return "pragma";
+        case preview::Refusal::LoadExtension:
+            return "function";
+        case preview::Refusal::TransactionControl:
+            return "transaction";
     }
     return "?";
 }
 
 const char* nameOf(StatementEffect::Kind kind) {
     switch (kind) {
-        case StatementEffect::Kind::Delete: return " delete";
-        case StatementEffect::Kind::Update: return " update";
-        case StatementEffect::Kind::Insert: return " insert";
-        case StatementEffect::Kind::Other: return "";
+        case StatementEffect::Kind::Delete:
+            return " delete";
+        case StatementEffect::Kind::Update:
+            return " update";
+        case StatementEffect::Kind::Insert:
+            return " insert";
+        case StatementEffect::Kind::Other:
+            return "";
     }
     return "?";
 }
@@ -71,14 +89,18 @@ const char* nameOf(StatementEffect::Kind kind) {
 std::string lineOf(const StatementEffect& statement) {
     std::ostringstream out;
     switch (statement.outcome) {
-        case StatementEffect::Outcome::Failed: return "failed: " + statement.error;
-        case StatementEffect::Outcome::Stopped: return "stopped";
-        case StatementEffect::Outcome::NotRun: return "not run";
+        case StatementEffect::Outcome::Failed:
+            return "failed: " + statement.error;
+        case StatementEffect::Outcome::Stopped:
+            return "stopped";
+        case StatementEffect::Outcome::NotRun:
+            return "not run";
         case StatementEffect::Outcome::Refused:
             out << "refused " << nameOf(statement.refusal);
             if (!statement.refusedName.empty()) out << " " << statement.refusedName;
             return out.str();
-        case StatementEffect::Outcome::Ran: break;
+        case StatementEffect::Outcome::Ran:
+            break;
     }
     out << "ran" << nameOf(statement.kind);
     if (statement.kind != StatementEffect::Kind::Other && statement.changes == 0) out << " nothing";

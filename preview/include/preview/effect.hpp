@@ -58,7 +58,7 @@ struct TableChanges {
 struct SchemaChange {
     enum class Kind : std::uint8_t { DropTable, DropView, AlterTable, CreateIndex, DropIndex, CreateTable, CreateView };
     Kind kind = Kind::DropTable;
-    std::string name;                 // the table, view or index
+    std::string name;                  // the table, view or index
     std::optional<std::int64_t> rows;  // a dropped table's rows
     bool operator==(const SchemaChange&) const = default;
 };
@@ -75,7 +75,7 @@ struct ReturnedRows {
 // Why a statement was not run: what the locked-down copy refuses.
 enum class Refusal : std::uint8_t {
     None,
-    Attach,              // ATTACH, and VACUUM INTO, which attaches its output
+    Attach,  // ATTACH, and VACUUM INTO, which attaches its output
     Detach,
     Vacuum,              // VACUUM, with or without INTO
     Pragma,              // any pragma but the read-only ones the preview itself uses
