@@ -53,7 +53,8 @@ struct Target {
                 INSERT INTO parent SELECT i, 'p' || i FROM n;
             INSERT INTO child SELECT id, id FROM parent WHERE id <= 20;
             INSERT INTO settings VALUES ('a', 1), ('b', 2);
-        )sql", nullptr, nullptr, nullptr);
+        )sql",
+                                    nullptr, nullptr, nullptr);
         sqlite3_close(db);
         require(rc == SQLITE_OK, "the target's tables can be made");
         content = contentOf(path);

@@ -141,8 +141,8 @@ public:
                 const auto start = std::chrono::steady_clock::now();
                 sqlite3_exec(db, "INSERT INTO t(region, payload) VALUES (0, 'written')", nullptr, nullptr, nullptr);
                 const auto took = std::chrono::steady_clock::now() - start;
-                longest = std::max<std::int64_t>(
-                    longest, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+                longest = std::max<std::int64_t>(longest,
+                                                 std::chrono::duration_cast<std::chrono::microseconds>(took).count());
                 usleep(2000);
             }
             sqlite3_close(db);
