@@ -65,7 +65,7 @@ std::string targetOf(std::int64_t rows, const std::string& journalMode = "DELETE
     static std::map<std::string, std::string> made;
     const std::string name = "target-" + std::to_string(rows) + "-" + journalMode + ".db";
     if (made.contains(name)) return made[name];
-    const std::string path = scratch().file(name);
+    std::string path = scratch().file(name);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     exec(db, "PRAGMA journal_mode = " + journalMode);

@@ -62,7 +62,7 @@ TEST(PreviewFindings, FollowTheThresholdsOfRowsChanged) {
 }
 
 TEST(PreviewFindings, OfStatementsThatDidNotRunSayWhyOnceEach) {
-    auto effectOf = [](std::vector<Outcome> outcomes) {
+    auto effectOf = [](const std::vector<Outcome>& outcomes) {
         preview::Effect effect;
         for (Outcome outcome : outcomes) {
             StatementEffect statement;

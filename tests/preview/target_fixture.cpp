@@ -128,7 +128,7 @@ std::string lineOf(const StatementEffect& statement) {
 }  // namespace
 
 std::string makeTarget(const TempDir& folder, bool wal) {
-    const std::string path = folder.file("target.db");
+    std::string path = folder.file("target.db");
     RawConnection target(path);
     if (wal) target.run("PRAGMA journal_mode = WAL");
     target.run(R"sql(
