@@ -51,8 +51,9 @@ protected:
     void removeLastBatch() {
         testing::tamperWith(logPath, {"LastBatchRemoved",
                                       [](testing::RawConnection& raw) {
-                                          raw.run("DELETE FROM decision_entry WHERE seq = 7; DELETE FROM "
-                                                  "decision_batch WHERE first_seq = 7");
+                                          raw.run(
+                                              "DELETE FROM decision_entry WHERE seq = 7; DELETE FROM "
+                                              "decision_batch WHERE first_seq = 7");
                                       },
                                       decisions::Fault::None, 0});
     }
@@ -87,8 +88,9 @@ TEST_F(CheckpointFixture, ALastBatchRemovedAfterAnExportIsFoundShortened) {
     removeLastBatch();
     const json answer = verify();
     EXPECT_EQ(answer["intact"], false);
-    EXPECT_EQ(answer["message"], "Günlük kısaltılmış: kontrol noktası 7 karar diyor, günlükte 6 var (kontrol noktası: " +
-                                     texts::utcTime(checkpoint.timeMs) + ")");
+    EXPECT_EQ(answer["message"],
+              "Günlük kısaltılmış: kontrol noktası 7 karar diyor, günlükte 6 var (kontrol noktası: " +
+                  texts::utcTime(checkpoint.timeMs) + ")");
 }
 
 TEST_F(CheckpointFixture, VerifiesWithTheCheckpointTheUserPicks) {
@@ -104,8 +106,7 @@ TEST_F(CheckpointFixture, VerifiesWithTheCheckpointTheUserPicks) {
     EXPECT_EQ(verifyWith(file)["message"], texts::logShortened(7, 6, checkpointIn(file).timeMs));
 
     std::ofstream(dir.file("notes.checkpoint")) << "not a checkpoint\n";
-    EXPECT_EQ(verifyWith(dir.file("notes.checkpoint")),
-              (json{{"intact", false}, {"message", texts::kNotACheckpoint}}));
+    EXPECT_EQ(verifyWith(dir.file("notes.checkpoint")), (json{{"intact", false}, {"message", texts::kNotACheckpoint}}));
     EXPECT_EQ(verifyWith(""), (json{{"cancelled", true}}));
 }
 
@@ -137,8 +138,8 @@ TEST_F(CheckpointFixture, ClosingKeepsOneWhenTheLogChangedAndTheNewestHundred) {
 
     // Older ones, by their names' times, up to the most kept.
     for (std::size_t i = 0; i < LogCheckpoints::kKept; ++i)
-        std::filesystem::copy_file(kept().back(), checkpointFolder / ("00000000000" + std::to_string(1000 + i) +
-                                                                      "-7.checkpoint"));
+        std::filesystem::copy_file(kept().back(),
+                                   checkpointFolder / ("00000000000" + std::to_string(1000 + i) + "-7.checkpoint"));
     ASSERT_EQ(kept().size(), LogCheckpoints::kKept + 1);
     {
         decisions::DecisionLog log(logPath);
