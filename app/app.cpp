@@ -44,8 +44,17 @@ bool App::connect(const std::string& path) {
     try {
         store_.connect(path);
     } catch (const ConnectionFailed& failure) {
-        const bool opened = failure.stage() == ConnectionFailed::Stage::Reading;
-        showConnectionError(opened ? std::string(texts::kDatabaseUnreachable) + failure.what() : failure.what());
+        switch (failure.stage()) {
+            case ConnectionFailed::Stage::Opening:
+                showConnectionError(failure.what());
+                break;
+            case ConnectionFailed::Stage::Reading:
+                showConnectionError(std::string(texts::kDatabaseUnreachable) + failure.what());
+                break;
+            case ConnectionFailed::Stage::NotATable:
+                showConnectionError(std::string(texts::kApprovalIsAView));
+                break;
+        }
         return false;
     }
     recentFiles_.add(path);

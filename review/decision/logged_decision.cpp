@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -87,21 +88,78 @@ void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
     statement.bindText(2, decisions::idClassWord(id.idClass));
 }
 
-// Whether the entry's row is still as its decision found it: an approved
-// row still pending, a rejected row still there.
-bool stillUndecided(sqlite::Statement& rows, const decisions::OpenEntry& entry) {
+// What the file shows of an entry's row.
+enum class RowState {
+    // Still as its decision found it: an approved row still pending, a
+    // rejected row still there.
+    Undecided,
+    // As its decision left it: an approved row approved.
+    Decided,
+    // No longer in the file.
+    Gone,
+};
+
+RowState stateOf(sqlite::Statement& rows, const decisions::OpenEntry& entry) {
     rows.reset();
     bindStoredId(rows, entry.id);
+    RowState state = RowState::Gone;
     while (rows.step()) {
-        if (entry.action == decisions::Action::Reject) return true;
+        if (entry.action == decisions::Action::Reject) return RowState::Undecided;
         std::int64_t approved = 0;
         rows.scanColumn(0, approved);
-        if (approved == 0) return true;
+        if (approved == 0) return RowState::Undecided;
+        state = RowState::Decided;
     }
-    return false;
+    return state;
+}
+
+// What a batch of open entries came to, from its rows' states, read one
+// after the other. A batch is made in one transaction: one row still
+// undecided means none was decided; one approved row shows that all were.
+// A rejected row gone is what its decision does; an approved row gone tells
+// nothing, since the other program may have removed it either way.
+class BatchSettling {
+public:
+    explicit BatchSettling(decisions::Action action) : action_(action) {}
+
+    void add(RowState state) {
+        if (state == RowState::Undecided) undecided_ = true;
+        if (state == RowState::Decided) decided_ = true;
+    }
+    Outcome outcome() const {
+        if (undecided_) return Outcome::Abandoned;
+        if (decided_ || action_ == decisions::Action::Reject) return Outcome::Done;
+        return Outcome::Unknown;
+    }
+
+private:
+    decisions::Action action_;
+    bool undecided_ = false;
+    bool decided_ = false;
+};
+
+// Appends to the log the rows a change returned but did not change, as an
+// abandoned batch: the attempt is kept, and never counts as made.
+void logUnchanged(DecisionJournal& journal, const DecisionRequest& request, const std::vector<DecidedRow>& rows) {
+    if (rows.empty()) return;
+    try {
+        const std::string batchId = journal.use([&](decisions::DecisionLog& log) {
+            const decisions::BatchHeader header{request.action, decisions::currentReviewer(), request.filePath,
+                                                request.reason, VELMARIN_VERSION};
+            return log.append(header, rows).batchId;
+        });
+        recordOutcome(journal, batchId, Outcome::Abandoned);
+    } catch (const std::exception& error) {
+        log::print(request.name + " Log Error: the unchanged rows were not logged: " + error.what());
+    }
 }
 
 }  // namespace
+
+RowsNotChanged::RowsNotChanged(std::vector<DecidedRow> rowsReturned, std::int64_t changed)
+    : std::runtime_error("the change returned " + std::to_string(rowsReturned.size()) + " rows and changed " +
+                         std::to_string(changed) + "; Approval takes no change of a row"),
+      rows(std::move(rowsReturned)) {}
 
 std::vector<DecidedRow> returnedRows(sqlite::Statement& statement) {
     std::vector<DecidedRow> rows;
@@ -112,7 +170,22 @@ std::vector<DecidedRow> returnedRows(sqlite::Statement& statement) {
                         query != nullptr ? std::string(query, static_cast<std::size_t>(sqlite3_column_bytes(handle, 1)))
                                          : std::string()});
     }
+    // RETURNING answers the rows a change meant; only SQLite's count says
+    // that it made it. On a view without INSTEAD OF triggers it answers the
+    // rows and changes nothing.
+    const sqlite3_int64 changed = sqlite3_changes64(sqlite3_db_handle(statement.handle()));
+    if (changed != static_cast<sqlite3_int64>(rows.size())) throw RowsNotChanged(std::move(rows), changed);
     return rows;
+}
+
+void appendReturnedRows(sqlite::Statement& statement, std::vector<DecidedRow>& decided) {
+    try {
+        std::vector<DecidedRow> rows = returnedRows(statement);
+        std::move(rows.begin(), rows.end(), std::back_inserter(decided));
+    } catch (RowsNotChanged& unchanged) {
+        unchanged.rows.insert(unchanged.rows.begin(), decided.begin(), decided.end());
+        throw;
+    }
 }
 
 std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal* journal,
@@ -135,6 +208,10 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
     try {
         transaction.emplace(database.begin());
         rows = change(*transaction);
+    } catch (const RowsNotChanged& unchanged) {
+        transaction->rollback();
+        if (journal != nullptr) logUnchanged(*journal, request, unchanged.rows);
+        failOperation(request.name + " Error: ", unchanged.what());
     } catch (const sqlite::Error& error) {
         if (transaction) transaction->rollback();
         failOperation(request.name + " Error: ", error.what());
@@ -152,7 +229,7 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
         } catch (const decisions::LogError& error) {
             transaction->rollback();
             log::print(request.name + " Log Error: " + error.what());
-            throw DecisionNotLogged(error.what());
+            throw DecisionNotLogged(error.failure(), error.what());
         } catch (const DecisionLogUnavailable&) {
             // The log could not be opened after all.
             transaction->rollback();
@@ -191,17 +268,14 @@ void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, c
         const std::vector<decisions::OpenEntry> entries = openEntries();
         sqlite::Statement rows =
             transaction.prepare("SELECT approved FROM Approval WHERE id IN (?1) AND typeof(id) = ?2 AND +id = ?1");
-        std::map<std::string, Outcome> outcomes;
-        for (const decisions::OpenEntry& entry : entries) {
-            auto [at, added] = outcomes.try_emplace(entry.batchId, Outcome::Done);
-            if (at->second == Outcome::Done && stillUndecided(rows, entry)) at->second = Outcome::Abandoned;
-        }
-        for (const auto& [batchId, outcome] : outcomes) {
+        std::map<std::string, BatchSettling> batches;
+        for (const decisions::OpenEntry& entry : entries)
+            batches.try_emplace(entry.batchId, entry.action).first->second.add(stateOf(rows, entry));
+        for (const auto& [batchId, settling] : batches) {
+            const Outcome outcome = settling.outcome();
             recordOutcome(journal, batchId, outcome);
-            std::string line = "Decision log: settled batch " + batchId;
-            line += " of " + filePath;
-            line += outcome == Outcome::Done ? " as done" : " as abandoned";
-            log::print(line);
+            log::print("Decision log: settled batch " + batchId + " of " + filePath + " as " +
+                       std::string(decisions::outcomeWord(outcome)));
         }
         transaction.rollback();
     } catch (const std::exception& error) {

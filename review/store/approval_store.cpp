@@ -345,6 +345,20 @@ NarrowedListing pendingNarrowedBy(const std::shared_ptr<ConnectedFile>& file, co
     return {source, narrowedOn(*file, file->pendingNarrowed, source, filter, shapes.get())};
 }
 
+// SQLite answers an UPDATE or DELETE ... RETURNING on a view without
+// INSTEAD OF triggers with the rows it meant, and changes nothing: such an
+// Approval is refused before a decision is logged as made on it. Only
+// reads.
+void refuseViewAsApproval(sqlite::Database& database) {
+    sqlite::PooledConnection connection = database.acquire();
+    sqlite::Statement statement(*connection, "SELECT type FROM sqlite_schema WHERE name = 'Approval' COLLATE NOCASE");
+    sqlite::ColumnText type;
+    if (statement.step()) statement.scan(type);
+    if (type.view() == "view")
+        throw ConnectionFailed(ConnectionFailed::Stage::NotATable,
+                               "Approval is a view, not a table: a decision on it would change nothing");
+}
+
 }  // namespace
 
 std::size_t ApprovalStore::decide(
@@ -369,9 +383,9 @@ void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::strin
         for (const std::string& id : ids) {
             statement.reset();
             bindListedId(statement, id);
-            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
-            if (rows.empty()) ++unmatched;
-            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
+            const std::size_t before = decided.size();
+            appendReturnedRows(statement, decided);
+            if (decided.size() == before) ++unmatched;
         }
         return decided;
     });
@@ -422,8 +436,7 @@ void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& lis
             }
             statement.reset();
             listing.keys.bind(row, statement);
-            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
-            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
+            appendReturnedRows(statement, decided);
         }
         return decided;
     });
@@ -450,6 +463,18 @@ void ApprovalStore::connect(const std::string& filePath) {
         handle->ping();
     } catch (const sqlite::Error& error) {
         handle.reset();  // closes the failed handle at once
+        log::print("db.Ping error: " + errorTextOf(error));
+        throw ConnectionFailed(ConnectionFailed::Stage::Reading, errorTextOf(error));
+    }
+
+    try {
+        refuseViewAsApproval(*handle);
+    } catch (const ConnectionFailed& failure) {
+        handle.reset();
+        log::print("Connect Error: " + std::string(failure.what()));
+        throw;
+    } catch (const sqlite::Error& error) {
+        handle.reset();
         log::print("db.Ping error: " + errorTextOf(error));
         throw ConnectionFailed(ConnectionFailed::Stage::Reading, errorTextOf(error));
     }
@@ -608,10 +633,11 @@ void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve,
 void ApprovalStore::approveAll() {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return;
-    // A row without an id is never listed, and is left as it is.
+    // A row without an id or a query is never listed, and is left as it is.
     decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
         sqlite::Statement statement = transaction.prepare(
-            "UPDATE Approval SET approved = 1 WHERE approved = 0 AND id IS NOT NULL RETURNING id, query");
+            "UPDATE Approval SET approved = 1 WHERE approved = 0 AND id IS NOT NULL AND query IS NOT NULL "
+            "RETURNING id, query");
         return returnedRows(statement);
     });
 }

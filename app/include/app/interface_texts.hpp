@@ -32,6 +32,10 @@ inline constexpr std::string_view kConnectionErrorTitle = "Bağlantı Hatası";
 // Put before the database's error text when the file opened but could not
 // be read.
 inline constexpr std::string_view kDatabaseUnreachable = "Veritabanına erişilemedi: ";
+// The file's Approval is a view: a decision on it would change nothing.
+inline constexpr std::string_view kApprovalIsAView =
+    "Bu dosyadaki Approval bir tablo değil, bir görünüm (view): onaylar ve retler dosyada hiçbir şeyi "
+    "değiştirmez. Dosya olduğu gibi bırakıldı.";
 
 // The error box when the page's renderer died and could not be restored.
 inline constexpr std::string_view kRendererLostTitle = "Hata";

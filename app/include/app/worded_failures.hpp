@@ -20,7 +20,7 @@ decltype(auto) withWordedFailures(Call&& call) {
     } catch (const DecisionLogUnavailable& failure) {
         throw OperationFailed(texts::decisionLogUnavailable(failure.what()));
     } catch (const DecisionNotLogged& failure) {
-        throw OperationFailed(texts::decisionNotLogged(failure.what()));
+        throw OperationFailed(texts::decisionNotLogged(texts::logFailureReason(failure.failure(), failure.what())));
     }
 }
 

@@ -3,6 +3,8 @@
 // decision log (see decision_steps.hpp for the order of the steps), and the
 // settling of the decisions a process left without an outcome.
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,9 +29,24 @@ struct DecisionRequest {
 // transaction; throws sqlite::Error.
 using DecisionChange = std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>;
 
+// A change whose statement returned rows that SQLite did not change, as
+// on an Approval that is a view: the decision is not made, and its rows are
+// logged as abandoned.
+class RowsNotChanged : public std::runtime_error {
+public:
+    RowsNotChanged(std::vector<decisions::DecidedRow> rowsReturned, std::int64_t changed);
+    // Every row the change returned, those of its earlier statements
+    // included.
+    std::vector<decisions::DecidedRow> rows;
+};
+
 // The rows of a statement that changes rows and answers "RETURNING id,
-// query", read to the end. A NULL query is read as "". Throws sqlite::Error.
+// query", read to the end. A NULL query is read as "". Throws sqlite::Error,
+// and RowsNotChanged when SQLite changed another number of rows than it
+// returned.
 std::vector<decisions::DecidedRow> returnedRows(sqlite::Statement& statement);
+// The same, appended to decided; a RowsNotChanged then holds decided too.
+void appendReturnedRows(sqlite::Statement& statement, std::vector<decisions::DecidedRow>& decided);
 
 // Makes the decision: change in one write transaction on database, its rows
 // appended to journal (when given) before the commit, the outcome recorded
@@ -48,8 +65,10 @@ std::vector<decisions::DecidedRow> decideLogged(sqlite::Database& database, Deci
 // decision of this process or another is between its append and its
 // commit meanwhile. A batch is abandoned when one of its rows is still as
 // the decision found it (an approved row still pending, a rejected row
-// still there); otherwise it is done: its rows are approved, deleted, or
-// gone since, as approved rows are once the other program has run them.
+// still there); done when the file shows it made (an approved row
+// approved, or a rejection's rows deleted); unknown when an approval's rows
+// are all gone, as they are once the other program has run them, or
+// removed them without.
 // Logs what it settles; a failure is logged and leaves the batches for the
 // next connect.
 void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, const std::string& filePath);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "decisions/log_error.hpp"
+
 namespace velmarin {
 
 class OperationFailed : public std::runtime_error {
@@ -27,7 +29,13 @@ public:
 // decision log; what() is the log's reason. The reviewed file is unchanged.
 class DecisionNotLogged : public OperationFailed {
 public:
-    using OperationFailed::OperationFailed;
+    DecisionNotLogged(decisions::LogFailure failure, const std::string& reason)
+        : OperationFailed(reason), failure_(failure) {}
+    // The kind of failure, for the caller's own words (a full disk).
+    decisions::LogFailure failure() const noexcept { return failure_; }
+
+private:
+    decisions::LogFailure failure_;
 };
 
 // Logs logPrefix followed by reason (as in "Update Error: " + reason), then

@@ -33,8 +33,9 @@ namespace velmarin {
 class ConnectionFailed : public std::runtime_error {
 public:
     // Opening: no handle could be made on the file. Reading: the handle was
-    // made but the file could not be read through it.
-    enum class Stage { Opening, Reading };
+    // made but the file could not be read through it. NotATable: its
+    // Approval is a view, on which a decision would change nothing.
+    enum class Stage { Opening, Reading, NotATable };
 
     ConnectionFailed(Stage stage, const std::string& reason) : std::runtime_error(reason), stage_(stage) {}
     Stage stage() const noexcept { return stage_; }
@@ -71,8 +72,9 @@ public:
     // Opens path and checks that it can be read; on success it replaces the
     // connected file whole, while calls still running keep the previous one
     // until they end, and settles the file's decisions left without an
-    // outcome in the log. Logs each step; a failure keeps the connected file
-    // and throws ConnectionFailed.
+    // outcome in the log. An Approval that is a view is refused before
+    // anything is written. Logs each step; a failure keeps the connected
+    // file and throws ConnectionFailed.
     void connect(const std::string& path);
     bool isConnected() const;
     // The connected file's full path as the decision log records it, or
@@ -139,7 +141,8 @@ public:
     // setApproval for the id whose bytes are idHex in hex digits: a listed
     // row's "idhex".
     void setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason = {});
-    // Approves every pending row.
+    // Approves every pending row a listing shows: one with an id and a
+    // query.
     void approveAll();
     // Approves, in one transaction, the rows of the kept pending listing (of
     // all the rows, or of one level) tagged tag that are still pending and
