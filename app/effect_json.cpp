@@ -23,9 +23,12 @@ nlohmann::json valuesJson(const std::vector<preview::Value>& values) {
 
 const char* changeName(SampleRow::Change change) {
     switch (change) {
-        case SampleRow::Change::Deleted: return "deleted";
-        case SampleRow::Change::Updated: return "updated";
-        case SampleRow::Change::Inserted: return "inserted";
+        case SampleRow::Change::Deleted:
+            return "deleted";
+        case SampleRow::Change::Updated:
+            return "updated";
+        case SampleRow::Change::Inserted:
+            return "inserted";
     }
     return "";
 }

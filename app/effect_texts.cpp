@@ -34,13 +34,20 @@ std::string megabytes(std::int64_t bytes) {
 std::string refusalReason(const StatementEffect& statement) {
     const std::string& name = statement.refusedName;
     switch (statement.refusal) {
-        case preview::Refusal::Attach: return "ATTACH başka bir veritabanı dosyası açar (" + name + ")";
-        case preview::Refusal::Detach: return "DETACH bağlı bir veritabanını ayırır";
-        case preview::Refusal::Vacuum: return "VACUUM veritabanını yeniden yazar, INTO ile yeni bir dosyaya";
-        case preview::Refusal::Pragma: return "PRAGMA " + name + " veritabanının ayarlarına dokunur";
-        case preview::Refusal::LoadExtension: return name + "() veritabanının dışındaki koda ulaşır";
-        case preview::Refusal::TransactionControl: return name + " önizlemenin işlemini bitirir";
-        case preview::Refusal::None: break;
+        case preview::Refusal::Attach:
+            return "ATTACH başka bir veritabanı dosyası açar (" + name + ")";
+        case preview::Refusal::Detach:
+            return "DETACH bağlı bir veritabanını ayırır";
+        case preview::Refusal::Vacuum:
+            return "VACUUM veritabanını yeniden yazar, INTO ile yeni bir dosyaya";
+        case preview::Refusal::Pragma:
+            return "PRAGMA " + name + " veritabanının ayarlarına dokunur";
+        case preview::Refusal::LoadExtension:
+            return name + "() veritabanının dışındaki koda ulaşır";
+        case preview::Refusal::TransactionControl:
+            return name + " önizlemenin işlemini bitirir";
+        case preview::Refusal::NotRefused:
+            break;
     }
     return "izin verilmedi";
 }
@@ -62,28 +69,40 @@ void addTableLines(const preview::TableChanges& table, std::vector<std::string>&
 std::string schemaLine(const SchemaChange& change) {
     const std::string name = change.name + ": ";
     switch (change.kind) {
-        case SchemaChange::Kind::DropTable: return name + "tablo silinecek (" + n(change.rows.value_or(0)) + " satır)";
-        case SchemaChange::Kind::DropView: return name + "görünüm silinecek";
-        case SchemaChange::Kind::AlterTable: return name + "tablo değiştirilecek";
-        case SchemaChange::Kind::CreateIndex: return name + "dizin oluşturulacak";
-        case SchemaChange::Kind::DropIndex: return name + "dizin silinecek";
-        case SchemaChange::Kind::CreateTable: return name + "tablo oluşturulacak";
-        case SchemaChange::Kind::CreateView: return name + "görünüm oluşturulacak";
+        case SchemaChange::Kind::DropTable:
+            return name + "tablo silinecek (" + n(change.rows.value_or(0)) + " satır)";
+        case SchemaChange::Kind::DropView:
+            return name + "görünüm silinecek";
+        case SchemaChange::Kind::AlterTable:
+            return name + "tablo değiştirilecek";
+        case SchemaChange::Kind::CreateIndex:
+            return name + "dizin oluşturulacak";
+        case SchemaChange::Kind::DropIndex:
+            return name + "dizin silinecek";
+        case SchemaChange::Kind::CreateTable:
+            return name + "tablo oluşturulacak";
+        case SchemaChange::Kind::CreateView:
+            return name + "görünüm oluşturulacak";
     }
     return name;
 }
 
 void addStatementLines(const StatementEffect& statement, std::vector<std::string>& lines) {
     switch (statement.outcome) {
-        case StatementEffect::Outcome::Failed: lines.push_back("Hedefte çalışmıyor: " + statement.error); return;
-        case StatementEffect::Outcome::Stopped: lines.emplace_back("Önizleme 2 saniyede bitmedi"); return;
+        case StatementEffect::Outcome::Failed:
+            lines.push_back("Hedefte çalışmıyor: " + statement.error);
+            return;
+        case StatementEffect::Outcome::Stopped:
+            lines.emplace_back("Önizleme 2 saniyede bitmedi");
+            return;
         case StatementEffect::Outcome::Refused:
             lines.push_back("Önizlemede çalıştırılmadı: " + refusalReason(statement));
             return;
         case StatementEffect::Outcome::NotRun:
             lines.emplace_back("Önizlemede çalıştırılmadı: önceki ifade tamamlanmadı");
             return;
-        case StatementEffect::Outcome::Ran: break;
+        case StatementEffect::Outcome::Ran:
+            break;
     }
     for (const SchemaChange& change : statement.schema) lines.push_back(schemaLine(change));
     for (const preview::TableChanges& table : statement.tables) addTableLines(table, lines);

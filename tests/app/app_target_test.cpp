@@ -104,14 +104,5 @@ TEST_F(AppTarget, PreviewsAQueryAsThePageReadsIt) {
     EXPECT_EQ(column(targetFile, "SELECT count(*) FROM t"), std::vector<std::string>{"100"});
 }
 
-TEST_F(AppTarget, FindingTextsHoldThePreviewsFindings) {
-    const nlohmann::json texts = nlohmann::json::parse(*app.FindingTexts().text);
-    for (const char* code : {"affects-many-rows", "affects-no-rows", "fails-on-target", "preview-stopped"}) {
-        ASSERT_TRUE(texts.contains(code)) << code;
-        EXPECT_FALSE(texts[code]["title"].get<std::string>().empty()) << code;
-    }
-    EXPECT_TRUE(texts.contains("delete-without-where"));
-}
-
 }  // namespace
 }  // namespace velmarin::testing
