@@ -67,7 +67,7 @@ void addTableLines(const preview::TableChanges& table, std::vector<std::string>&
 }
 
 std::string schemaLine(const SchemaChange& change) {
-    const std::string name = change.name + ": ";
+    std::string name = change.name + ": ";
     switch (change.kind) {
         case SchemaChange::Kind::DropTable:
             return name + "tablo silinecek (" + n(change.rows.value_or(0)) + " satır)";
