@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
     return exitStatusOf([&] {
         // Outlives the window: run returns, or throws, only once the page's
         // calls have ended.
-        App app(std::filesystem::path(shell::userStateFolder()) / "velmarin", decisionLogPath(), sqlite::kBusyTimeout,
-                homeFolder());
+        const std::filesystem::path stateFolder = std::filesystem::path(shell::userStateFolder()) / "velmarin";
+        App app(stateFolder, decisionLogPath(), sqlite::kBusyTimeout,
+                LogCheckpoints(stateFolder / "checkpoints", homeFolder()));
         return shell::run(windowOptions(app), std::vector<std::string>(argv, argv + argc));
     });
 }

@@ -39,6 +39,10 @@ const OPERATIONS = [
   ['ExportDecisions', ['{"action":"reject","fromMs":null,"untilMs":null,"text":"","onlyThisFile":false}', 'jsonl']],
   ['VerifyDecisionLog', []],
   ['VerifyDecisionLogWithCheckpoint', []],
+  ['GetTarget', []],
+  ['PickTarget', []],
+  ['ClearTarget', []],
+  ['PreviewQuery', ['DELETE FROM orders WHERE id = 7']],
 ];
 
 describe('binding module', () => {

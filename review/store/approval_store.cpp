@@ -20,7 +20,9 @@
 #include "review/narrowing/narrowed_listing.hpp"
 #include "review/rows/content_tag.hpp"
 #include "review/rows/listed_id.hpp"
+#include "sqlite/connection.hpp"
 #include "sqlite/conversions.hpp"
+#include "sqlite/statement.hpp"
 #include "sqltext/analysis.hpp"
 
 namespace velmarin {
@@ -345,18 +347,22 @@ NarrowedListing pendingNarrowedBy(const std::shared_ptr<ConnectedFile>& file, co
     return {source, narrowedOn(*file, file->pendingNarrowed, source, filter, shapes.get())};
 }
 
-// SQLite answers an UPDATE or DELETE ... RETURNING on a view without
-// INSTEAD OF triggers with the rows it meant, and changes nothing: such an
-// Approval is refused before a decision is logged as made on it. Only
-// reads.
-void refuseViewAsApproval(sqlite::Database& database) {
-    sqlite::PooledConnection connection = database.acquire();
-    sqlite::Statement statement(*connection, "SELECT type FROM sqlite_schema WHERE name = 'Approval' COLLATE NOCASE");
-    sqlite::ColumnText type;
-    if (statement.step()) statement.scan(type);
-    if (type.view() == "view")
-        throw ConnectionFailed(ConnectionFailed::Stage::NotATable,
-                               "Approval is a view, not a table: a decision on it would change nothing");
+// Whether the file's Approval is a view: SQLite answers an UPDATE or DELETE
+// ... RETURNING on a view without INSTEAD OF triggers with the rows it
+// meant, and changes nothing. Read at once, on a connection of its own that
+// waits for no lock and only reads: a file that cannot be read now
+// connects as before, its listings saying why, and a decision on a view
+// still fails on what SQLite changed.
+bool approvalIsAView(const std::string& filePath) {
+    try {
+        sqlite::Connection probe(filePath, std::chrono::milliseconds{0});
+        sqlite::Statement statement(probe, "SELECT type FROM sqlite_schema WHERE name = 'Approval' COLLATE NOCASE");
+        sqlite::ColumnText type;
+        if (statement.step()) statement.scan(type);
+        return type.view() == "view";
+    } catch (const sqlite::Error&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -467,16 +473,11 @@ void ApprovalStore::connect(const std::string& filePath) {
         throw ConnectionFailed(ConnectionFailed::Stage::Reading, errorTextOf(error));
     }
 
-    try {
-        refuseViewAsApproval(*handle);
-    } catch (const ConnectionFailed& failure) {
+    if (approvalIsAView(filePath)) {
         handle.reset();
-        log::print("Connect Error: " + std::string(failure.what()));
-        throw;
-    } catch (const sqlite::Error& error) {
-        handle.reset();
-        log::print("db.Ping error: " + errorTextOf(error));
-        throw ConnectionFailed(ConnectionFailed::Stage::Reading, errorTextOf(error));
+        const std::string reason = "Approval is a view, not a table: a decision on it would change nothing";
+        log::print("Connect Error: " + reason);
+        throw ConnectionFailed(ConnectionFailed::Stage::NotATable, reason);
     }
 
     log::print("DB Connected successfully.");

@@ -444,12 +444,10 @@ TEST_F(AppStore, ApproveAllApprovesEveryPendingRowAndNothingElse) {
                                                        "('d', 'z', -1), ('e', 'w', NULL)"));
     store.approveAll();
     EXPECT_TRUE(log.lines().empty());
+    // The row without a query text, which no listing shows, stays pending.
     EXPECT_EQ(read(file, "SELECT id, approved FROM Approval ORDER BY rowid"),
-              (Rows{{"a", "1"}, {"b", "1"}, {"c", "2"}, {"d", "-1"}, {"e", std::nullopt}}));
-
-    // The approved row without a query text fails to read in its new list too.
+              (Rows{{"a", "1"}, {"b", "0"}, {"c", "2"}, {"d", "-1"}, {"e", std::nullopt}}));
     EXPECT_EQ(approved(), R"([{"id":"a","query":"x","approved":1},{"id":"c","query":"y","approved":2}])");
-    EXPECT_EQ(log.messages(), Messages{R"(Scan Error: column index 1, name "query": NULL cannot be read as text)"});
 }
 
 TEST_F(AppStore, ApproveAllAlsoApprovesRowsAddedSinceTheLastListing) {

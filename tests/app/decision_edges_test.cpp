@@ -69,9 +69,8 @@ TEST_F(DecisionEdges, AChangeAnsweredButNotMadeFailsAndIsLoggedAbandoned) {
     testing::RawConnection(file).run(
         "ALTER TABLE Approval RENAME TO base; CREATE VIEW Approval AS SELECT id, query, approved FROM base;");
 
-    for (const auto& decide : std::vector<std::function<void()>>{[&] { app.SetApproval("1", 1); },
-                                                                 [&] { app.SetApproval("2", 0); },
-                                                                 [&] { app.ApproveAll(); }}) {
+    for (const auto& decide : std::vector<std::function<void()>>{
+             [&] { app.SetApproval("1", 1); }, [&] { app.SetApproval("2", 0); }, [&] { app.ApproveAll(); }}) {
         const std::string failure = failureOf(decide);
         EXPECT_NE(failure.find("changed 0"), std::string::npos) << failure;
     }
@@ -111,8 +110,7 @@ TEST_P(OpenBatch, IsSettledByWhatTheFileShows) {
         const bool single = c.action == decisions::Action::Approve || c.action == decisions::Action::Reject;
         std::vector<decisions::DecidedRow> rows = {{{decisions::IdClass::Integer, "1"}, "SELECT 1"}};
         if (!single) rows.push_back({{decisions::IdClass::Integer, "2"}, "SELECT 2"});
-        log.append({c.action, {"deniz", "review-host"}, std::filesystem::canonical(file).string(), "", "1.0.0"},
-                   rows);
+        log.append({c.action, {"deniz", "review-host"}, std::filesystem::canonical(file).string(), "", "1.0.0"}, rows);
     }
     ASSERT_TRUE(testing::openAsRequested(app, file));
     const Rows settled = read(logFile(), "SELECT DISTINCT outcome FROM batch_outcome");
@@ -129,16 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
         OpenBatchCase{"RejectionWhoseRowIsThere", decisions::Action::Reject, "(1, 'SELECT 1', 0)", "abandoned"},
         OpenBatchCase{"ApproveAllWhoseRowsAreAllGone", decisions::Action::ApproveAll, "", "unknown"},
         OpenBatchCase{"ApproveAllOneApprovedOneGone", decisions::Action::ApproveAll, "(2, 'SELECT 2', 1)", "done"},
-        OpenBatchCase{"ApproveAllOnePendingOneGone", decisions::Action::ApproveAll, "(2, 'SELECT 2', 0)",
-                      "abandoned"}),
+        OpenBatchCase{"ApproveAllOnePendingOneGone", decisions::Action::ApproveAll, "(2, 'SELECT 2', 0)", "abandoned"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DecisionEdges, AnUnknownOutcomeShowsInTheHistoryAndIsCountedApart) {
     const std::string file = makeDatabase("q.db", approvalTable(""));
     {
         decisions::DecisionLog log(logFile());
-        log.append({decisions::Action::Approve, {"deniz", "review-host"}, std::filesystem::canonical(file).string(),
-                    "", "1.0.0"},
+        log.append({decisions::Action::Approve,
+                    {"deniz", "review-host"},
+                    std::filesystem::canonical(file).string(),
+                    "",
+                    "1.0.0"},
                    std::vector<decisions::DecidedRow>{{{decisions::IdClass::Integer, "1"}, "SELECT 1"}});
     }
     ASSERT_TRUE(testing::openAsRequested(app, file));

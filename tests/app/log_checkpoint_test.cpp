@@ -63,9 +63,9 @@ protected:
     }
 
     const std::string logPath = dir.file("decisions.sqlite");
-    const std::filesystem::path checkpointFolder = dir.path() / "state" / "checkpoints";
+    const std::filesystem::path checkpointFolder = dir.path() / "checkpoints";
     testing::StandInDialogs dialogs;
-    App app{dir.path() / "state", logPath};
+    App app{dir.path() / "state", logPath, sqlite::kBusyTimeout, LogCheckpoints(checkpointFolder, {})};
 };
 
 TEST_F(CheckpointFixture, AnExportWritesOneBesideItAndKeepsItForVerification) {

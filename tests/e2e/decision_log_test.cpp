@@ -1,8 +1,11 @@
 // The reviewer's decision log in the real window: a query rejected with a
 // reason from its dialog leaves the file and shows in "Karar Geçmişi" with
-// that reason, where its entry opens its whole text; and an approved row
-// whose text another connection changes afterwards says so, its dialog
-// showing the words that changed.
+// that reason, where its entry opens its whole text; an approved row whose
+// text another connection changes afterwards says so, its dialog showing
+// the words that changed; and a log whose last batch is removed by hand
+// after an export is found shortened by the export's checkpoint.
+
+#include <filesystem>
 
 #include "review_window.hpp"
 
@@ -112,6 +115,39 @@ TEST_F(DecisionLogTest, AnApprovedRowChangedAfterwardsSaysSoAndItsDialogShowsThe
         EXPECT_NE(words["removed"].get<std::string>().find('2'), std::string::npos) << words;
         EXPECT_NE(words["added"].get<std::string>().find('0'), std::string::npos) << words;
         EXPECT_NE(words["added"].get<std::string>().find('>'), std::string::npos) << words;
+    });
+}
+
+TEST_F(DecisionLogTest, ALastBatchRemovedByHandAfterAnExportIsFoundShortened) {
+    makeDatabase("queries.db", approvalTable("('1', '" + kSelect + "', 0), ('2', '" + kUpdate + "', 0)"));
+    const std::string exported = dir.file("kararlar.csv");
+    runProgram([&](Page& page) {
+        connect(page, {kSelect, kUpdate});
+        page.clickInRow(kSelect, "Onayla");
+        ASSERT_TRUE(page.waitForLists({kUpdate}, {{kSelect, "1"}})) << page.text();
+        page.clickInRow(kUpdate, "Onayla");
+        ASSERT_TRUE(page.waitForLists({}, {{kSelect, "1"}, {kUpdate, "2"}})) << page.text();
+
+        page.click("Karar Geçmişi");
+        ASSERT_TRUE(page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi'")) << page.text();
+        dialogs.answerSaveFile({exported, {}});
+        page.click("CSV olarak dışa aktar");
+        ASSERT_TRUE(page.waitFor("document.querySelector('[role=status]').textContent.startsWith('2 kayıt yazıldı')"))
+            << page.text();
+        ASSERT_TRUE(std::filesystem::exists(exported + ".checkpoint"));
+
+        // The last decision's batch, entry and row, removed as anyone holding
+        // the log can once its triggers are dropped; the chain stays whole.
+        RawConnection(dir.file("decisions.sqlite"))
+            .run(
+                "DROP TRIGGER decision_entry_no_delete; DROP TRIGGER decision_batch_no_delete; "
+                "DELETE FROM decision_entry WHERE seq = 2; DELETE FROM decision_batch WHERE first_seq = 2;");
+
+        page.click("Günlüğü Doğrula");
+        ASSERT_TRUE(page.waitFor("document.querySelector('[role=alert]') !== null")) << page.text();
+        const std::string alert = page.run("return document.querySelector('[role=alert]').textContent;");
+        EXPECT_NE(alert.find("Günlük kısaltılmış: kontrol noktası 2 karar diyor, günlükte 1 var"), std::string::npos)
+            << alert;
     });
 }
 

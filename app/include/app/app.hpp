@@ -41,16 +41,15 @@ public:
     // Also keeps the reviewer's decisions in the log at decisionLogPath. An
     // App made without one has no log, and so refuses every decision. An
     // empty recentFilesFolder remembers nothing.
-    // The log's checkpoints are kept in recentFilesFolder/checkpoints and
-    // signed with the SSH key found under homeFolder (none when empty).
+    // The log's checkpoints are written and kept as checkpoints says; by
+    // default none is kept.
     App(const std::filesystem::path& recentFilesFolder, std::string decisionLogPath,
-        std::chrono::milliseconds lockWait = sqlite::kBusyTimeout, std::string homeFolder = {})
+        std::chrono::milliseconds lockWait = sqlite::kBusyTimeout, LogCheckpoints checkpoints = {})
         : journal_(std::move(decisionLogPath)),
           store_(lockWait, &journal_),
           recentFiles_(recentFilesFolder),
           targets_(recentFilesFolder),
-          checkpoints_(recentFilesFolder.empty() ? std::filesystem::path() : recentFilesFolder / "checkpoints",
-                       std::move(homeFolder)) {}
+          checkpoints_(std::move(checkpoints)) {}
 
     // Hooks of the shell. startup: on a thread of its own, before the first
     // page call is served; shutdown: on the main thread once the window has

@@ -62,9 +62,11 @@ protected:
     TempDir dir;
     WorkingDirectory workingDirectory{dir.path()};
     StandInDialogs dialogs;
-    // Logs its decisions in the test's folder, and remembers no files: the
-    // connection screen stays as a first start shows it.
-    App app{std::filesystem::path(), dir.file("decisions.sqlite")};
+    // Logs its decisions, and keeps the log's checkpoints unsigned, in the
+    // test's folder, and remembers no files: the connection screen stays as
+    // a first start shows it.
+    App app{std::filesystem::path(), dir.file("decisions.sqlite"), sqlite::kBusyTimeout,
+            LogCheckpoints(dir.path() / "checkpoints", {})};
     std::atomic<int> startups{0}, shutdowns{0};
 };
 
