@@ -8,7 +8,10 @@
 // what the log gained. Every iteration works on fresh files or a fresh
 // store, made while the clock is paused.
 // Then the history screen over a million entries: its selection and a
-// page of its rows.
+// page of its rows. Then the checks of a log of a million entries: its
+// open, which runs PRAGMA quick_check over the whole file (it must stay
+// under a second), the quick check alone, and the whole verification,
+// PRAGMA integrity_check and the chain.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,6 +26,7 @@
 
 #include "app/app.hpp"
 #include "decisions/decision_log.hpp"
+#include "decisions/verification.hpp"
 #include "log/log.hpp"
 #include "review/decision/decision_journal.hpp"
 #include "review/store/approval_store.hpp"
@@ -270,6 +274,50 @@ void ApprovedListingAgain(benchmark::State& state, bool withLog) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     velmarin::log::setSink(std::move(previous));
 }
+
+// A log of range(0) entries in one batch, made once.
+std::string logOf(const Scratch& scratch, std::int64_t entries) {
+    const std::string path = scratch.freshPath("decisions.sqlite");
+    velmarin::decisions::DecisionLog(path).append(approveAllHeader(), generatedRows(entries));
+    return path;
+}
+
+// The log opened afresh: its file checked (quick_check), its version and
+// tables read.
+void OpenLog(benchmark::State& state) {
+    Scratch scratch;
+    const std::string path = logOf(scratch, state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::decisions::DecisionLog(path).entryCount());
+    state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+
+// PRAGMA quick_check alone, on a plain connection, or integrity_check.
+void FileCheck(benchmark::State& state, const char* pragma) {
+    Scratch scratch;
+    const std::string path = logOf(scratch, state.range(0));
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    for (auto _ : state) exec(db, pragma);
+    sqlite3_close(db);
+}
+
+// "Günlüğü Doğrula" without checkpoints: integrity_check, then the chain.
+void VerifyLog(benchmark::State& state) {
+    Scratch scratch;
+    velmarin::decisions::DecisionLog log(logOf(scratch, state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(velmarin::decisions::verify(log));
+}
+
+BENCHMARK(OpenLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(FileCheck, QuickCheck, "PRAGMA quick_check")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(FileCheck, IntegrityCheck, "PRAGMA integrity_check")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(VerifyLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(AppendToLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ApproveAllWithoutLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -45,13 +45,16 @@ decisions::RowId storedId(sqlite3_stmt* statement) {
     }
 }
 
-void recordOutcome(DecisionJournal& journal, const std::string& batchId, Outcome outcome) {
+// Answers whether the outcome was recorded.
+bool recordOutcome(DecisionJournal& journal, const std::string& batchId, Outcome outcome) {
     try {
         journal.use([&](decisions::DecisionLog& log) { log.recordOutcome(batchId, outcome); });
+        return true;
     } catch (const std::exception& error) {
         // The batch stays without an outcome; the next connect of its file
         // settles it by what the file shows.
         log::print("Decision log: the outcome of batch " + batchId + " was not recorded: " + error.what());
+        return false;
     }
 }
 
@@ -273,9 +276,15 @@ void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, c
             batches.try_emplace(entry.batchId, entry.action).first->second.add(stateOf(rows, entry));
         for (const auto& [batchId, settling] : batches) {
             const Outcome outcome = settling.outcome();
-            recordOutcome(journal, batchId, outcome);
-            log::print("Decision log: settled batch " + batchId + " of " + filePath + " as " +
-                       std::string(decisions::outcomeWord(outcome)));
+            // A log that cannot take one outcome (locked by another process,
+            // say) is not waited for again for each of the others: they
+            // stay for the next connect.
+            if (!recordOutcome(journal, batchId, outcome)) break;
+            std::string line = "Decision log: settled batch " + batchId;
+            line += " of " + filePath;
+            line += " as ";
+            line += decisions::outcomeWord(outcome);
+            log::print(line);
         }
         transaction.rollback();
     } catch (const std::exception& error) {

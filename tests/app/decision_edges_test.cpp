@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -146,6 +148,30 @@ TEST_F(DecisionEdges, AnUnknownOutcomeShowsInTheHistoryAndIsCountedApart) {
     const nlohmann::json rows = nlohmann::json::parse(*app.DecisionHistoryRows(listing["tag"], 0, 1).text);
     EXPECT_EQ(rows.at(0)["outcome"], "unknown");
     EXPECT_EQ(nlohmann::json::parse(*app.VerifyDecisionLog().text)["message"], "Günlük bütün: 1 karar (1 belirsiz)");
+}
+
+TEST_F(DecisionEdges, ALockedLogIsWaitedForOnceWhenSettlingAtConnect) {
+    const std::string file = makeDatabase("q.db", approvalTable("(1, 'SELECT 1', 0), (2, 'SELECT 2', 0)"));
+    {
+        decisions::DecisionLog log(logFile());
+        for (int id = 1; id <= 3; ++id)
+            log.append({decisions::Action::Approve,
+                        {"deniz", "review-host"},
+                        std::filesystem::canonical(file).string(),
+                        "",
+                        "1.0.0"},
+                       std::vector<decisions::DecidedRow>{{{decisions::IdClass::Integer, std::to_string(id)}, "q"}});
+    }
+    testing::RawConnection writer(logFile(), std::chrono::milliseconds{0});
+    writer.run("BEGIN IMMEDIATE");
+    log.clear();
+    ASSERT_TRUE(testing::openAsRequested(app, file));
+    std::size_t unrecorded = 0;
+    for (const std::string& line : log.messages())
+        if (line.find("was not recorded") != std::string::npos) ++unrecorded;
+    EXPECT_EQ(unrecorded, 1u) << "each of the three batches waited for the lock";
+    writer.run("ROLLBACK");
+    EXPECT_EQ(read(logFile(), "SELECT count(*) FROM batch_outcome"), (Rows{{"0"}}));
 }
 
 TEST_F(DecisionEdges, AFullDiskUnderTheLogIsSaidInWords) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,13 +169,37 @@ TEST(DecisionLogOutcome, IsRecordedOncePerKnownBatch) {
     EXPECT_EQ(testing::RawConnection(file).rows("SELECT count(*) FROM batch_outcome"), (Rows{{"2"}}));
 }
 
-TEST(DecisionLogFile, IsInWalModeWithTheCurrentSchemaVersion) {
+TEST(DecisionLogFile, IsInWalModeWithTheCurrentSchemaVersionMarkedAsALogWithAnIdOfItsOwn) {
     testing::TempDir dir;
     const std::string file = dir.file("decisions.sqlite");
     DecisionLog log(file);
     testing::RawConnection raw(file);
     EXPECT_EQ(raw.rows("PRAGMA journal_mode"), (Rows{{"wal"}}));
     EXPECT_EQ(raw.rows("PRAGMA user_version"), (Rows{{std::to_string(decisions::kSchemaVersion)}}));
+    EXPECT_EQ(raw.rows("PRAGMA application_id"), (Rows{{std::to_string(decisions::kApplicationId)}}));
+    EXPECT_EQ(raw.rows("SELECT log_id FROM log_identity"), (Rows{{log.logId()}}));
+    EXPECT_EQ(log.logId().size(), 36u);
+    EXPECT_NE(DecisionLog(dir.file("other.sqlite")).logId(), log.logId());
+    EXPECT_EQ(DecisionLog(file).logId(), log.logId());
+    EXPECT_EQ(raw.tryRun("UPDATE log_identity SET log_id = 'x'"), SQLITE_CONSTRAINT);
+    EXPECT_EQ(raw.tryRun("INSERT INTO log_identity VALUES ('x')"), SQLITE_CONSTRAINT);
+}
+
+TEST(DecisionLogFile, OpensWithoutWaitingForAnotherProcesssWriteLockWhichOnlyAnAppendWaitsFor) {
+    testing::TempDir dir;
+    const std::string file = dir.file("decisions.sqlite");
+    DecisionLog(file).append(testing::headerOf(decisions::Action::Approve), testing::numberedRows(1, 1));
+    testing::RawConnection writer(file, std::chrono::milliseconds{0});
+    writer.run("BEGIN IMMEDIATE");
+
+    DecisionLog log(file, std::chrono::milliseconds{0});
+    EXPECT_EQ(log.entryCount(), 1);
+    EXPECT_TRUE(decisions::verify(log).whole());
+    EXPECT_THROW(log.append(testing::headerOf(decisions::Action::Approve), testing::numberedRows(2, 1)),
+                 decisions::LogError);
+    writer.run("ROLLBACK");
+    log.append(testing::headerOf(decisions::Action::Approve), testing::numberedRows(2, 1));
+    EXPECT_EQ(log.entryCount(), 2);
 }
 
 }  // namespace
