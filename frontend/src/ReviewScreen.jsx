@@ -20,6 +20,7 @@ import {
   LISTING_FAILED,
   LOG_UNAVAILABLE,
   PENDING_HEADING,
+  PICK_TARGET,
 } from './texts.js';
 
 const APPROVE_ALL_CLASSES = 'px-4 py-2 rounded shadow text-white font-medium transition-colors';
@@ -91,7 +92,9 @@ export default function ReviewScreen({
           <button ref={historyRef} className={SIDE_BUTTON_CLASSES} onClick={onShowHistory}>
             {DECISION_HISTORY}
           </button>
-          <TargetBar target={target} buttonClasses={SIDE_BUTTON_CLASSES} />
+          <button className={SIDE_BUTTON_CLASSES} onClick={target.pick}>
+            {PICK_TARGET}
+          </button>
           <button
             className={`${APPROVE_ALL_CLASSES} ${nothingPending ? APPROVE_ALL_DISABLED : APPROVE_ALL_ENABLED}`}
             disabled={nothingPending || decisions.savingAll}
@@ -103,6 +106,7 @@ export default function ReviewScreen({
         </div>
       </div>
 
+      <TargetBar target={target} buttonClasses={SIDE_BUTTON_CLASSES} />
       {restored && <PageRestoredNotice />}
       {logFailure !== null && <FailureNotice title={LOG_UNAVAILABLE} reason={logFailure} />}
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}

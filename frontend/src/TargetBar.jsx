@@ -1,27 +1,21 @@
-import { CLEAR_TARGET, PICK_TARGET, targetNamed } from './texts.js';
+import { CLEAR_TARGET, targetNamed } from './texts.js';
 
-// The target database of the connected file, among the review screen's
-// buttons: the button that picks it, and once one is linked its name, with
-// its path as tooltip and read out with the name, and the button that
-// unlinks it, both drawn as `buttonClasses`. `target` is useTarget's.
+// The line under the review screen's heading that names the connected
+// file's target database, once one is linked: its name, with its path as
+// tooltip and read out with the name, and the button that unlinks it,
+// drawn as `buttonClasses`. `target` is useTarget's.
 export default function TargetBar({ target, buttonClasses }) {
   const linked = target.target;
+  if (!linked) return null;
   return (
-    <>
-      {linked && (
-        <p className="text-sm text-gray-600 flex items-center" title={linked.path}>
-          {targetNamed(linked.name)}
-          <span className="sr-only"> ({linked.path})</span>
-        </p>
-      )}
-      <button className={buttonClasses} onClick={target.pick}>
-        {PICK_TARGET}
+    <div className="flex flex-wrap items-center gap-3 mb-6">
+      <p className="text-sm text-gray-600" title={linked.path}>
+        {targetNamed(linked.name)}
+        <span className="sr-only"> ({linked.path})</span>
+      </p>
+      <button className={buttonClasses} onClick={target.clear}>
+        {CLEAR_TARGET}
       </button>
-      {linked && (
-        <button className={buttonClasses} onClick={target.clear}>
-          {CLEAR_TARGET}
-        </button>
-      )}
-    </>
+    </div>
   );
 }
