@@ -38,21 +38,25 @@ TEST_F(TargetPreviewTest, LinkedInTheDialogShowsADeletesEffectBeforeItIsApproved
         EXPECT_EQ(dialogs.openFileDialogs()[0].title, "Hedef Veritabanı Seç");
 
         page.clickQuery(0, kDelete);
-        ASSERT_TRUE(page.waitFor("[...document.querySelectorAll('[role=dialog] li')]"
-                                 ".some((li) => li.textContent === 't: 10 / 100 satır silinecek')"))
+        ASSERT_TRUE(
+            page.waitFor("[...document.querySelectorAll('[role=dialog] li')]"
+                         ".some((li) => li.textContent === 't: 10 / 100 satır silinecek')"))
             << page.text();
-        ASSERT_TRUE(page.waitFor("[...document.querySelectorAll('[role=dialog] caption')]"
-                                 ".some((caption) => caption.textContent === 't')"));
+        ASSERT_TRUE(
+            page.waitFor("[...document.querySelectorAll('[role=dialog] caption')]"
+                         ".some((caption) => caption.textContent === 't')"));
         EXPECT_EQ(page.run("return document.querySelectorAll('[role=dialog] tbody tr').length;"), 5);
         // The picture for the documents: the dialog scrolled to its effect.
-        page.run("[...document.querySelectorAll('[role=dialog] h3')].find((h) => h.textContent === 'Etkisi')"
-                 ".scrollIntoView();"
-                 "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
+        page.run(
+            "[...document.querySelectorAll('[role=dialog] h3')].find((h) => h.textContent === 'Etkisi')"
+            ".scrollIntoView();"
+            "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
         Screenshot::take("effect-dialog");
 
         // The dialog's own decision, which closes it once saved.
-        page.run("[...document.querySelectorAll('[role=dialog] button')]"
-                 ".find((button) => button.textContent === 'Onayla').click();");
+        page.run(
+            "[...document.querySelectorAll('[role=dialog] button')]"
+            ".find((button) => button.textContent === 'Onayla').click();");
         ASSERT_TRUE(page.waitForLists({}, {{kDelete, "1"}})) << page.text();
     });
     EXPECT_EQ(read(dir.file("queries.db"), "SELECT approved FROM Approval")[0][0], "1");
