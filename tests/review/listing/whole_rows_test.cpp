@@ -26,9 +26,8 @@ protected:
 };
 
 TEST_F(WholeRows, WritesTheRowsTheConditionSelectsInTheTablesOrder) {
-    EXPECT_EQ(wholeRowsText(*database, "id < 3"),
-              R"([{"id":"1","query":"SELECT * FROM t WHERE a = 1","approved":1},)"
-              R"({"id":"2","query":"SELECT * FROM t WHERE a = 2","approved":0}])");
+    EXPECT_EQ(wholeRowsText(*database, "id < 3"), R"([{"id":"1","query":"SELECT * FROM t WHERE a = 1","approved":1},)"
+                                                  R"({"id":"2","query":"SELECT * FROM t WHERE a = 2","approved":0}])");
     EXPECT_EQ(wholeRowsText(*database, "approved > 1"), "null");
     const nlohmann::json pending = nlohmann::json::parse(wholeRowsText(*database, "approved = 0"));
     ASSERT_EQ(pending.size(), 1500u);
