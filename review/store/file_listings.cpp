@@ -44,7 +44,7 @@ std::shared_ptr<const KeptListing> noDatabaseListing() {
 bool updateApprovals(DecisionJournal& journal, ConnectedFile& file) {
     try {
         return journal.use(
-            [&](decisions::DecisionLog& log) { return file.approvedTexts.update(log, file.filePath()); });
+            [&](decisions::DecisionLog& log) { return file.loggedApprovals.update(log, file.filePath()); });
     } catch (const std::exception& error) {
         log::print(std::string("Decision log: the approvals could not be read: ") + error.what());
         return false;
@@ -64,7 +64,7 @@ std::future<bool> readApprovalsAlongside(DecisionJournal* journal, ConnectedFile
 // journal.
 ApprovalCheck approvalCheck(DecisionJournal& journal, ConnectedFile& file) {
     return ApprovalCheck{
-        file.approvedTexts, [&journal](std::int64_t seq) {
+        file.loggedApprovals, [&journal](std::int64_t seq) {
             return journal.use([&](decisions::DecisionLog& log) { return decisions::queryOfEntry(log, seq); });
         }};
 }
@@ -170,22 +170,18 @@ BothListings makeBothRanged(ConnectedFile& file, std::int64_t version, DecisionJ
             approved.keep(scan.key, std::move(scan.kinds[1]), version)};
 }
 
-// The ranged listing of kind (pending or approved) on the file connected
-// when the call began, or the empty one while none is. The kept one is
-// answered while the file is unchanged and, for the approved kind, while
-// journal holds no new approval of the file. A change to the file usually
-// changes both kinds, which the page asks for one after the other, pending
-// first: a pending listing that finds neither kept makes both in one scan
-// of the table, unless the approved one is being made at this moment. An
-// approved listing is made alone: when it is not kept, the file changed
-// after the pending listing was made, and a pass for both would make the
-// pending rows again for nobody. A kind's risks are held from the look for
-// a kept listing to the keeping of the new one, so that one listing of the
-// kind is made at a time; the approved kind's are only taken when free, so
-// that two listings called together each wait once for a lock another
-// process holds, never in turn.
 }  // namespace
 
+// A change to the file usually changes both kinds, which the page asks
+// for one after the other, pending first: a pending listing that finds
+// neither kept makes both in one scan of the table, unless the approved one
+// is being made at this moment. An approved listing is made alone: when it
+// is not kept, the file changed after the pending listing was made, and a
+// pass for both would make the pending rows again for nobody. A kind's
+// risks are held from the look for a kept listing to the keeping of the new
+// one, so that one listing of the kind is made at a time; the approved
+// kind's are only taken when free, so that two listings called together
+// each wait once for a lock another process holds, never in turn.
 std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind,
                                                    DecisionJournal* journal) {
     if (!file) return noDatabaseListing();

@@ -76,7 +76,7 @@ public:
     // What each row was approved as, by the decision log; looked up by the
     // approved ranged listings, one at a time, while they hold
     // approvedRisks.mutex.
-    ApprovedTexts approvedTexts;
+    LoggedApprovals loggedApprovals;
 
 private:
     const std::string filePath_;

@@ -33,7 +33,7 @@ extern const ListingKind kApprovedRanged;
 // The ranged listing of kind on the file connected when the call began, or
 // the empty one while none is: the kept one while the file is unchanged
 // and, for the approved kind, while journal holds no new approval of the
-// file (see file_listings.cpp). Fails as "Query Error: " when the file
+// file. Fails as "Query Error: " when the file
 // cannot be read.
 std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind,
                                                    DecisionJournal* journal);
