@@ -4,4 +4,4 @@
 # repository, or VELMARIN_BUILD_DIR when set (a tree configured otherwise,
 # from a CMake preset for one).
 build_dir=${VELMARIN_BUILD_DIR:-$root/build}
-velmarin_executable=$build_dir/desktop/velmarin
+velmarin_executable=$build_dir/velmarin
