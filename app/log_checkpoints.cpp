@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/whole_file_write.hpp"
 #include "decisions/decision_log.hpp"
 #include "log/log.hpp"
+#include "shell/whole_file.hpp"
 
 namespace velmarin {
 namespace {
@@ -25,13 +25,14 @@ std::string keptName(const decisions::Checkpoint& checkpoint) {
     return time + "-" + std::to_string(checkpoint.entryCount) + kExtension;
 }
 
+// A checkpoint beside an export, to be handed on: readable as any new file
+// is.
 void writeText(const std::string& path, const std::string& text) {
-    writeWholeFile(path, [&](const std::string& newFile) {
+    shell::replaceFileWith(path, shell::FileAccess::Usual, [&](const std::string& newFile) {
         std::ofstream out(newFile, std::ios::binary);
         out << text;
         out.close();
         if (!out) throw std::runtime_error("cannot write " + newFile);
-        return std::int64_t{0};
     });
 }
 
@@ -86,8 +87,7 @@ void LogCheckpoints::keep(decisions::DecisionLog& log) {
 void LogCheckpoints::keepText(const decisions::Checkpoint& checkpoint, const std::string& text) {
     if (folder_.empty()) return;
     try {
-        std::filesystem::create_directories(folder_);
-        writeText((folder_ / keptName(checkpoint)).string(), text);
+        shell::replaceFileWhole(folder_ / keptName(checkpoint), text);
         const std::vector<std::filesystem::path> files = kept();
         for (std::size_t i = kKept; i < files.size(); ++i) {
             std::error_code ignored;

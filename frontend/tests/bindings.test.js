@@ -42,7 +42,7 @@ const OPERATIONS = [
   ['GetTarget', []],
   ['PickTarget', []],
   ['ClearTarget', []],
-  ['PreviewQuery', ['DELETE FROM orders WHERE id = 7']],
+  ['PreviewQuery', ['DELETE FROM t WHERE id = 1']],
 ];
 
 describe('binding module', () => {
