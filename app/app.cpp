@@ -238,14 +238,14 @@ void App::RejectListing(const std::string& tag) {
 }
 
 json::JsonText App::DecisionLogState() {
-    const std::optional<std::string> failure = journal_.openFailure();
+    const std::optional<decisions::LogError> failure = journal_.openFailure();
     json::JsonBuffer out(R"({"ok":)");
     out.appendRaw(failure ? "false" : "true");
     out.appendRaw(R"(,"path":)");
     out.appendString(journal_.path());
     if (failure) {
         out.appendRaw(R"(,"message":)");
-        out.appendString(texts::decisionLogUnavailable(*failure));
+        out.appendString(texts::decisionLogUnavailable(texts::logFailureReason(failure->failure(), failure->what())));
     }
     out.appendRaw('}');
     std::string json = std::move(out).take();

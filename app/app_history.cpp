@@ -130,7 +130,8 @@ json::JsonText App::ExportDecisions(const std::string& filterJson, const std::st
             });
         });
     } catch (const DecisionLogUnavailable& failure) {
-        throw OperationFailed(texts::decisionLogUnavailable(failure.what()));
+        throw OperationFailed(
+            texts::decisionLogUnavailable(texts::logFailureReason(failure.failure(), failure.what())));
     } catch (const std::runtime_error& error) {
         log::print("ExportDecisions Error: " + std::string(error.what()));
         throw OperationFailed(texts::decisionsNotExported(error.what()));

@@ -104,8 +104,14 @@ std::string checkpointOfAnotherLog(std::int64_t timeMs) {
 }
 
 std::string logFailureReason(decisions::LogFailure failure, const std::string& detail) {
-    if (failure == decisions::LogFailure::DiskFull) return "disk dolu (" + detail + ")";
-    return detail;
+    switch (failure) {
+        case decisions::LogFailure::DiskFull:
+            return "disk dolu (" + detail + ")";
+        case decisions::LogFailure::NotADecisionLog:
+            return "bu dosya bir karar günlüğü değil";
+        default:
+            return detail;
+    }
 }
 
 namespace {

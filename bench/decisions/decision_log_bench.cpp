@@ -277,7 +277,7 @@ void ApprovedListingAgain(benchmark::State& state, bool withLog) {
 
 // A log of range(0) entries in one batch, made once.
 std::string logOf(const Scratch& scratch, std::int64_t entries) {
-    const std::string path = scratch.freshPath("decisions.sqlite");
+    std::string path = scratch.freshPath("decisions.sqlite");
     velmarin::decisions::DecisionLog(path).append(approveAllHeader(), generatedRows(entries));
     return path;
 }

@@ -1,8 +1,7 @@
-import { useLayoutEffect, useRef, useState } from 'react';
+import { Suspense, lazy, useLayoutEffect, useRef, useState } from 'react';
 import FailureNotice from './FailureNotice.jsx';
 import HistoryFilters from './HistoryFilters.jsx';
 import HistoryTable from './HistoryTable.jsx';
-import LogTools from './LogTools.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
 import { historyFilter } from './historyFilter.js';
 import { BACK, DECISION_HISTORY, HISTORY_FAILED } from './texts.js';
@@ -12,6 +11,11 @@ import { useDecisionHistory } from './useDecisionHistory.js';
 // How long the search text must stay unchanged before it is listed by, so
 // that typing a word lists once, not once a letter.
 export const TEXT_DELAY_MS = 200;
+
+// The export and verification tools come in a script of their own, loaded
+// when the history is first shown: the review screen's first script stays
+// small.
+const LogTools = lazy(() => import('./LogTools.jsx'));
 
 // Every action, any day, any text, the connected file alone.
 const FIRST_FILTERS = { action: '', fromDay: '', untilDay: '', text: '', onlyThisFile: true };
@@ -46,7 +50,9 @@ export default function DecisionHistoryScreen({ dialog, onBack }) {
       {history.failure !== null && <FailureNotice title={HISTORY_FAILED} reason={history.failure} />}
 
       <HistoryFilters filters={filters} onChange={(change) => setFilters((shown) => ({ ...shown, ...change }))} />
-      <LogTools filterJson={filterJson} />
+      <Suspense fallback={null}>
+        <LogTools filterJson={filterJson} />
+      </Suspense>
 
       <div className="bg-white rounded-lg shadow overflow-hidden">
         {/* The entries of another filter start at their top. */}

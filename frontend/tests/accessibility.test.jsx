@@ -238,7 +238,7 @@ describe('accessibility checker, decision log', () => {
       }),
     );
     await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
-    await click(screen.getByRole('button', { name: 'CSV olarak dışa aktar' }));
+    await click(await screen.findByRole('button', { name: 'CSV olarak dışa aktar' }));
     await click(screen.getByRole('button', { name: 'Günlüğü Doğrula' }));
     expect(screen.getAllByRole('row')).toHaveLength(3);
     expect(screen.getByRole('alert')).toBeTruthy();

@@ -15,6 +15,7 @@ let formatter;
 let differ;
 let shapes;
 let effect;
+let logTools;
 let styleSheet;
 
 beforeAll(() => {
@@ -25,6 +26,7 @@ beforeAll(() => {
   differ = assets.find((name) => name.startsWith('wordChanges-') && name.endsWith('.js'));
   shapes = assets.find((name) => name.startsWith('ShapesView-') && name.endsWith('.js'));
   effect = assets.find((name) => name.startsWith('EffectSection-') && name.endsWith('.js'));
+  logTools = assets.find((name) => name.startsWith('LogTools-') && name.endsWith('.js'));
   styleSheet = assets.find((name) => name.endsWith('.css'));
 });
 
@@ -33,14 +35,15 @@ const read = (name) => readFileSync(join(dir, 'assets', name), 'utf8');
 const describeElement = (el) => [el.tagName.toLowerCase(), Object.fromEntries([...el.attributes].map((a) => [a.name, a.value]))];
 
 describe('built page files', () => {
-  it('are exactly index.html, the first script, the formatter\'s, the differ\'s, the query shapes\' and the effect\'s scripts and one style sheet under assets/', () => {
+  it('are exactly index.html, the first script, the formatter\'s, the differ\'s, the query shapes\', the effect\'s and the log tools\' scripts and one style sheet under assets/', () => {
     expect(readdirSync(dir).sort()).toEqual(['assets', 'index.html']);
-    expect(assets).toHaveLength(6);
+    expect(assets).toHaveLength(7);
     expect(script).toBeDefined();
     expect(formatter).toBeDefined();
     expect(differ).toBeDefined();
     expect(shapes).toBeDefined();
     expect(effect).toBeDefined();
+    expect(logTools).toBeDefined();
     expect(styleSheet).toBeDefined();
   });
 
@@ -69,9 +72,9 @@ describe('built page files', () => {
     expect(read(styleSheet)).not.toMatch(/url\(|@import/);
   });
 
-  it('the first script loads the formatter\'s, the differ\'s, the query shapes\' and the effect\'s scripts only when asked, its only dynamic imports', () => {
+  it('the first script loads the formatter\'s, the differ\'s, the query shapes\', the effect\'s and the log tools\' scripts only when asked, its only dynamic imports', () => {
     expect([...read(script).matchAll(/\bimport\(([^)]*)\)/g)].map((m) => m[1]).sort()).toEqual(
-      [`"./${formatter}"`, `"./${differ}"`, `"./${shapes}"`, `"./${effect}"`].sort(),
+      [`"./${formatter}"`, `"./${differ}"`, `"./${shapes}"`, `"./${effect}"`, `"./${logTools}"`].sort(),
     );
   });
 

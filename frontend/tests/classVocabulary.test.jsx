@@ -110,7 +110,7 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   classesIn(loggingScreen).forEach((c) => used.add(c));
   await click(screen.getAllByRole('button', { name: 'Kapat' })[1]);
   await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
-  await click(screen.getByRole('button', { name: 'CSV olarak dışa aktar' }));
+  await click(await screen.findByRole('button', { name: 'CSV olarak dışa aktar' }));
   expect(screen.getByRole('alert')).toBeTruthy();
   await click(screen.getByRole('button', { name: 'SELECT 1' }));
   classesIn(loggingScreen).forEach((c) => used.add(c));

@@ -200,9 +200,9 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
     // A log that cannot be opened refuses the decision before the file is
     // touched.
     if (journal != nullptr) {
-        if (std::optional<std::string> failure = journal->openFailure()) {
+        if (std::optional<decisions::LogError> failure = journal->openFailure()) {
             log::print(request.name + " Error: the decision log cannot be opened");
-            throw DecisionLogUnavailable(*failure);
+            throw DecisionLogUnavailable(failure->failure(), failure->what());
         }
     }
 

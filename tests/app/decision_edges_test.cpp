@@ -174,6 +174,24 @@ TEST_F(DecisionEdges, ALockedLogIsWaitedForOnceWhenSettlingAtConnect) {
     EXPECT_EQ(read(logFile(), "SELECT count(*) FROM batch_outcome"), (Rows{{"0"}}));
 }
 
+TEST_F(DecisionEdges, AnotherProgramsFileAtTheLogsPathIsRefusedAndLeftAsItWas) {
+    // Another program's database whose version reads as a log's.
+    testing::RawConnection(logFile()).run(
+        "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT); INSERT INTO settings VALUES ('a', 'b');"
+        "PRAGMA user_version = 2;");
+    const std::string before = digestOfFile(logFile());
+    const std::string file = makeDatabase("q.db", approvalTable("(1, 'SELECT 1', 0)"));
+    ASSERT_TRUE(testing::openAsRequested(app, file));
+
+    EXPECT_EQ(failureOf([&] { app.SetApproval("1", 1); }), "Karar günlüğü açılamadı: bu dosya bir karar günlüğü değil");
+    EXPECT_EQ(nlohmann::json::parse(*app.DecisionLogState().text)["message"],
+              "Karar günlüğü açılamadı: bu dosya bir karar günlüğü değil");
+    EXPECT_EQ(read(file, "SELECT approved FROM Approval"), (Rows{{"0"}}));
+    EXPECT_EQ(digestOfFile(logFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(logFile() + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(logFile() + "-shm"));
+}
+
 TEST_F(DecisionEdges, AFullDiskUnderTheLogIsSaidInWords) {
     testing::FaultyDisk disk;
     App onFullDisk{dir.path() / "state", testing::FaultyDisk::uriOf(logFile())};

@@ -93,7 +93,8 @@ inline constexpr std::string_view kCheckpointFilesFilter = "Kontrol Noktaları";
 std::string utcTime(std::int64_t timeMs);
 
 // The decision log's failure for the user: its kind in words where the
-// kind says more than SQLite's text ("disk dolu"), else that text.
+// kind says more than SQLite's text ("disk dolu", "bu dosya bir karar
+// günlüğü değil"), else that text.
 std::string logFailureReason(decisions::LogFailure failure, const std::string& detail);
 
 // A finding's short title, and a sentence that says what it means.

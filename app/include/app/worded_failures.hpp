@@ -18,7 +18,8 @@ decltype(auto) withWordedFailures(Call&& call) {
     try {
         return std::forward<Call>(call)();
     } catch (const DecisionLogUnavailable& failure) {
-        throw OperationFailed(texts::decisionLogUnavailable(failure.what()));
+        throw OperationFailed(
+            texts::decisionLogUnavailable(texts::logFailureReason(failure.failure(), failure.what())));
     } catch (const DecisionNotLogged& failure) {
         throw OperationFailed(texts::decisionNotLogged(texts::logFailureReason(failure.failure(), failure.what())));
     }

@@ -26,9 +26,9 @@ public:
 
     const std::string& path() const noexcept { return path_; }
 
-    // Opens the log if it is not open; answers nullopt when it is, or the
-    // reason it could not be opened (the log's own error text).
-    std::optional<std::string> openFailure();
+    // Opens the log if it is not open; answers nullopt when it is, or why
+    // it could not be opened (the log's own error, its kind and text).
+    std::optional<decisions::LogError> openFailure();
 
     // Runs fn(decisions::DecisionLog&) on the open log, alone, and answers
     // what fn answers. Throws DecisionLogUnavailable with openFailure's
@@ -51,7 +51,7 @@ private:
     // The log, opened now if need be; throws DecisionLogUnavailable. Called with
     // mutex_ held.
     decisions::DecisionLog& openedLog();
-    std::optional<std::string> openLocked();
+    std::optional<decisions::LogError> openLocked();
 
     const std::string path_;
     std::mutex mutex_;

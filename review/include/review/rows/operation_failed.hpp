@@ -25,7 +25,14 @@ public:
 // Whatever needed the log is refused, and the reviewed file is unchanged.
 class DecisionLogUnavailable : public OperationFailed {
 public:
-    using OperationFailed::OperationFailed;
+    DecisionLogUnavailable(decisions::LogFailure failure, const std::string& reason)
+        : OperationFailed(reason), failure_(failure) {}
+    // The kind of failure, for the caller's own words (a file that is not a
+    // log).
+    decisions::LogFailure failure() const noexcept { return failure_; }
+
+private:
+    decisions::LogFailure failure_;
 };
 
 // A decision refused because its entries could not be written to the
