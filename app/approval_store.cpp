@@ -347,38 +347,41 @@ NarrowedListing pendingNarrowedBy(const std::shared_ptr<ConnectedFile>& file, co
 
 }  // namespace
 
-std::size_t ApprovalStore::decide(
-    ConnectedFile& file, const std::string& name, decisions::Action action, const std::string& reason,
-    const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
+Decided ApprovalStore::decide(ConnectedFile& file, const std::string& name, decisions::Action action,
+                              const std::string& reason,
+                              const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
     const DecisionRequest request{name, action, reason, file.filePath()};
-    return decideLogged(file.database(), journal_, request, change, observeSteps_).size();
+    const LoggedDecision decided = decideLogged(file.database(), journal_, request, change, observeSteps_);
+    return {decided.rows.size(), decided.firstSeq};
 }
 
 // Approves, in one transaction on the file, the rows listed under each of
 // ids that are still pending.
-void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids) {
+Decided ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids) {
     // Only rows a listing can show: pending, and with a query text.
     static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
                                               std::string(kListedIdCondition) +
                                               " AND approved = 0 AND query IS NOT NULL RETURNING id, query";
     std::size_t unmatched = 0;
-    decide(file, "ApproveListed", decisions::Action::ApproveAll, {}, [&](sqlite::Transaction& transaction) {
-        unmatched = 0;
-        std::vector<decisions::DecidedRow> decided;
-        sqlite::Statement statement = transaction.prepare(kApproveListed);
-        for (const std::string& id : ids) {
-            statement.reset();
-            bindListedId(statement, id);
-            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
-            if (rows.empty()) ++unmatched;
-            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
-        }
-        return decided;
-    });
+    const Decided decided =
+        decide(file, "ApproveListed", decisions::Action::ApproveAll, {}, [&](sqlite::Transaction& transaction) {
+            unmatched = 0;
+            std::vector<decisions::DecidedRow> decided;
+            sqlite::Statement statement = transaction.prepare(kApproveListed);
+            for (const std::string& id : ids) {
+                statement.reset();
+                bindListedId(statement, id);
+                std::vector<decisions::DecidedRow> rows = returnedRows(statement);
+                if (rows.empty()) ++unmatched;
+                std::move(rows.begin(), rows.end(), std::back_inserter(decided));
+            }
+            return decided;
+        });
     // Rows decided or removed since the listing are no longer pending.
     if (unmatched != 0)
         log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
                    std::to_string(ids.size()) + " ids");
+    return decided;
 }
 
 // Approves (approve) or deletes the rows of listing, found by their keys,
@@ -386,8 +389,8 @@ void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::strin
 // on the file; with keepHighPending, a row whose listed risk is high is
 // passed over. A row changed since the listing is not the row the reviewer
 // saw, and stays as it is.
-void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve,
-                                     decisions::Action action, bool keepHighPending) {
+Decided ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve,
+                                        decisions::Action action, bool keepHighPending) {
     const std::string name = approve ? "ApproveListed" : "RejectListed";
     const std::string pending = " WHERE " + listing.key->condition() + " AND approved = 0 AND query IS NOT NULL";
     const std::string change =
@@ -396,7 +399,7 @@ void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& lis
     std::size_t gone = 0;
     std::size_t changed = 0;
     std::size_t high = 0;
-    decide(file, name, action, {}, [&](sqlite::Transaction& transaction) {
+    const Decided decided = decide(file, name, action, {}, [&](sqlite::Transaction& transaction) {
         gone = changed = high = 0;
         std::vector<decisions::DecidedRow> decided;
         sqlite::Statement text = transaction.prepare("SELECT query FROM Approval" + pending);
@@ -433,6 +436,7 @@ void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& lis
         log::print(name + ": " + std::to_string(changed) + ofRows + " hold another text now and stay as they are");
     // Rows decided or removed since the listing are no longer pending.
     if (gone != 0) log::print(name + ": " + std::to_string(gone) + ofRows + " are no longer pending");
+    return decided;
 }
 
 void ApprovalStore::connect(const std::string& filePath) {
@@ -457,7 +461,12 @@ void ApprovalStore::connect(const std::string& filePath) {
     log::print("DB Connected successfully.");
     // Calls that loaded the previous file keep it, with its listings, until
     // they finish; its handle is closed when the last of them lets it go.
-    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath));
+    ListingCounted counted;
+    if (observeCounts_)
+        counted = [observe = observeCounts_](const KeptListing& listing) {
+            observe(listing.json.tag, levelCountsJson(listing));
+        };
+    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath), std::move(counted));
     if (journal_ != nullptr) settleOpenDecisions(file->database(), *journal_, file->filePath());
     {
         std::lock_guard lock(connectedMutex_);
@@ -579,69 +588,140 @@ json::JsonText ApprovalStore::listingLevels(const std::string& tag) {
     return {std::make_shared<const std::string>(levelCountsJson(*listing)), {}};
 }
 
-void ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
+Decided ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    if (!file) return;
+    if (!file) return {};
 
     static const std::string kApprove =
         "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
     static const std::string kDelete =
         "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
-    const std::size_t changed =
+    const Decided decided =
         decide(*file, approve ? "Update" : "Delete", approve ? decisions::Action::Approve : decisions::Action::Reject,
                reason, [&](sqlite::Transaction& transaction) {
                    sqlite::Statement statement = transaction.prepare(approve ? kApprove : kDelete);
                    bindListedId(statement, id);
                    return returnedRows(statement);
                });
-    if (changed == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
+    if (decided.count == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
+    return decided;
 }
 
-void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason) {
+Decided ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason) {
     std::optional<std::string> id = bytesOfHex(idHex);
     if (!id)
         failOperation(approve ? "Update Error: " : "Delete Error: ",
                       "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
-    setApproval(*id, approve, reason);
+    return setApproval(*id, approve, reason);
 }
 
-void ApprovalStore::approveAll() {
+Decided ApprovalStore::approveAll() {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    if (!file) return;
+    if (!file) return {};
     // A row without an id is never listed, and is left as it is.
-    decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
+    return decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
         sqlite::Statement statement = transaction.prepare(
             "UPDATE Approval SET approved = 1 WHERE approved = 0 AND id IS NOT NULL RETURNING id, query");
         return returnedRows(statement);
     });
 }
 
-void ApprovalStore::approveListing(const std::string& tag) {
+Decided ApprovalStore::approveListing(const std::string& tag) {
     // The listing is looked for on, and its rows approved in, the one file
     // connected when the call began.
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false);
+    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false);
 }
 
-void ApprovalStore::rejectListing(const std::string& tag) {
+Decided ApprovalStore::rejectListing(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("RejectListing Error: ", noLongerKept(tag));
     // Only rows still pending: a row approved since the listing stays.
-    decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
+    return decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
 }
 
-void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
+Decided ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, kPendingRangedListings);
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
+    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
 }
 
-void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) approveIds(*file, ids);
+namespace {
+
+// Throws TakeBackRefused, logging why.
+[[noreturn]] void refuseTakeBack(TakeBackRefused::Reason reason, const std::string& why) {
+    log::print("TakeBack: refused: " + why);
+    throw TakeBackRefused(reason, why);
+}
+
+// The decision of entry seq, as the journal holds it, if one row of file
+// may be put back by it; refuses otherwise.
+decisions::LoggedRowDecision decisionToTakeBack(DecisionJournal& journal, const ConnectedFile& file, std::int64_t seq) {
+    using Reason = TakeBackRefused::Reason;
+    const std::optional<decisions::LoggedRowDecision> decision =
+        journal.use([&](decisions::DecisionLog& log) { return decisions::loggedRowDecision(log, seq); });
+    const std::string entry = "entry " + std::to_string(seq);
+    if (!decision || (decision->action != decisions::Action::Approve && decision->action != decisions::Action::Reject))
+        refuseTakeBack(Reason::NoSuchDecision, entry + " is no approval or rejection in the log");
+    if (decision->filePath != file.filePath())
+        refuseTakeBack(Reason::OtherFile, entry + " decided on " + decision->filePath + ", not the connected file");
+    if (decision->batchEntries != 1)
+        refuseTakeBack(Reason::NotOneRow,
+                       entry + " is one of " + std::to_string(decision->batchEntries) + " rows decided together");
+    if (decision->decidedSince)
+        refuseTakeBack(Reason::DecidedSince, entry + "'s row has been decided again, or taken back, since");
+    return *decision;
+}
+
+// The change that puts back the row decision left: a rejected row inserted
+// again, pending, while no row holds its id; an approved row made pending
+// again while it is the one row of its id, still approved and with the text
+// approved.
+std::vector<decisions::DecidedRow> putBack(sqlite::Transaction& transaction,
+                                           const decisions::LoggedRowDecision& decision) {
+    const std::string condition = kStoredIdCondition;
+    sqlite::Statement rows =
+        transaction.prepare("SELECT approved > 0 AND query IS ?3 FROM Approval WHERE " + condition);
+    bindStoredId(rows, decision.id);
+    rows.bindText(3, decision.query);
+    std::size_t found = 0;
+    std::int64_t asApproved = 0;
+    for (; rows.step(); ++found) rows.scanColumn(0, asApproved);
+    const bool rejected = decision.action == decisions::Action::Reject;
+    if (rejected && found != 0)
+        refuseTakeBack(TakeBackRefused::Reason::RowChanged, "a row with the rejected row's id is in the file again");
+    if (!rejected && (found != 1 || asApproved == 0))
+        refuseTakeBack(TakeBackRefused::Reason::RowChanged,
+                       "the approved row is no longer the one row of its id, approved with the text approved");
+    sqlite::Statement change = transaction.prepare(
+        rejected ? "INSERT INTO Approval (id, query, approved) VALUES (?1, ?3, 0) RETURNING id, query"
+                 : "UPDATE Approval SET approved = 0 WHERE " + condition + " AND query IS ?3 RETURNING id, query");
+    bindStoredId(change, decision.id);
+    change.bindText(3, decision.query);
+    return returnedRows(change);
+}
+
+}  // namespace
+
+Decided ApprovalStore::takeBack(std::int64_t seq) {
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    if (!file || journal_ == nullptr)
+        refuseTakeBack(TakeBackRefused::Reason::NoFile, "no file is connected, or no decision log is kept");
+    const decisions::LoggedRowDecision decision = decisionToTakeBack(*journal_, *file, seq);
+    DecisionRequest request{"TakeBack", decisions::Action::Undo, {}, file->filePath(), seq};
+    const LoggedDecision decided = decideLogged(
+        file->database(), journal_, request,
+        [&](sqlite::Transaction& transaction) { return putBack(transaction, decision); }, observeSteps_);
+    return {decided.rows.size(), decided.firstSeq};
+}
+
+Decided ApprovalStore::approveListed(const std::vector<std::string>& ids) {
+    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) return approveIds(*file, ids);
+    return {};
 }
 
 }  // namespace velmarin
