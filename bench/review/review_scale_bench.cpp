@@ -494,9 +494,9 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/velmarin-scale-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
 
-    std::printf("%10s %14s %10s %10s %8s %10s %16s %14s %8s %8s %13s %15s %13s %10s %10s\n", "pending",
-                "first_rows_ms", "counts_ms", "middle_ms", "end_ms", "idle_cpu_%", "change_shown_ms", "changed_cpu_%",
-                "rss_mb", "pss_mb", "writer_cpu_%", "writer_rss_from", "writer_rss_to", "counted_%", "current_%");
+    std::printf("%10s %14s %10s %10s %8s %10s %16s %14s %8s %8s %13s %15s %13s %10s %10s\n", "pending", "first_rows_ms",
+                "counts_ms", "middle_ms", "end_ms", "idle_cpu_%", "change_shown_ms", "changed_cpu_%", "rss_mb",
+                "pss_mb", "writer_cpu_%", "writer_rss_from", "writer_rss_to", "counted_%", "current_%");
     int status = 0;
     for (std::size_t i = 0; i < options.sizes.size(); ++i) {
         const long size = options.sizes[i];

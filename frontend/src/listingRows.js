@@ -42,9 +42,11 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
   const withToldCounts = (next) =>
     next.levels || !countsByTag.has(next.tag) ? next : { ...next, levels: countsByTag.get(next.tag) };
 
+  // Shows `next`, with the counts told for it meanwhile: they may have come
+  // while its rows were being read.
   function show(next) {
-    listing = next;
-    if (next.levels) lastLevels = next.levels;
+    listing = withToldCounts(next);
+    if (listing.levels) lastLevels = listing.levels;
   }
 
   // The rows to ask for around the view, within count rows.

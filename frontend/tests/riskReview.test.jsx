@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { FINDING_TEXTS, assessedRow } from './support/findings.js';
 import { advance, click, renderReviewScreen, settle } from './support/page.jsx';
-import { installApp, listed, listedOfLevel, tellPage } from './support/stubApp.js';
+import { deferred, installApp, listed, listedOfLevel, tellPage } from './support/stubApp.js';
 
 const QUEUE = [
   assessedRow('1', 'DELETE FROM orders', 'high', ['delete-without-where']),
@@ -277,6 +277,20 @@ describe('level counts the process tells as soon as they are made', () => {
       }),
     });
     await renderReviewScreen(App);
+    expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
+  });
+
+  it('told while the listing\'s rows are being read, show with its rows', async () => {
+    const rows = deferred();
+    const App = assessingApp({
+      PendingListing: vi.fn(async () => uncountedOf(QUEUE)),
+      ListingRows: vi.fn(() => rows.promise),
+    });
+    await renderReviewScreen(App);
+    await act(async () => tellPage('listingLevels', countsOf(QUEUE)));
+    rows.resolve(QUEUE);
+    await settle();
+    expect(pendingTexts()).toHaveLength(5);
     expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
   });
 

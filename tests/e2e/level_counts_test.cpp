@@ -53,8 +53,7 @@ TEST_F(LevelCountsTest, ShowWithTheRowsWithoutWaitingForTheNextRefresh) {
         connect(page);
         const std::string counted = "buttonsLabelled('Tümü (" + std::to_string(kRows) + ")').length === 1";
         ASSERT_TRUE(page.waitFor(counted)) << page.run(kFilterLabels);
-        EXPECT_EQ(page.run(kFilterLabels),
-                  nlohmann::json({"Tümü (5000)", "Yüksek (1)", "Orta (0)", "Düşük (4999)"}));
+        EXPECT_EQ(page.run(kFilterLabels), nlohmann::json({"Tümü (5000)", "Yüksek (1)", "Orta (0)", "Düşük (4999)"}));
         // Still the page's first listing: no refresh brought them.
         EXPECT_EQ(page.run("return window.listings;"), 1);
     });
@@ -75,9 +74,10 @@ TEST_F(LevelCountsTest, StayShownWhileAnotherProgramInsertsARowASecond) {
     });
     runProgram([&](Page& page) {
         connect(page);
-        ASSERT_TRUE(page.waitFor("[...document.querySelectorAll('[role=group] button')].length === 4 && "
-                                 "[...document.querySelectorAll('[role=group] button')]"
-                                 ".every((b) => /\\(\\d+\\)$/.test(b.textContent))"))
+        ASSERT_TRUE(
+            page.waitFor("[...document.querySelectorAll('[role=group] button')].length === 4 && "
+                         "[...document.querySelectorAll('[role=group] button')]"
+                         ".every((b) => /\\(\\d+\\)$/.test(b.textContent))"))
             << page.run(kFilterLabels);
         // Sampled over three refreshes, each after rows were added: every
         // sample shows a count on every button.
@@ -96,8 +96,7 @@ TEST_F(LevelCountsTest, StayShownWhileAnotherProgramInsertsARowASecond) {
         writing = false;
         writer.join();
         const int total = kRows + inserted;
-        ASSERT_TRUE(page.waitFor("buttonsLabelled('Yüksek (" + std::to_string(1 + inserted) + ")').length === 1",
-                                 15s))
+        ASSERT_TRUE(page.waitFor("buttonsLabelled('Yüksek (" + std::to_string(1 + inserted) + ")').length === 1", 15s))
             << page.run(kFilterLabels);
         EXPECT_EQ(page.run(kFilterLabels)[0], "Tümü (" + std::to_string(total) + ")");
     });
