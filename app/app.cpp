@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "app/content_tag.hpp"
 #include "app/file_presence.hpp"
 #include "app/interface_texts.hpp"
-#include "app/kept_listing.hpp"
+#include "app/worded_failures.hpp"
 #include "json/json_string.hpp"
 #include "log/log.hpp"
+#include "review/listing/kept_listing.hpp"
+#include "review/rows/content_tag.hpp"
 #include "sqlite/conversions.hpp"
 #include "sqltext/finding.hpp"
 
@@ -141,7 +142,7 @@ json::JsonText App::GetPendingQueries() {
 }
 
 json::JsonText App::GetApprovedQueries() {
-    return store_.approvedQueries();
+    return withWordedFailures([&] { return store_.approvedQueries(); });
 }
 
 json::JsonText App::PendingListing() {
@@ -151,7 +152,7 @@ json::JsonText App::PendingListing() {
 }
 
 json::JsonText App::ApprovedListing() {
-    return store_.approvedListing().summary;
+    return withWordedFailures([&] { return store_.approvedListing().summary; });
 }
 
 json::JsonText App::PendingListingOfLevel(const std::string& level) {
@@ -193,7 +194,7 @@ json::JsonText App::PendingListingFiltered(const std::string& filter) {
 }
 
 json::JsonText App::ApprovedListingFiltered(const std::string& filter) {
-    return store_.approvedListingFiltered(filterOf(filter)).summary;
+    return withWordedFailures([&] { return store_.approvedListingFiltered(filterOf(filter)).summary; });
 }
 
 json::JsonText App::PendingShapes(const std::string& filter) {
@@ -206,12 +207,7 @@ json::JsonText App::ShapeRows(const std::string& tag, std::int64_t first, std::i
 
 template <typename Decision>
 json::JsonText App::decide(Decision decision, bool ofOneRow) {
-    Decided decided;
-    try {
-        decided = decision();
-    } catch (const DecisionNotLogged& failure) {
-        throw OperationFailed(texts::decisionNotLogged(failure.what()));
-    }
+    const Decided decided = withWordedFailures(decision);
     std::string json = R"({"decided":)" + std::to_string(decided.count);
     if (ofOneRow && decided.count == 1 && decided.firstSeq != 0)
         json += R"(,"seq":)" + std::to_string(decided.firstSeq);
@@ -288,7 +284,7 @@ json::JsonText App::DecisionLogState() {
     out.appendString(journal_.path());
     if (failure) {
         out.appendRaw(R"(,"message":)");
-        out.appendString(*failure);
+        out.appendString(texts::decisionLogUnavailable(*failure));
     }
     out.appendRaw('}');
     std::string json = std::move(out).take();

@@ -15,12 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "app/approval_store.hpp"
-#include "app/decision_journal.hpp"
 #include "app/kept_histories.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
 #include "json/json_text.hpp"
+#include "review/decision/decision_journal.hpp"
+#include "review/store/approval_store.hpp"
 #include "shell/context.hpp"
 
 namespace velmarin {
@@ -193,6 +193,7 @@ private:
     void showConnectionError(const std::string& message);
     // Runs a decision of the store and answers what it decided (see
     // SetApproval), with the seq when ofOneRow; a log that could not be
+    // opened or
     // written fails it with the user's text.
     template <typename Decision>
     json::JsonText decide(Decision decision, bool ofOneRow = false);

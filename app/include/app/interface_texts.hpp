@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/approval_store.hpp"
 #include "decisions/verification.hpp"
+#include "review/store/approval_store.hpp"
 #include "sqltext/finding.hpp"
 
 namespace velmarin::texts {
