@@ -58,6 +58,7 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.ApproveListingExceptHigh",
                                                           "main.App.ApprovedListing",
                                                           "main.App.ApprovedListingFiltered",
+                                                          "main.App.ClearTarget",
                                                           "main.App.ConnectRecentFile",
                                                           "main.App.DecisionHistory",
                                                           "main.App.DecisionHistoryRows",
@@ -68,6 +69,7 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.GetConnectedFile",
                                                           "main.App.GetPendingQueries",
                                                           "main.App.GetRecentFiles",
+                                                          "main.App.GetTarget",
                                                           "main.App.HasDefaultDB",
                                                           "main.App.ListingLevels",
                                                           "main.App.ListingRows",
@@ -77,6 +79,8 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.PendingListingOfLevel",
                                                           "main.App.PendingShapes",
                                                           "main.App.PickDatabase",
+                                                          "main.App.PickTarget",
+                                                          "main.App.PreviewQuery",
                                                           "main.App.RejectListing",
                                                           "main.App.SetApproval",
                                                           "main.App.SetApprovalOfIdBytes",
@@ -102,6 +106,9 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetRecentFiles").json(), "[]") << "an App without a state folder remembers nothing";
     EXPECT_EQ(call("ConnectRecentFile", R"(["/tmp/x.db"])").json(), "false");
     EXPECT_EQ(call("TakeOpenRequest").json(), R"({"connected":false,"restored":false})");
+    EXPECT_EQ(call("GetTarget").json(), "null");
+    EXPECT_EQ(call("PickTarget").json(), "false");
+    EXPECT_EQ(call("PreviewQuery", R"(["DELETE FROM t"])").json(), "null");
 }
 
 TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {
