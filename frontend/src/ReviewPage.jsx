@@ -10,6 +10,7 @@ import { useDecisionLogState } from './useDecisionLogState.js';
 import { useDecisions } from './useDecisions.js';
 import { useQueryDetail } from './useQueryDetail.js';
 import { useReviewLists } from './useReviewLists.js';
+import { useTarget } from './useTarget.js';
 
 // The screens once connected: the review screen, or the decision history,
 // opened from it; `back` is the review screen shown again after the history.
@@ -34,6 +35,7 @@ export default function ReviewPage() {
   const dialog = useQueryDetail();
   const findingTexts = useLoadedFindingTexts(connection.connected);
   const connectedFile = useConnectedFile(connection.connected);
+  const target = useTarget(reviewing);
 
   if (!connection.connected) return <ConnectionScreen connection={connection} />;
   // A dialog belongs to the screen it was opened on.
@@ -54,6 +56,7 @@ export default function ReviewPage() {
           restored={connection.restored}
           logFailure={logFailure}
           connectedFile={connectedFile}
+          target={target}
           onLeave={() => window.location.reload()}
           onShowHistory={() => showScreen(HISTORY)}
           backFromHistory={screen === BACK}
