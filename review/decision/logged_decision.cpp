@@ -68,8 +68,8 @@ double realOf(const std::string& text) {
     return value;
 }
 
-// Binds id, exactly as the log holds it, as ?1, for a condition that
-// matches only a value of its own storage class.
+}  // namespace
+
 void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
     switch (id.idClass) {
         case IdClass::Integer: {
@@ -91,12 +91,17 @@ void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
     statement.bindText(2, decisions::idClassWord(id.idClass));
 }
 
+namespace {
+
 // What the file shows of an entry's row.
 enum class RowState {
     // Still as its decision found it: an approved row still pending, a
-    // rejected row still there.
+    // rejected row still there; for a take-back, a row put back after its
+    // rejection still missing, a row put back after its approval still
+    // approved.
     Undecided,
-    // As its decision left it: an approved row approved.
+    // As its decision left it: an approved row approved; a take-back's row
+    // back as it was.
     Decided,
     // No longer in the file.
     Gone,
@@ -105,12 +110,15 @@ enum class RowState {
 RowState stateOf(sqlite::Statement& rows, const decisions::OpenEntry& entry) {
     rows.reset();
     bindStoredId(rows, entry.id);
+    const bool undo = entry.action == decisions::Action::Undo;
+    if (undo && entry.takenBack == decisions::Action::Reject)
+        return rows.step() ? RowState::Decided : RowState::Undecided;
     RowState state = RowState::Gone;
     while (rows.step()) {
         if (entry.action == decisions::Action::Reject) return RowState::Undecided;
         std::int64_t approved = 0;
         rows.scanColumn(0, approved);
-        if (approved == 0) return RowState::Undecided;
+        if ((approved == 0) != undo) return RowState::Undecided;
         state = RowState::Decided;
     }
     return state;
@@ -118,9 +126,10 @@ RowState stateOf(sqlite::Statement& rows, const decisions::OpenEntry& entry) {
 
 // What a batch of open entries came to, from its rows' states, read one
 // after the other. A batch is made in one transaction: one row still
-// undecided means none was decided; one approved row shows that all were.
-// A rejected row gone is what its decision does; an approved row gone tells
-// nothing, since the other program may have removed it either way.
+// undecided means none was decided; one row as the decision left it shows
+// that all were. A rejected row gone is what its decision does; an approved
+// row gone tells nothing, since the other program may have removed it
+// either way.
 class BatchSettling {
 public:
     explicit BatchSettling(decisions::Action action) : action_(action) {}
@@ -148,7 +157,7 @@ void logUnchanged(DecisionJournal& journal, const DecisionRequest& request, cons
     try {
         const std::string batchId = journal.use([&](decisions::DecisionLog& log) {
             const decisions::BatchHeader header{request.action, decisions::currentReviewer(), request.filePath,
-                                                request.reason, VELMARIN_VERSION};
+                                                request.reason, VELMARIN_VERSION, request.undoes};
             return log.append(header, rows).batchId;
         });
         recordOutcome(journal, batchId, Outcome::Abandoned);
@@ -191,9 +200,8 @@ void appendReturnedRows(sqlite::Statement& statement, std::vector<DecidedRow>& d
     }
 }
 
-std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal* journal,
-                                     const DecisionRequest& request, const DecisionChange& change,
-                                     const DecisionStepObserver& observe) {
+LoggedDecision decideLogged(sqlite::Database& database, DecisionJournal* journal, const DecisionRequest& request,
+                            const DecisionChange& change, const DecisionStepObserver& observe) {
     const auto step = [&](DecisionStep reached) {
         if (observe) observe(reached);
     };
@@ -221,14 +229,18 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
     }
 
     std::optional<std::string> batchId;
+    std::int64_t firstSeq = 0;
     if (journal != nullptr && !rows.empty()) {
         step(DecisionStep::BeforeLogAppend);
         try {
-            batchId = journal->use([&](decisions::DecisionLog& log) {
-                const decisions::BatchHeader header{request.action, decisions::currentReviewer(), request.filePath,
-                                                    request.reason, VELMARIN_VERSION};
-                return log.append(header, rows).batchId;
+            const decisions::AppendedBatch appended = journal->use([&](decisions::DecisionLog& log) {
+                const decisions::BatchHeader header{request.action,   decisions::currentReviewer(),
+                                                    request.filePath, request.reason,
+                                                    VELMARIN_VERSION, request.undoes};
+                return log.append(header, rows);
             });
+            batchId = appended.batchId;
+            firstSeq = appended.firstSeq;
         } catch (const decisions::LogError& error) {
             transaction->rollback();
             log::print(request.name + " Log Error: " + error.what());
@@ -254,7 +266,7 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
         step(DecisionStep::AfterReviewedCommit);
         recordOutcome(*journal, *batchId, Outcome::Done);
     }
-    return rows;
+    return {std::move(rows), firstSeq};
 }
 
 void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, const std::string& filePath) {

@@ -31,12 +31,12 @@ class Connection;
 namespace velmarin::decisions {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr std::int64_t kSchemaVersion = 3;
+inline constexpr std::int64_t kSchemaVersion = 4;
 
 // The decision log's mark in its file's header (PRAGMA application_id),
 // "VLMR", set from version kFirstMarkedVersion on: earlier logs have 0.
 inline constexpr std::int64_t kApplicationId = 0x564C4D52;
-inline constexpr std::int64_t kFirstMarkedVersion = 3;
+inline constexpr std::int64_t kFirstMarkedVersion = 4;
 
 // $XDG_DATA_HOME/velmarin/decisions.sqlite (by default under
 // ~/.local/share), creating the velmarin folder when missing. Throws
