@@ -156,8 +156,9 @@ void logUnchanged(DecisionJournal& journal, const DecisionRequest& request, cons
     if (rows.empty()) return;
     try {
         const std::string batchId = journal.use([&](decisions::DecisionLog& log) {
-            const decisions::BatchHeader header{request.action, decisions::currentReviewer(), request.filePath,
-                                                request.reason, VELMARIN_VERSION, request.undoes};
+            const decisions::BatchHeader header{request.action,   decisions::currentReviewer(),
+                                                request.filePath, request.reason,
+                                                VELMARIN_VERSION, request.undoes};
             return log.append(header, rows).batchId;
         });
         recordOutcome(journal, batchId, Outcome::Abandoned);
