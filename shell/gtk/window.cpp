@@ -61,7 +61,7 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs) {
 
     // The native dialogs and the desktop context stay while threads that may
     // reach them still run.
-    auto native = std::make_shared<NativeDialogs>();
+    auto native = std::make_shared<NativeDialogs>(options.texts.dialogButtons);
     auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native,
                                                     std::move(options.texts.newArrivals));
     // The page's calls wait until start-up has published the context.
