@@ -107,7 +107,7 @@ Result NativeDialogs::ask(std::function<Result()> show, Result cancelled) {
     };
     auto answer = std::make_shared<Answer>();
     // Runs at once when asked on the main thread.
-    postToMain([this, gate = gate_, answer, show = std::move(show)] {
+    postToMain([gate = gate_, answer, show = std::move(show)] {
         {
             // Closed: the asker has had its answer, and this object may be gone.
             std::lock_guard lock(gate->mutex);
