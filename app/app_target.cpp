@@ -13,6 +13,7 @@
 #include "app/effect_texts.hpp"
 #include "log/log.hpp"
 #include "review/rows/content_tag.hpp"
+#include "sqltext/analysis.hpp"
 
 namespace velmarin {
 namespace {
@@ -64,7 +65,7 @@ void App::ClearTarget() {
 json::JsonText App::PreviewQuery(const std::string& text) {
     const std::shared_ptr<preview::TargetPreview> previewer = targetPreview();
     if (!previewer) return jsonText("null");
-    return jsonText(effectJson(previewer->preview(text)));
+    return jsonText(effectJson(previewer->preview(text), sqltext::analyse(text).level));
 }
 
 void App::requestTarget(const std::string& target) {

@@ -1,5 +1,7 @@
 #include "app/effect_json.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/effect_texts.hpp"
@@ -54,14 +56,16 @@ nlohmann::json samplesJson(const preview::Effect& effect) {
 
 }  // namespace
 
-std::string effectJson(const preview::Effect& effect) {
+std::string effectJson(const preview::Effect& effect, sqltext::Level textLevel) {
     nlohmann::json findings = nlohmann::json::array();
-    for (preview::Finding finding : preview::findingsOf(effect)) findings.push_back(preview::codeOf(finding));
-    const nlohmann::json out = {{"lines", texts::effectLines(effect)},
-                                {"short", texts::effectInShort(effect)},
-                                {"findings", std::move(findings)},
-                                {"samples", samplesJson(effect)},
-                                {"note", texts::kForeignKeysAssumed}};
+    sqltext::Level level = textLevel;
+    for (preview::Finding finding : preview::findingsOf(effect)) {
+        findings.push_back(preview::codeOf(finding));
+        level = std::max(level, preview::levelOf(finding));
+    }
+    const nlohmann::json out = {{"lines", texts::effectLines(effect)}, {"short", texts::effectInShort(effect)},
+                                {"findings", std::move(findings)},     {"level", sqltext::codeOf(level)},
+                                {"samples", samplesJson(effect)},      {"note", texts::kForeignKeysAssumed}};
     // Values from the target may hold bytes that are not UTF-8: replaced, not refused.
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

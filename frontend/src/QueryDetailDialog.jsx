@@ -1,4 +1,4 @@
-import { useId, useRef } from 'react';
+import { Suspense, lazy, useId, useRef, useState } from 'react';
 import ApprovalChange from './ApprovalChange.jsx';
 import DecisionForm from './DecisionForm.jsx';
 import FindingsList from './FindingsList.jsx';
@@ -8,6 +8,10 @@ import { withInvisibleMarks } from './InvisibleMarks.jsx';
 import { isLevel } from './RiskBadge.jsx';
 import { CLOSE, DETAIL_HEADING, FORMATTED_IS_A_VIEW, REASON } from './texts.js';
 import { useModalFocus } from './useModalFocus.js';
+
+// The effect's section comes in a script of its own, loaded when a target
+// is first linked.
+const EffectSection = lazy(() => import('./EffectSection.jsx'));
 
 // A query's full text in a modal box above the screen, highlighted, with its
 // risk level and findings when the row carries them, and on demand
@@ -19,8 +23,10 @@ import { useModalFocus } from './useModalFocus.js';
 // error}, for a pending row) the box offers the decision on the row with a
 // reason (DecisionForm). Its two close buttons and Escape close it; the
 // overlay swallows clicks; the focus stays in the box while it is open
-// (useModalFocus).
-export default function QueryDetailDialog({ entry, onClose, decision = null }) {
+// (useModalFocus). With `previewing` (a target database is linked) the box
+// previews the query on it and shows what it would do ("Etkisi",
+// EffectSection), the preview's findings among the others.
+export default function QueryDetailDialog({ entry, onClose, decision = null, previewing = false }) {
   const headingId = useId();
   const reasonId = useId();
   const boxRef = useRef(null);
@@ -28,6 +34,10 @@ export default function QueryDetailDialog({ entry, onClose, decision = null }) {
   const view = useFormattedView(entry.query);
   const changed = entry.changedAfterApproval === true && typeof entry.approvedText === 'string';
   const reason = typeof entry.reason === 'string' && entry.reason !== '' ? entry.reason : null;
+  const [preview, setPreview] = useState(null);
+  const previewFindings = Array.isArray(preview?.findings) ? preview.findings : [];
+  // The process's level of the text with the preview's findings.
+  const level = previewing && isLevel(preview?.level) ? preview.level : entry.risk;
   const closeButton = (
     <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>
       {CLOSE}
@@ -51,7 +61,7 @@ export default function QueryDetailDialog({ entry, onClose, decision = null }) {
             ✕
           </button>
         </div>
-        {isLevel(entry.risk) && <FindingsList level={entry.risk} findings={entry.findings ?? []} />}
+        {isLevel(entry.risk) && <FindingsList level={level} findings={[...(entry.findings ?? []), ...(previewing ? previewFindings : [])]} />}
         <div className="p-4 overflow-auto flex-1 bg-gray-50 space-y-4">
           <div className="flex gap-3 items-center">
             <FormatToggle view={view} />
@@ -60,6 +70,11 @@ export default function QueryDetailDialog({ entry, onClose, decision = null }) {
           <pre className="whitespace-pre-wrap font-mono text-sm">
             <HighlightedQuery text={view.text} />
           </pre>
+          {previewing && (
+            <Suspense fallback={null}>
+              <EffectSection query={entry.query} onPreview={setPreview} />
+            </Suspense>
+          )}
           {changed && <ApprovalChange approvedText={entry.approvedText} query={entry.query} />}
           {reason !== null && (
             <section aria-labelledby={reasonId} className="space-y-4">

@@ -9,6 +9,7 @@ import { useDecisionLogState } from './useDecisionLogState.js';
 import { useDecisions } from './useDecisions.js';
 import { useQueryDetail } from './useQueryDetail.js';
 import { useReviewLists } from './useReviewLists.js';
+import { useTarget } from './useTarget.js';
 
 // The screens once connected: the review screen, or the decision history,
 // opened from it; `back` is the review screen shown again after the history.
@@ -32,6 +33,7 @@ export default function ReviewPage() {
   const logFailure = useDecisionLogState(reviewing);
   const dialog = useQueryDetail();
   const findingTexts = useLoadedFindingTexts(connection.connected);
+  const target = useTarget(reviewing);
 
   if (!connection.connected) return <ConnectionScreen connection={connection} />;
   // A dialog belongs to the screen it was opened on.
@@ -51,6 +53,7 @@ export default function ReviewPage() {
           dialog={dialog}
           restored={connection.restored}
           logFailure={logFailure}
+          target={target}
           onLeave={() => window.location.reload()}
           onShowHistory={() => showScreen(HISTORY)}
           backFromHistory={screen === BACK}

@@ -133,3 +133,8 @@ export const LOG_BROKEN = 'Karar günlüğü bozuk.';
 // Either screen, for the rest of a page load the process drawing it died in.
 export const PAGE_RESTORED = 'Sayfa yeniden yüklendi.';
 export const PAGE_RESTORED_REASON = 'Sayfayı çizen işlem beklenmedik biçimde kapandı.';
+
+// The target database the queries are meant for, and a query's preview on it.
+export const PICK_TARGET = 'Hedef Veritabanı';
+export const targetNamed = (name) => `Hedef: ${name}`;
+export const CLEAR_TARGET = 'Hedefi kaldır';

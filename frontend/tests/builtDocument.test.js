@@ -14,6 +14,7 @@ let script;
 let formatter;
 let differ;
 let shapes;
+let effect;
 let styleSheet;
 
 beforeAll(() => {
@@ -23,6 +24,7 @@ beforeAll(() => {
   formatter = assets.find((name) => name.startsWith('formatQuery-') && name.endsWith('.js'));
   differ = assets.find((name) => name.startsWith('wordChanges-') && name.endsWith('.js'));
   shapes = assets.find((name) => name.startsWith('ShapesView-') && name.endsWith('.js'));
+  effect = assets.find((name) => name.startsWith('EffectSection-') && name.endsWith('.js'));
   styleSheet = assets.find((name) => name.endsWith('.css'));
 });
 
@@ -31,13 +33,14 @@ const read = (name) => readFileSync(join(dir, 'assets', name), 'utf8');
 const describeElement = (el) => [el.tagName.toLowerCase(), Object.fromEntries([...el.attributes].map((a) => [a.name, a.value]))];
 
 describe('built page files', () => {
-  it('are exactly index.html, the first script, the formatter\'s, the differ\'s and the query shapes\' scripts and one style sheet under assets/', () => {
+  it('are exactly index.html, the first script, the formatter\'s, the differ\'s, the query shapes\' and the effect\'s scripts and one style sheet under assets/', () => {
     expect(readdirSync(dir).sort()).toEqual(['assets', 'index.html']);
-    expect(assets).toHaveLength(5);
+    expect(assets).toHaveLength(6);
     expect(script).toBeDefined();
     expect(formatter).toBeDefined();
     expect(differ).toBeDefined();
     expect(shapes).toBeDefined();
+    expect(effect).toBeDefined();
     expect(styleSheet).toBeDefined();
   });
 
@@ -66,9 +69,9 @@ describe('built page files', () => {
     expect(read(styleSheet)).not.toMatch(/url\(|@import/);
   });
 
-  it('the first script loads the formatter\'s, the differ\'s and the query shapes\' scripts only when asked, its only dynamic imports', () => {
+  it('the first script loads the formatter\'s, the differ\'s, the query shapes\' and the effect\'s scripts only when asked, its only dynamic imports', () => {
     expect([...read(script).matchAll(/\bimport\(([^)]*)\)/g)].map((m) => m[1]).sort()).toEqual(
-      [`"./${formatter}"`, `"./${differ}"`, `"./${shapes}"`].sort(),
+      [`"./${formatter}"`, `"./${differ}"`, `"./${shapes}"`, `"./${effect}"`].sort(),
     );
   });
 

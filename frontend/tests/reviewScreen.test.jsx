@@ -116,6 +116,7 @@ function reviewScreen(pending, approved, notices = []) {
         { class: 'flex gap-3' },
         h('button', { class: SIDE_BUTTON }, 'Çıkış / DB Değiştir'),
         h('button', { class: SIDE_BUTTON }, 'Karar Geçmişi'),
+        h('button', { class: SIDE_BUTTON }, 'Hedef Veritabanı'),
         approveAllButton(pending.length > 0),
       ),
     ),

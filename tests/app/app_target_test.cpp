@@ -89,6 +89,10 @@ TEST_F(AppTarget, PreviewsAQueryAsThePageReadsIt) {
               nlohmann::json::array({"t: 10 / 100 satır silinecek", "child: 3 satır bağlı olarak silinecek"}));
     EXPECT_EQ(effect["short"], "13 satır");
     EXPECT_EQ(effect["findings"], nlohmann::json::array());
+    EXPECT_EQ(effect["level"], "moderate") << "the text's own level, which the preview adds nothing to";
+    const nlohmann::json all = previewOf("DELETE FROM t");
+    EXPECT_EQ(all["findings"], nlohmann::json::array({"affects-many-rows"}));
+    EXPECT_EQ(all["level"], "high");
     ASSERT_EQ(effect["samples"].size(), 2u);
     const nlohmann::json& t = effect["samples"][0];
     EXPECT_EQ(t["table"], "t");

@@ -125,8 +125,8 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     press(kConnectButtons[0]);
     expectScreen({.window = kTitle,
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 1", "Onayla", "Reddet",
-                              "SELECT 2", "Onayla", "Reddet", "SELECT 3"},
+                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı", "Tümünü Onayla", "SELECT 1",
+                              "Onayla", "Reddet", "SELECT 2", "Onayla", "Reddet", "SELECT 3"},
                   .tables = {{3, {kPendingHead, {"SELECT 1", kLow, kDecisions}, {"SELECT 2", kLow, kDecisions}}},
                              {2, {kApprovedHead, {"SELECT 3", kLow, "3"}}}}});
 
@@ -135,8 +135,8 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     press("Onayla");
     expectScreen({.window = kTitle,
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet",
-                              "SELECT 1", "SELECT 3"},
+                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı", "Tümünü Onayla", "SELECT 2",
+                              "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
                   .tables = {{2, {kPendingHead, {"SELECT 2", kLow, kDecisions}}},
                              {3, {kApprovedHead, {"SELECT 1", kLow, "1"}, {"SELECT 3", kLow, "3"}}}}});
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
