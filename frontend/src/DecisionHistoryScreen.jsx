@@ -1,4 +1,5 @@
 import { useLayoutEffect, useRef, useState } from 'react';
+import ConnectedFileName from './ConnectedFileName.jsx';
 import FailureNotice from './FailureNotice.jsx';
 import HistoryFilters from './HistoryFilters.jsx';
 import HistoryTable from './HistoryTable.jsx';
@@ -18,10 +19,11 @@ const FIRST_FILTERS = { action: '', fromDay: '', untilDay: '', text: '', onlyThi
 
 // The decision log of the reviewer: its entries as the filters select them,
 // their export and the log's verification, and the way back to the review
-// screen (`onBack`). An entry opens in the detail dialog (`dialog`,
+// screen (`onBack`); the connected file (`connectedFile`, useConnectedFile)
+// is named under the heading. An entry opens in the detail dialog (`dialog`,
 // useQueryDetail), where it can only be read. The focus starts on the
 // heading, so that a screen reader announces the screen.
-export default function DecisionHistoryScreen({ dialog, onBack }) {
+export default function DecisionHistoryScreen({ dialog, connectedFile, onBack }) {
   const [filters, setFilters] = useState(FIRST_FILTERS);
   const text = useDebounced(filters.text, TEXT_DELAY_MS);
   const filterJson = historyFilter({ ...filters, text });
@@ -32,9 +34,12 @@ export default function DecisionHistoryScreen({ dialog, onBack }) {
   return (
     <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
       <div className="flex justify-between items-center mb-6 border-b pb-4">
-        <h1 ref={headingRef} tabIndex={-1} className="text-2xl font-bold text-slate-700">
-          {DECISION_HISTORY}
-        </h1>
+        <div className="min-w-0">
+          <h1 ref={headingRef} tabIndex={-1} className="text-2xl font-bold text-slate-700">
+            {DECISION_HISTORY}
+          </h1>
+          <ConnectedFileName file={connectedFile} />
+        </div>
         <button
           className="px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm"
           onClick={onBack}

@@ -1,4 +1,4 @@
-import { EVERY_LEVEL, LEVEL_FILTER, LEVEL_WORDS, levelChoice } from './texts.js';
+import { COUNT_UNKNOWN, EVERY_LEVEL, LEVEL_FILTER, LEVEL_WORDS, levelChoice } from './texts.js';
 import { ALL_LEVELS } from './useReviewLists.js';
 
 const CHOICE_CLASSES = 'px-3 py-1 rounded shadow text-sm font-medium';
@@ -11,12 +11,15 @@ export const toggleClasses = (pressed) => `${CHOICE_CLASSES} ${pressed ? CHOSEN_
 // The choice of which pending queries to list: all of them, or those of one
 // risk level, each choice with its number of queries in the queue, or among
 // those the search and the shape select (`levels`: {high, moderate, low}).
-// A group of toggle buttons, the chosen one pressed.
+// A group of toggle buttons, the chosen one pressed. Before any counts are
+// known (`levels` null) the buttons hold their place, each count shown as
+// COUNT_UNKNOWN, so that nothing moves under the pointer when they come.
 export default function LevelFilter({ levels, chosen, onChoose }) {
-  const total = levels.high + levels.moderate + levels.low;
+  const countOf = (level) => (levels ? levels[level] : COUNT_UNKNOWN);
+  const total = levels ? levels.high + levels.moderate + levels.low : COUNT_UNKNOWN;
   const choices = [
     [ALL_LEVELS, EVERY_LEVEL, total],
-    ...Object.entries(LEVEL_WORDS).map(([level, word]) => [level, word, levels[level]]),
+    ...Object.entries(LEVEL_WORDS).map(([level, word]) => [level, word, countOf(level)]),
   ];
   return (
     <div role="group" aria-label={LEVEL_FILTER} className="flex flex-wrap gap-2">

@@ -4,6 +4,7 @@ import DecisionHistoryScreen from './DecisionHistoryScreen.jsx';
 import ReviewScreen from './ReviewScreen.jsx';
 import { FindingTextsContext, useLoadedFindingTexts } from './findingTexts.js';
 import { useApproveAll } from './useApproveAll.js';
+import { useConnectedFile } from './useConnectedFile.js';
 import { useConnection } from './useConnection.js';
 import { useDecisionLogState } from './useDecisionLogState.js';
 import { useDecisions } from './useDecisions.js';
@@ -33,6 +34,7 @@ export default function ReviewPage() {
   const logFailure = useDecisionLogState(reviewing);
   const dialog = useQueryDetail();
   const findingTexts = useLoadedFindingTexts(connection.connected);
+  const connectedFile = useConnectedFile(connection.connected);
   const target = useTarget(reviewing);
 
   if (!connection.connected) return <ConnectionScreen connection={connection} />;
@@ -44,7 +46,7 @@ export default function ReviewPage() {
   return (
     <FindingTextsContext.Provider value={findingTexts}>
       {screen === HISTORY ? (
-        <DecisionHistoryScreen dialog={dialog} onBack={() => showScreen(BACK)} />
+        <DecisionHistoryScreen dialog={dialog} connectedFile={connectedFile} onBack={() => showScreen(BACK)} />
       ) : (
         <ReviewScreen
           lists={lists}
@@ -53,6 +55,7 @@ export default function ReviewPage() {
           dialog={dialog}
           restored={connection.restored}
           logFailure={logFailure}
+          connectedFile={connectedFile}
           target={target}
           onLeave={() => window.location.reload()}
           onShowHistory={() => showScreen(HISTORY)}

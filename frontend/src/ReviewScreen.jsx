@@ -1,5 +1,7 @@
 import ApproveAllDialog from './ApproveAllDialog.jsx';
 import ApprovedTable from './ApprovedTable.jsx';
+import ConnectedFileName from './ConnectedFileName.jsx';
+import DecisionStatus from './DecisionStatus.jsx';
 import FailureNotice from './FailureNotice.jsx';
 import LevelFilter from './LevelFilter.jsx';
 import NarrowedCount from './NarrowedCount.jsx';
@@ -41,12 +43,17 @@ const filterKey = ({ text, level, shape }) => JSON.stringify([text, level, shape
 // (useApproveAll) and `dialog`, the row shown in the detail dialog
 // (useQueryDetail); this screen only draws them and reports the user's
 // clicks. The search narrows both tables; the level filter, shown once the
-// pending listing counts its rows by risk level, and the query shapes,
+// pending listing counts its rows by risk level (its buttons hold their
+// place before that, and the last counts stay between two listings), and
+// the query shapes,
 // shown in place of the pending table, narrow the pending one. A narrowed
-// table's count says how many rows it shows of how many. `logFailure` is why the decision log cannot be written, or
-// null. `target` is the connected file's target database (useTarget): the
-// bar under the heading links it, and the detail dialog previews queries on
-// it. `onShowHistory` opens the decision history; coming back from it
+// table's count says how many rows it shows of how many. `logFailure` is
+// why the decision log cannot be written, or null. The connected file
+// (`connectedFile`, useConnectedFile) is named under the heading, and the
+// status line under the header says what the last decision did. `target`
+// is the connected file's target database (useTarget): the bar under the
+// heading links it, and the detail dialog previews queries on it.
+// `onShowHistory` opens the decision history; coming back from it
 // (`backFromHistory`), the focus returns to the button that opened it.
 export default function ReviewScreen({
   lists,
@@ -55,6 +62,7 @@ export default function ReviewScreen({
   dialog,
   restored,
   logFailure,
+  connectedFile,
   target,
   onLeave,
   onShowHistory,
@@ -84,7 +92,10 @@ export default function ReviewScreen({
   return (
     <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
       <div className="flex justify-between items-center mb-6 border-b pb-4">
-        <h1 className="text-2xl font-bold text-slate-700">{PENDING_HEADING}</h1>
+        <div className="min-w-0">
+          <h1 className="text-2xl font-bold text-slate-700">{PENDING_HEADING}</h1>
+          <ConnectedFileName file={connectedFile} />
+        </div>
         <div className="flex gap-3">
           <button className={SIDE_BUTTON_CLASSES} onClick={onLeave}>
             {LEAVE}
@@ -111,12 +122,15 @@ export default function ReviewScreen({
       {logFailure !== null && <FailureNotice title={LOG_UNAVAILABLE} reason={logFailure} />}
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
+      <DecisionStatus confirmation={decisions.confirmation} onTakeBack={decisions.takeBack} />
 
       <SearchBox text={searchText} onSearch={lists.search} />
       <div className="flex flex-wrap items-center gap-3 mb-2">
-        {pendingQueries.levels && (
-          <LevelFilter levels={pendingQueries.levels} chosen={lists.chosenLevel} onChoose={lists.chooseLevel} />
-        )}
+        <LevelFilter
+          levels={pendingQueries.levels ?? pendingQueries.lastLevels ?? null}
+          chosen={lists.chosenLevel}
+          onChoose={lists.chooseLevel}
+        />
         <ShapesToggle shown={lists.shapesShown} chosenShape={chosen.shape} onShow={lists.showShapes} />
       </div>
       <NarrowedCount

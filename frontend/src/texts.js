@@ -16,6 +16,17 @@ export const CONNECTION_FAILED = 'Bağlantı Hatası';
 export const PENDING_HEADING = 'Onay Bekleyen Sorgular';
 export const APPROVED_HEADING = 'Onaylanmış Sorgular';
 export const LEAVE = 'Çıkış / DB Değiştir';
+// The connected file, named at the head of the review and history screens:
+// its file name shown, its full path as the tooltip and read out.
+export const connectedFileName = (path) => `Bağlı dosya: ${path}`;
+// What a decision did, said in the status line under the header.
+export const approvedCount = (count) => `${count} sorgu onaylandı`;
+export const rejectedCount = (count) => `${count} sorgu reddedildi`;
+export const NOTHING_DECIDED = 'Hiçbir sorgu değişmedi: sorgu artık bekleyenler arasında değil.';
+// The take-back a single decision's status line offers for a while.
+export const TAKE_BACK = 'Geri al';
+export const TAKEN_BACK = 'Karar geri alındı: sorgu yeniden onay bekliyor.';
+export const takeBackRefused = (reason) => `Geri alınamadı: ${reason}`;
 export const APPROVE_ALL = 'Tümünü Onayla';
 export const approveAllQuestion = (count) => `${count} adet bekleyen sorgu onaylanacak. Emin misiniz?`;
 // Approve-all over a listing that holds high-risk queries: a question of its
@@ -52,6 +63,8 @@ export const riskName = (word, findingTitle) => (findingTitle ? `${word} risk: $
 export const LEVEL_FILTER = 'Risk düzeyine göre süz';
 export const EVERY_LEVEL = 'Tümü';
 export const levelChoice = (word, count) => `${word} (${count})`;
+// A level's count before it is known.
+export const COUNT_UNKNOWN = '…';
 
 // The search above the tables, and the count of a narrowed table: the rows
 // it shows of all those of its kind.
@@ -114,6 +127,7 @@ export const ACTION_WORDS = {
   reject: 'Ret',
   'approve-all': 'Tümünü onay',
   'approve-all-but-high': 'Yüksek riskliler hariç onay',
+  undo: 'Geri alma',
 };
 export const EVERY_ACTION = 'Tüm eylemler';
 export const FROM_DATE = 'Başlangıç tarihi';

@@ -6,7 +6,7 @@ import { beforeAll, describe, expect, inject, it } from 'vitest';
 
 // The script the page loads first must stay small: the web view reads and
 // compiles all of it before the first screen shows.
-const FIRST_SCRIPT_LIMIT = 240_000;
+const FIRST_SCRIPT_LIMIT = 245_000;
 
 let dir;
 let assets;

@@ -79,8 +79,8 @@ function approveAllButton(enabled) {
   return h('button', attributes, 'Tümünü Onayla');
 }
 
-// The search box, empty, and the filters: no level filter for rows that
-// carry no level, the shapes toggle not pressed.
+// The search box, empty, and the filters: the level filter holding its place
+// with no counts for rows that carry no level, the shapes toggle not pressed.
 const searchAndFilters = () => [
   h(
     'div',
@@ -96,12 +96,20 @@ const searchAndFilters = () => [
     'div',
     { class: 'flex flex-wrap items-center gap-3 mb-2' },
     h(
-      'button',
-      { 'aria-pressed': 'false', class: 'px-3 py-1 rounded shadow text-sm font-medium bg-white text-gray-700 hover:bg-gray-50' },
-      'Benzer Sorgular',
+      'div',
+      { role: 'group', 'aria-label': 'Risk düzeyine göre süz', class: 'flex flex-wrap gap-2' },
+      ...['Tümü', 'Yüksek', 'Orta', 'Düşük'].map((word, index) =>
+        h('button', { 'aria-pressed': String(index === 0), class: toggleClasses(index === 0) }, `${word} (…)`),
+      ),
     ),
+    h('button', { 'aria-pressed': 'false', class: toggleClasses(false) }, 'Benzer Sorgular'),
   ),
 ];
+
+function toggleClasses(pressed) {
+  const colours = pressed ? 'bg-blue-600 text-white' : 'bg-white text-gray-700 hover:bg-gray-50';
+  return `px-3 py-1 rounded shadow text-sm font-medium ${colours}`;
+}
 
 function reviewScreen(pending, approved, notices = []) {
   return h(
@@ -110,7 +118,7 @@ function reviewScreen(pending, approved, notices = []) {
     h(
       'div',
       { class: 'flex justify-between items-center mb-6 border-b pb-4' },
-      h('h1', { class: 'text-2xl font-bold text-slate-700' }, 'Onay Bekleyen Sorgular'),
+      h('div', { class: 'min-w-0' }, h('h1', { class: 'text-2xl font-bold text-slate-700' }, 'Onay Bekleyen Sorgular')),
       h(
         'div',
         { class: 'flex gap-3' },
@@ -121,6 +129,7 @@ function reviewScreen(pending, approved, notices = []) {
       ),
     ),
     ...notices,
+    h('div', { 'aria-live': 'polite', class: 'flex flex-wrap items-center gap-3 mb-2 text-sm' }),
     ...searchAndFilters(),
     h(
       'div',

@@ -136,6 +136,7 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
     const GObjectPtr<WebKitUserContentManager> messages(webkit_user_content_manager_new());
     view_ = createWebView(dataFolder, background_, std::move(server), messages.get());
     bridge_->attach(messages.get(), view_, calls_);
+    desktop_->attachPage(bridge_);
     attachPageZoom(view_, zoomLevelFile(g_get_user_config_dir()));
 
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -229,6 +230,7 @@ void Window::destroy() {
     ended_ = true;
     keepSize();
     desktop_->attach(nullptr, nullptr);
+    desktop_->attachPage({});
     if (application_ != nullptr) g_action_map_remove_action(G_ACTION_MAP(application_), kCloseAction);
     application_ = nullptr;
     bridge_->disconnect();

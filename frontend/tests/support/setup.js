@@ -7,4 +7,5 @@ afterEach(() => {
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
   delete globalThis.velmarin;
+  delete globalThis.__velmarinBridge;
 });

@@ -88,6 +88,7 @@ export const STYLE_VOCABULARY = {
   'max-w-md': element({ 'max-width': '28rem' }),
   'max-w-2xl': element({ 'max-width': '42rem' }),
   'min-h-screen': element({ 'min-height': '100vh' }),
+  'min-w-0': element({ 'min-width': '0' }),
   'max-h-[60vh]': element({ 'max-height': '60vh' }),
   'max-h-[80vh]': element({ 'max-height': '80vh' }),
 
