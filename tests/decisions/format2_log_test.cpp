@@ -85,7 +85,7 @@ TEST_F(Format2Log, IsMovedToTheCurrentFormatWithEveryEntryAsWrittenAndGoesOnThro
     EXPECT_EQ(RawConnection(path).rows("PRAGMA user_version"), (Rows{{"3"}}));
     // Every entry as written, now with the link column, empty for all.
     Rows withLink = before;
-    for (auto& row : withLink) row.push_back(std::nullopt);
+    for (auto& row : withLink) row.emplace_back(std::nullopt);
     EXPECT_EQ(batches(), withLink);
     EXPECT_TRUE(decisions::verify(log).whole());
 
