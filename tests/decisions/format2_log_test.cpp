@@ -26,9 +26,12 @@ using testing::RawConnection;
 using Rows = std::vector<std::vector<testing::Cell>>;
 
 // Turns a log of the current format that holds no take-back into the shape
-// the second format wrote: its batches' table without undoes, its CHECK of
-// the four actions, the view without the column, version 2.
+// the second format wrote: no identity nor application id, its batches'
+// table without undoes, its CHECK of the four actions, the view without the
+// column, version 2.
 constexpr const char* kBackToFormat2 = R"sql(
+DROP TABLE log_identity;
+PRAGMA application_id = 0;
 DROP VIEW decision;
 DROP TRIGGER decision_batch_no_update;
 DROP TRIGGER decision_batch_no_delete;
@@ -82,7 +85,7 @@ TEST_F(Format2Log, IsMovedToTheCurrentFormatWithEveryEntryAsWrittenAndGoesOnThro
     ASSERT_EQ(before.size(), 4u);
 
     DecisionLog log(path);
-    EXPECT_EQ(RawConnection(path).rows("PRAGMA user_version"), (Rows{{"3"}}));
+    EXPECT_EQ(RawConnection(path).rows("PRAGMA user_version"), (Rows{{std::to_string(decisions::kSchemaVersion)}}));
     // Every entry as written, now with the link column, empty for all.
     Rows withLink = before;
     for (auto& row : withLink) row.emplace_back(std::nullopt);
