@@ -37,6 +37,7 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "GetRecentFiles", app, &App::GetRecentFiles);
     bindings.add(prefix + "ConnectRecentFile", app, &App::ConnectRecentFile);
     bindings.add(prefix + "TakeOpenRequest", app, &App::TakeOpenRequest);
+    bindings.add(prefix + "AboutProgram", app, &App::AboutProgram);
 }
 
 }  // namespace velmarin

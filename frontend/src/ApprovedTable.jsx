@@ -1,6 +1,6 @@
 import QueryText from './QueryText.jsx';
 import { RiskCell } from './RiskBadge.jsx';
-import { ListTable } from './tableParts.jsx';
+import { CELL_CLASSES, FIXED_TABLE_CLASSES, ListTable } from './tableParts.jsx';
 import { CHANGED_AFTER_APPROVAL, ID_COLUMN, NO_APPROVED, QUERY_COLUMN, RISK_COLUMN } from './texts.js';
 
 // One line of monospaced text-sm with p-4 above and below, and the divider,
@@ -20,21 +20,22 @@ export default function ApprovedTable({ queries, onShowDetail }) {
       listing={queries}
       rowHeight={APPROVED_ROW_HEIGHT}
       emptyText={NO_APPROVED}
+      tableClasses={FIXED_TABLE_CLASSES}
       headCells={
         <>
-          <th className="p-4 border-b">{QUERY_COLUMN}</th>
-          <th className="p-4 border-b w-32">{RISK_COLUMN}</th>
-          <th className="p-4 border-b w-24">{ID_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b`}>{QUERY_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-32 max-sm:w-20`}>{RISK_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-24 max-sm:w-16`}>{ID_COLUMN}</th>
         </>
       }
       renderCells={(entry, { controlProps }) => (
         <>
-          <td className="p-4 cursor-pointer font-mono text-sm text-gray-700" onClick={() => onShowDetail(entry)}>
+          <td className={`${CELL_CLASSES} cursor-pointer break-words font-mono text-sm text-gray-700`} onClick={() => onShowDetail(entry)}>
             {entry.changedAfterApproval === true && <span className={CHANGED_CLASSES}>{CHANGED_AFTER_APPROVAL}</span>}
             <QueryText query={entry.query} onOpen={() => onShowDetail(entry)} controlProps={controlProps(0)} />
           </td>
           <RiskCell entry={entry} />
-          <td className="p-4 text-gray-400 text-sm">{entry.id}</td>
+          <td className={`${CELL_CLASSES} break-all text-gray-600 text-sm`}>{entry.id}</td>
         </>
       )}
     />

@@ -1,4 +1,5 @@
 import FailureNotice from './FailureNotice.jsx';
+import HelpButtons from './HelpButtons.jsx';
 import PageRestoredNotice from './PageRestoredNotice.jsx';
 import RecentFiles from './RecentFiles.jsx';
 import { CONNECTION_FAILED, CONNECTION_HEADING, CONNECTION_PROMPT, CONNECT_DEFAULT, CONNECT_PICKED } from './texts.js';
@@ -8,12 +9,12 @@ import { CONNECTION_FAILED, CONNECTION_HEADING, CONNECTION_PROMPT, CONNECT_DEFAU
 // one of the files connected recently; `connection` is the page root's
 // connection (useConnection). A call the application refused is shown with
 // its reason. The buttons' pictures are decoration: a screen reader reads
-// only their words.
-export default function ConnectionScreen({ connection }) {
+// only their words. Under the card, the help (`help`, useHelp).
+export default function ConnectionScreen({ connection, help }) {
   const { hasDefaultDB, recentFiles, restored, error } = connection;
   return (
     <main className="min-h-screen bg-gray-50 flex flex-col items-center justify-center p-4 font-sans text-slate-800">
-      <div className="bg-white p-8 rounded-lg shadow-lg max-w-md w-full text-center">
+      <div className="bg-white p-8 max-sm:p-4 rounded-lg shadow-lg max-w-md w-full text-center">
         {restored && <PageRestoredNotice />}
         {error !== null && <FailureNotice title={CONNECTION_FAILED} reason={error} />}
         <div className="mb-6">
@@ -31,7 +32,7 @@ export default function ConnectionScreen({ connection }) {
             </button>
           )}
           <button
-            className="w-full px-4 py-3 bg-white border border-gray-300 text-gray-700 rounded font-medium hover:bg-gray-50 transition-colors shadow-sm flex items-center justify-center gap-2"
+            className="w-full px-4 py-3 bg-white border border-gray-500 text-gray-700 rounded font-medium hover:bg-gray-50 transition-colors shadow-sm flex items-center justify-center gap-2"
             onClick={connection.connectPicked}
           >
             <span aria-hidden="true">🔍</span>
@@ -39,6 +40,9 @@ export default function ConnectionScreen({ connection }) {
           </button>
           <RecentFiles files={recentFiles} onConnect={connection.connectRecent} />
         </div>
+      </div>
+      <div className="flex flex-wrap gap-3 mt-4">
+        <HelpButtons help={help} />
       </div>
     </main>
   );

@@ -1,35 +1,54 @@
 import { useId, useState } from 'react';
 import FailureNotice from './FailureNotice.jsx';
-import { APPROVE, DECISION_FAILED, REASON, REASON_LIMIT, REASON_TOO_LONG, REJECT, reasonLength } from './texts.js';
+import { APPROVE_COLOURS, REJECT_COLOURS } from './buttonColours.js';
+import {
+  APPROVE,
+  APPROVE_TIP,
+  DECISION_FAILED,
+  REASON,
+  REASON_LIMIT,
+  REASON_TOO_LONG,
+  REJECT,
+  REJECT_TIP,
+  reasonLength,
+} from './texts.js';
 
-const BUTTON_CLASSES = 'px-4 py-2 text-white rounded';
+const BUTTON_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 text-white rounded';
 
 // The decision on a pending query in its detail dialog, with the reviewer's
-// reason, at the foot of the dialog, its buttons on one line with
-// `children` (the dialog's close button): `onDecide(approve, reason)` sends
-// it; `saving` is true while a
-// decision on the row is being saved, and the buttons wait for it; `error`
-// is why the last decision was refused, shown here once one sent from here
-// was. The reason is optional and at most REASON_LIMIT characters: the
-// field takes no more, and a longer one (put there by a script) is not sent.
-export default function DecisionForm({ onDecide, saving, error, children }) {
-  const fieldId = useId();
-  const lengthId = useId();
+// reason, in two parts: the reason's field (ReasonField), in the dialog's
+// body, and the decision buttons (DecisionButtons), at its foot, which stay
+// in view while the body scrolls. `decision` is {decide(approve, reason),
+// saving, error}: `saving` is true while a decision on the row is being
+// saved, and the buttons wait for it; `error` is why the last decision was
+// refused, shown at the buttons once one sent from here was. The reason is
+// optional and at most REASON_LIMIT characters: the field takes no more,
+// and a longer one (put there by a script) is not sent.
+export function useReasonedDecision({ decide, saving, error }) {
   const [reason, setReason] = useState('');
   const [sent, setSent] = useState(false);
   const tooLong = reason.length > REASON_LIMIT;
   const closed = saving || tooLong;
+  return {
+    reason,
+    setReason,
+    tooLong,
+    failure: sent ? error : null,
+    buttonState: { disabled: closed, 'aria-busy': saving || undefined },
+    send(approve) {
+      if (closed) return;
+      setSent(true);
+      decide(approve, reason);
+    },
+  };
+}
 
-  function decide(approve) {
-    if (closed) return;
-    setSent(true);
-    onDecide(approve, reason);
-  }
-
-  const buttonState = { disabled: closed, 'aria-busy': saving || undefined };
+// The reason's field, with its length as its description.
+export function ReasonField({ form }) {
+  const fieldId = useId();
+  const lengthId = useId();
   return (
-    <div className="p-4 border-t flex flex-col gap-2">
-      {sent && error !== null && <FailureNotice title={DECISION_FAILED} reason={error} />}
+    <div className="flex flex-col gap-2">
       <label htmlFor={fieldId} className="font-semibold">
         {REASON}
       </label>
@@ -38,23 +57,45 @@ export default function DecisionForm({ onDecide, saving, error, children }) {
         rows={2}
         maxLength={REASON_LIMIT}
         aria-describedby={lengthId}
-        aria-invalid={tooLong || undefined}
-        className="w-full border border-gray-300 rounded px-3 py-2 text-sm"
-        value={reason}
-        onChange={(event) => setReason(event.target.value)}
+        aria-invalid={form.tooLong || undefined}
+        className="w-full border border-gray-500 rounded px-3 py-2 text-sm bg-white"
+        value={form.reason}
+        onChange={(event) => form.setReason(event.target.value)}
       />
       <p id={lengthId} className="text-sm text-gray-600">
-        {tooLong ? REASON_TOO_LONG : reasonLength(reason.length)}
+        {form.tooLong ? REASON_TOO_LONG : reasonLength(form.reason.length)}
       </p>
-      <div className="flex gap-2 justify-end">
-        <button className={`${BUTTON_CLASSES} bg-green-500 hover:bg-green-600`} onClick={() => decide(true)} {...buttonState}>
-          {APPROVE}
-        </button>
-        <button className={`${BUTTON_CLASSES} bg-red-500 hover:bg-red-600`} onClick={() => decide(false)} {...buttonState}>
-          {REJECT}
-        </button>
-        {children}
-      </div>
     </div>
+  );
+}
+
+// The two decision buttons, on one line with `children` (the dialog's
+// close button), after the failure of the last decision sent.
+export function DecisionButtons({ form, children }) {
+  return (
+    <>
+      {form.failure !== null && (
+        <div className="w-full">
+          <FailureNotice title={DECISION_FAILED} reason={form.failure} />
+        </div>
+      )}
+      <button
+        className={`${BUTTON_CLASSES} ${APPROVE_COLOURS}`}
+        title={APPROVE_TIP}
+        onClick={() => form.send(true)}
+        {...form.buttonState}
+      >
+        {APPROVE}
+      </button>
+      <button
+        className={`${BUTTON_CLASSES} ${REJECT_COLOURS}`}
+        title={REJECT_TIP}
+        onClick={() => form.send(false)}
+        {...form.buttonState}
+      >
+        {REJECT}
+      </button>
+      {children}
+    </>
   );
 }

@@ -1,11 +1,14 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 import FailureNotice from './FailureNotice.jsx';
+import HelpButtons from './HelpButtons.jsx';
 import HistoryFilters from './HistoryFilters.jsx';
 import HistoryTable from './HistoryTable.jsx';
+import LogEntryFacts from './LogEntryFacts.jsx';
 import LogTools from './LogTools.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
 import { historyFilter } from './historyFilter.js';
-import { BACK, DECISION_HISTORY, HISTORY_FAILED } from './texts.js';
+import { SCREEN_CLASSES, SCREEN_HEADER_CLASSES, SIDE_BUTTON_CLASSES } from './screenLayout.js';
+import { BACK, BACK_TIP, DECISION_HISTORY, HISTORY_FAILED } from './texts.js';
 import { useDebounced } from './useDebounced.js';
 import { useDecisionHistory } from './useDecisionHistory.js';
 
@@ -19,9 +22,10 @@ const FIRST_FILTERS = { action: '', fromDay: '', untilDay: '', text: '', onlyThi
 // The decision log of the reviewer: its entries as the filters select them,
 // their export and the log's verification, and the way back to the review
 // screen (`onBack`). An entry opens in the detail dialog (`dialog`,
-// useQueryDetail), where it can only be read. The focus starts on the
-// heading, so that a screen reader announces the screen.
-export default function DecisionHistoryScreen({ dialog, onBack }) {
+// useQueryDetail), with what the log records of it, where it can only be
+// read. The focus starts on the heading, so that a screen reader announces
+// the screen. `help` (useHelp) opens the help.
+export default function DecisionHistoryScreen({ dialog, help, onBack }) {
   const [filters, setFilters] = useState(FIRST_FILTERS);
   const text = useDebounced(filters.text, TEXT_DELAY_MS);
   const filterJson = historyFilter({ ...filters, text });
@@ -30,17 +34,17 @@ export default function DecisionHistoryScreen({ dialog, onBack }) {
   useLayoutEffect(() => headingRef.current.focus(), []);
 
   return (
-    <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
-      <div className="flex justify-between items-center mb-6 border-b pb-4">
+    <main className={SCREEN_CLASSES}>
+      <div className={SCREEN_HEADER_CLASSES}>
         <h1 ref={headingRef} tabIndex={-1} className="text-2xl font-bold text-slate-700">
           {DECISION_HISTORY}
         </h1>
-        <button
-          className="px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm"
-          onClick={onBack}
-        >
-          {BACK}
-        </button>
+        <div className="flex flex-wrap gap-3">
+          <HelpButtons help={help} />
+          <button className={SIDE_BUTTON_CLASSES} title={BACK_TIP} onClick={onBack}>
+            {BACK}
+          </button>
+        </div>
       </div>
 
       {history.failure !== null && <FailureNotice title={HISTORY_FAILED} reason={history.failure} />}
@@ -53,7 +57,13 @@ export default function DecisionHistoryScreen({ dialog, onBack }) {
         <HistoryTable key={history.shownFilter} entries={history.entries} onOpen={dialog.show} />
       </div>
 
-      {dialog.entry?.query ? <QueryDetailDialog entry={dialog.entry} onClose={dialog.close} /> : null}
+      {dialog.entry?.query ? (
+        <QueryDetailDialog
+          entry={dialog.entry}
+          onClose={dialog.close}
+          facts={<LogEntryFacts entry={dialog.entry} />}
+        />
+      ) : null}
     </main>
   );
 }

@@ -9,7 +9,7 @@ export default function FindingsList({ level, findings }) {
   const texts = useFindingTexts();
   const headingId = useId();
   return (
-    <section aria-labelledby={headingId} className="p-4 border-b">
+    <section aria-labelledby={headingId}>
       <div className="flex justify-between items-center mb-2">
         <h3 id={headingId} className="font-semibold">
           {FINDINGS_HEADING}

@@ -10,7 +10,7 @@ import {
 } from './texts.js';
 
 const FIELD_CLASSES = 'flex flex-col gap-2 text-sm text-gray-700';
-const CONTROL_CLASSES = 'border border-gray-300 rounded px-2 py-1 bg-white';
+const CONTROL_CLASSES = 'border border-gray-500 rounded px-2 py-1 bg-white';
 
 // The history's filters, as the user set them: `filters` is {action,
 // fromDay, untilDay, text, onlyThisFile} (useDecisionHistory lists by them);

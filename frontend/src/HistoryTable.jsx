@@ -2,7 +2,7 @@ import { withInvisibleMarks } from './InvisibleMarks.jsx';
 import QueryText from './QueryText.jsx';
 import { RiskBadge, isLevel } from './RiskBadge.jsx';
 import { localTime } from './historyFilter.js';
-import { ListTable, TABLE_CLASSES } from './tableParts.jsx';
+import { FIXED_TABLE_CLASSES, ListTable } from './tableParts.jsx';
 import {
   ACTION_COLUMN,
   ACTION_WORDS,
@@ -23,8 +23,11 @@ const COLUMNS = 6;
 // the entries hold: the time as wide as its text, the action as its usual
 // words, the query a quarter of the table, and the others share the rest.
 // A text longer than its cell is cut short, and shown whole as the cell's
-// title (and in the entry's dialog).
-const HISTORY_TABLE_CLASSES = `${TABLE_CLASSES} table-fixed`;
+// title (and in the entry's dialog). The table is never narrower than its
+// header's words need, so that in a narrow view (a large zoom) the header
+// cells keep apart and over their columns, and the table, header and rows
+// together, scrolls sideways in its box.
+const HISTORY_TABLE_CLASSES = `${FIXED_TABLE_CLASSES} min-w-[52rem]`;
 const HEAD_CELL_CLASSES = 'px-2 py-2 border-b';
 const CELL_CLASSES = 'px-2 py-2 text-sm cursor-pointer truncate';
 

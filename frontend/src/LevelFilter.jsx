@@ -1,4 +1,4 @@
-import { EVERY_LEVEL, LEVEL_FILTER, LEVEL_WORDS, levelChoice } from './texts.js';
+import { EVERY_LEVEL, EVERY_LEVEL_TIP, LEVEL_FILTER, LEVEL_WORDS, levelChoice, levelTip } from './texts.js';
 import { ALL_LEVELS } from './useReviewLists.js';
 
 const CHOICE_CLASSES = 'px-3 py-1 rounded shadow text-sm font-medium';
@@ -15,16 +15,17 @@ export const toggleClasses = (pressed) => `${CHOICE_CLASSES} ${pressed ? CHOSEN_
 export default function LevelFilter({ levels, chosen, onChoose }) {
   const total = levels.high + levels.moderate + levels.low;
   const choices = [
-    [ALL_LEVELS, EVERY_LEVEL, total],
-    ...Object.entries(LEVEL_WORDS).map(([level, word]) => [level, word, levels[level]]),
+    [ALL_LEVELS, EVERY_LEVEL, total, EVERY_LEVEL_TIP],
+    ...Object.entries(LEVEL_WORDS).map(([level, word]) => [level, word, levels[level], levelTip(word)]),
   ];
   return (
     <div role="group" aria-label={LEVEL_FILTER} className="flex flex-wrap gap-2">
-      {choices.map(([level, word, count]) => (
+      {choices.map(([level, word, count, tip]) => (
         <button
           key={level}
           aria-pressed={level === chosen}
           className={toggleClasses(level === chosen)}
+          title={tip}
           onClick={() => onChoose(level)}
         >
           {levelChoice(word, count)}

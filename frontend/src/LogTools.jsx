@@ -1,5 +1,5 @@
 import FailureNotice from './FailureNotice.jsx';
-import { EXPORT_CSV, EXPORT_JSONL, VERIFY_LOG } from './texts.js';
+import { EXPORT_CSV, EXPORT_JSONL, VERIFY_LOG, VERIFY_LOG_TIP } from './texts.js';
 import { useLogTools } from './useLogTools.js';
 
 const BUTTON_CLASSES = 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm';
@@ -14,14 +14,14 @@ export default function LogTools({ filterJson }) {
   const waiting = { disabled: busy, 'aria-busy': busy || undefined };
   return (
     <div className="mb-6">
-      <div className="flex gap-3 mb-2">
+      <div className="flex flex-wrap gap-3 mb-2">
         <button className={BUTTON_CLASSES} onClick={() => exportAs('csv')} {...waiting}>
           {EXPORT_CSV}
         </button>
         <button className={BUTTON_CLASSES} onClick={() => exportAs('jsonl')} {...waiting}>
           {EXPORT_JSONL}
         </button>
-        <button className={BUTTON_CLASSES} onClick={verify} {...waiting}>
+        <button className={BUTTON_CLASSES} title={VERIFY_LOG_TIP} onClick={verify} {...waiting}>
           {VERIFY_LOG}
         </button>
       </div>

@@ -1,7 +1,17 @@
 import QueryText from './QueryText.jsx';
 import { RiskCell } from './RiskBadge.jsx';
-import { ListTable } from './tableParts.jsx';
-import { ACTIONS_COLUMN, APPROVE, NO_PENDING, QUERY_COLUMN, REJECT, RISK_COLUMN } from './texts.js';
+import { APPROVE_COLOURS, REJECT_COLOURS } from './buttonColours.js';
+import { CELL_CLASSES, FIXED_TABLE_CLASSES, ListTable } from './tableParts.jsx';
+import {
+  ACTIONS_COLUMN,
+  APPROVE,
+  APPROVE_TIP,
+  NO_PENDING,
+  QUERY_COLUMN,
+  REJECT,
+  REJECT_TIP,
+  RISK_COLUMN,
+} from './texts.js';
 
 // The decision buttons' line (28 px) with p-4 above and below, and the divider.
 export const PENDING_ROW_HEIGHT = 61;
@@ -9,35 +19,40 @@ export const PENDING_ROW_HEIGHT = 61;
 // A decision button while its row's decision is being saved: busy, and
 // closed to another click.
 const waitingWhile = (saving) => ({ disabled: saving, 'aria-busy': saving || undefined });
+const DECISION_CLASSES = 'px-3 max-sm:px-2 py-1 text-white rounded text-sm';
 
 // Queries that wait for a decision: the text on one line, cut short, its
 // risk, and the two decision buttons, which wait while the row's decision is
-// being saved (`isSaving(entry)`).
+// being saved (`isSaving(entry)`). The risk and the buttons keep their
+// columns' widths whatever the window's: the text takes what is left, so
+// that at any zoom the buttons stay in the window.
 export default function PendingTable({ queries, onShowDetail, onDecide, isSaving }) {
   return (
     <ListTable
       listing={queries}
       rowHeight={PENDING_ROW_HEIGHT}
       emptyText={NO_PENDING}
+      tableClasses={FIXED_TABLE_CLASSES}
       headCells={
         <>
-          <th className="p-4 border-b">{QUERY_COLUMN}</th>
-          <th className="p-4 border-b w-32">{RISK_COLUMN}</th>
-          <th className="p-4 border-b w-48 text-center">{ACTIONS_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b`}>{QUERY_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-32 max-sm:w-20`}>{RISK_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-48 max-sm:w-40 text-center`}>{ACTIONS_COLUMN}</th>
         </>
       }
       renderCells={(entry, { controlProps }) => (
         <>
           <td
-            className="p-4 cursor-pointer truncate max-w-md font-mono text-sm text-gray-700"
+            className={`${CELL_CLASSES} cursor-pointer truncate font-mono text-sm text-gray-700`}
             onClick={() => onShowDetail(entry)}
           >
             <QueryText query={entry.query} onOpen={() => onShowDetail(entry)} controlProps={controlProps(0)} />
           </td>
           <RiskCell entry={entry} />
-          <td className="p-4 flex gap-2 justify-center">
+          <td className={`${CELL_CLASSES} flex gap-2 justify-center`}>
             <button
-              className="px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm"
+              className={`${DECISION_CLASSES} ${APPROVE_COLOURS}`}
+              title={APPROVE_TIP}
               onClick={() => onDecide(entry, true)}
               {...waitingWhile(isSaving(entry))}
               {...controlProps(1)}
@@ -45,7 +60,8 @@ export default function PendingTable({ queries, onShowDetail, onDecide, isSaving
               {APPROVE}
             </button>
             <button
-              className="px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm"
+              className={`${DECISION_CLASSES} ${REJECT_COLOURS}`}
+              title={REJECT_TIP}
               onClick={() => onDecide(entry, false)}
               {...waitingWhile(isSaving(entry))}
               {...controlProps(2)}

@@ -1,83 +1,72 @@
-import { useId, useRef } from 'react';
+import { useId } from 'react';
 import ApprovalChange from './ApprovalChange.jsx';
-import DecisionForm from './DecisionForm.jsx';
+import { DecisionButtons, ReasonField, useReasonedDecision } from './DecisionForm.jsx';
 import FindingsList from './FindingsList.jsx';
 import FormatToggle, { useFormattedView } from './FormatToggle.jsx';
 import HighlightedQuery from './HighlightedQuery.jsx';
 import { withInvisibleMarks } from './InvisibleMarks.jsx';
+import ModalBox from './ModalBox.jsx';
 import { isLevel } from './RiskBadge.jsx';
-import { CLOSE, DETAIL_HEADING, FORMATTED_IS_A_VIEW, REASON } from './texts.js';
-import { useModalFocus } from './useModalFocus.js';
+import { QUIET_COLOURS } from './buttonColours.js';
+import { CLOSE, CLOSE_TIP, DETAIL_HEADING, FORMATTED_IS_A_VIEW, REASON } from './texts.js';
 
-// A query's full text in a modal box above the screen, highlighted, with its
-// risk level and findings when the row carries them, and on demand
-// formatted. `entry` is the row: {query[, risk, findings]}; an approved row
-// whose text changed since its approval also carries
-// {changedAfterApproval, approvedText}, and the box shows how the two
-// differ; an entry of the decision log carries the reviewer's `reason`,
-// shown under the text. With `decision` ({decide(approve, reason), saving,
-// error}, for a pending row) the box offers the decision on the row with a
-// reason (DecisionForm). Its two close buttons and Escape close it; the
-// overlay swallows clicks; the focus stays in the box while it is open
-// (useModalFocus).
-export default function QueryDetailDialog({ entry, onClose, decision = null }) {
-  const headingId = useId();
+const CLOSE_CLASSES = `px-4 py-2 max-sm:px-3 max-sm:py-1 rounded ${QUIET_COLOURS}`;
+const NO_DECISION = { decide: () => {}, saving: false, error: null };
+
+// A query's full text in a modal box above the screen (ModalBox),
+// highlighted, with its risk level and findings when the row carries them,
+// and on demand formatted; the text is never shown less than five lines
+// high, so that it can be read in the smallest box. `entry` is the row:
+// {query[, risk, findings]}; an approved row whose text changed since its
+// approval also carries {changedAfterApproval, approvedText}, and the box
+// shows how the two differ; an entry of the decision log carries the
+// reviewer's `reason`, shown under the text, and `facts`, what the log
+// records of it, come before the text. With `decision` ({decide(approve,
+// reason), saving, error}, for a pending row) the box offers the decision
+// on the row with a reason. Its two close buttons and Escape close it.
+export default function QueryDetailDialog({ entry, onClose, decision = null, facts = null }) {
   const reasonId = useId();
-  const boxRef = useRef(null);
-  useModalFocus(boxRef, onClose);
   const view = useFormattedView(entry.query);
+  const form = useReasonedDecision(decision ?? NO_DECISION);
   const changed = entry.changedAfterApproval === true && typeof entry.approvedText === 'string';
   const reason = typeof entry.reason === 'string' && entry.reason !== '' ? entry.reason : null;
   const closeButton = (
-    <button className="px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700" onClick={onClose}>
+    <button className={CLOSE_CLASSES} title={CLOSE_TIP} onClick={onClose}>
       {CLOSE}
     </button>
   );
 
   return (
-    <div className="fixed inset-0 bg-black bg-opacity-50 flex items-center justify-center p-4 z-50">
-      <div
-        ref={boxRef}
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={headingId}
-        className="bg-white rounded-lg shadow-xl max-w-2xl w-full flex flex-col max-h-[80vh]"
-      >
-        <div className="p-4 border-b flex justify-between items-center">
-          <h2 id={headingId} className="font-bold text-lg">
-            {DETAIL_HEADING}
-          </h2>
-          <button className="text-gray-500 hover:text-gray-700" aria-label={CLOSE} onClick={onClose}>
-            ✕
-          </button>
-        </div>
-        {isLevel(entry.risk) && <FindingsList level={entry.risk} findings={entry.findings ?? []} />}
-        <div className="p-4 overflow-auto flex-1 bg-gray-50 space-y-4">
-          <div className="flex gap-3 items-center">
-            <FormatToggle view={view} />
-            {view.formatted && <p className="text-sm text-gray-600">{FORMATTED_IS_A_VIEW}</p>}
-          </div>
-          <pre className="whitespace-pre-wrap font-mono text-sm">
-            <HighlightedQuery text={view.text} />
-          </pre>
-          {changed && <ApprovalChange approvedText={entry.approvedText} query={entry.query} />}
-          {reason !== null && (
-            <section aria-labelledby={reasonId} className="space-y-4">
-              <h3 id={reasonId} className="font-semibold">
-                {REASON}
-              </h3>
-              <p className="whitespace-pre-wrap text-sm">{withInvisibleMarks(reason)}</p>
-            </section>
-          )}
-        </div>
-        {decision ? (
-          <DecisionForm onDecide={decision.decide} saving={decision.saving} error={decision.error}>
-            {closeButton}
-          </DecisionForm>
-        ) : (
-          <div className="p-4 border-t flex justify-end">{closeButton}</div>
-        )}
+    <ModalBox
+      heading={DETAIL_HEADING}
+      headerEnd={
+        <button className="px-2 text-gray-600 hover:text-gray-700" aria-label={CLOSE} title={CLOSE_TIP} onClick={onClose}>
+          ✕
+        </button>
+      }
+      onClose={onClose}
+      bodyClasses="bg-gray-50"
+      footer={decision ? <DecisionButtons form={form}>{closeButton}</DecisionButtons> : closeButton}
+    >
+      {facts}
+      {isLevel(entry.risk) && <FindingsList level={entry.risk} findings={entry.findings ?? []} />}
+      <div className="flex flex-wrap gap-3 items-center">
+        <FormatToggle view={view} />
+        {view.formatted && <p className="text-sm text-gray-600">{FORMATTED_IS_A_VIEW}</p>}
       </div>
-    </div>
+      <pre className="whitespace-pre-wrap font-mono text-sm min-h-[5lh]">
+        <HighlightedQuery text={view.text} />
+      </pre>
+      {changed && <ApprovalChange approvedText={entry.approvedText} query={entry.query} />}
+      {reason !== null && (
+        <section aria-labelledby={reasonId} className="space-y-4">
+          <h3 id={reasonId} className="font-semibold">
+            {REASON}
+          </h3>
+          <p className="whitespace-pre-wrap text-sm">{withInvisibleMarks(reason)}</p>
+        </section>
+      )}
+      {decision && <ReasonField form={form} />}
+    </ModalBox>
   );
 }

@@ -27,8 +27,8 @@ export default function RecentFiles({ files, onConnect }) {
                 title={file.path}
                 disabled
               >
-                <span className="w-full font-medium text-gray-400 truncate">{file.name}</span>
-                <span className="w-full text-sm text-gray-400 truncate">
+                <span className="w-full font-medium text-gray-500 truncate">{file.name}</span>
+                <span className="w-full text-sm text-gray-500 truncate">
                   {file.folder} · <span className="italic">{FILE_GONE}</span>
                 </span>
               </button>

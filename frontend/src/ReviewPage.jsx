@@ -1,12 +1,12 @@
-import { useState } from 'react';
+import { Suspense, lazy, useState } from 'react';
 import ConnectionScreen from './ConnectionScreen.jsx';
-import DecisionHistoryScreen from './DecisionHistoryScreen.jsx';
 import ReviewScreen from './ReviewScreen.jsx';
 import { FindingTextsContext, useLoadedFindingTexts } from './findingTexts.js';
 import { useApproveAll } from './useApproveAll.js';
 import { useConnection } from './useConnection.js';
 import { useDecisionLogState } from './useDecisionLogState.js';
 import { useDecisions } from './useDecisions.js';
+import { useHelp } from './useHelp.js';
 import { useQueryDetail } from './useQueryDetail.js';
 import { useReviewLists } from './useReviewLists.js';
 
@@ -16,13 +16,34 @@ const REVIEW = 'review';
 const HISTORY = 'history';
 const BACK = 'back';
 
+// The decision history and the help boxes come in scripts of their own,
+// loaded when first opened.
+const DecisionHistoryScreen = lazy(() => import('./DecisionHistoryScreen.jsx'));
+const ShortcutsDialog = lazy(() => import('./ShortcutsDialog.jsx'));
+const AboutDialog = lazy(() => import('./AboutDialog.jsx'));
+
 // The page root: shows the connection screen until a database is connected
 // during this page load, then the review screen, or the decision history
 // opened from it, on the same connection. Its state is in the hooks: the
 // connection, the two lists (kept current while the review screen shows),
 // the decisions, the state of the decision log, the detail dialog and the
-// texts of the findings, which every part of the screen may name.
+// texts of the findings, which every part of the screen may name; and on
+// every screen, the help: the keyboard shortcuts and the program's facts.
 export default function ReviewPage() {
+  const help = useHelp();
+  return (
+    <>
+      <Screens help={help} />
+      <Suspense fallback={null}>
+        {help.shown === 'shortcuts' && <ShortcutsDialog onClose={help.close} />}
+        {help.shown === 'about' && <AboutDialog onClose={help.close} />}
+      </Suspense>
+    </>
+  );
+}
+
+// The screen shown, each offering the help (`help`, useHelp).
+function Screens({ help }) {
   const connection = useConnection();
   const [screen, setScreen] = useState(REVIEW);
   const reviewing = connection.connected && screen !== HISTORY;
@@ -33,7 +54,7 @@ export default function ReviewPage() {
   const dialog = useQueryDetail();
   const findingTexts = useLoadedFindingTexts(connection.connected);
 
-  if (!connection.connected) return <ConnectionScreen connection={connection} />;
+  if (!connection.connected) return <ConnectionScreen connection={connection} help={help} />;
   // A dialog belongs to the screen it was opened on.
   const showScreen = (next) => {
     dialog.close();
@@ -42,13 +63,16 @@ export default function ReviewPage() {
   return (
     <FindingTextsContext.Provider value={findingTexts}>
       {screen === HISTORY ? (
-        <DecisionHistoryScreen dialog={dialog} onBack={() => showScreen(BACK)} />
+        <Suspense fallback={null}>
+          <DecisionHistoryScreen dialog={dialog} help={help} onBack={() => showScreen(BACK)} />
+        </Suspense>
       ) : (
         <ReviewScreen
           lists={lists}
           decisions={decisions}
           approveAll={approveAll}
           dialog={dialog}
+          help={help}
           restored={connection.restored}
           logFailure={logFailure}
           onLeave={() => window.location.reload()}

@@ -1,6 +1,7 @@
 import ApproveAllDialog from './ApproveAllDialog.jsx';
 import ApprovedTable from './ApprovedTable.jsx';
 import FailureNotice from './FailureNotice.jsx';
+import HelpButtons from './HelpButtons.jsx';
 import LevelFilter from './LevelFilter.jsx';
 import NarrowedCount from './NarrowedCount.jsx';
 import PageRestoredNotice from './PageRestoredNotice.jsx';
@@ -9,22 +10,25 @@ import QueryDetailDialog from './QueryDetailDialog.jsx';
 import SearchBox from './SearchBox.jsx';
 import ShapesToggle from './ShapesToggle.jsx';
 import { Suspense, lazy, useLayoutEffect, useRef } from 'react';
+import { APPROVE_ALL_COLOURS, DISABLED_COLOURS } from './buttonColours.js';
+import { SCREEN_CLASSES, SCREEN_HEADER_CLASSES, SIDE_BUTTON_CLASSES } from './screenLayout.js';
 import { narrowsPending } from './useReviewLists.js';
+import { isFindKey, useShortcutKey } from './useShortcutKey.js';
 import {
   APPROVED_HEADING,
   APPROVE_ALL,
+  APPROVE_ALL_TIP,
   DECISION_FAILED,
   DECISION_HISTORY,
+  DECISION_HISTORY_TIP,
   LEAVE,
+  LEAVE_TIP,
   LISTING_FAILED,
   LOG_UNAVAILABLE,
   PENDING_HEADING,
 } from './texts.js';
 
-const APPROVE_ALL_CLASSES = 'px-4 py-2 rounded shadow text-white font-medium transition-colors';
-const APPROVE_ALL_ENABLED = 'bg-blue-600 hover:bg-blue-700';
-const APPROVE_ALL_DISABLED = 'bg-gray-300 cursor-not-allowed';
-const SIDE_BUTTON_CLASSES = 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm';
+const APPROVE_ALL_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded shadow text-white font-medium transition-colors';
 
 // The query shapes come in a script of their own, loaded when first shown.
 const ShapesView = lazy(() => import('./ShapesView.jsx'));
@@ -41,14 +45,17 @@ const filterKey = ({ text, level, shape }) => JSON.stringify([text, level, shape
 // clicks. The search narrows both tables; the level filter, shown once the
 // pending listing counts its rows by risk level, and the query shapes,
 // shown in place of the pending table, narrow the pending one. A narrowed
-// table's count says how many rows it shows of how many. `logFailure` is why the decision log cannot be written, or
-// null. `onShowHistory` opens the decision history; coming back from it
-// (`backFromHistory`), the focus returns to the button that opened it.
+// table's count says how many rows it shows of how many. `logFailure` is
+// why the decision log cannot be written, or null. `onShowHistory` opens
+// the decision history; coming back from it (`backFromHistory`), the focus
+// returns to the button that opened it. Ctrl+F goes to the search; `help`
+// (useHelp) opens the help.
 export default function ReviewScreen({
   lists,
   decisions,
   approveAll,
   dialog,
+  help,
   restored,
   logFailure,
   onLeave,
@@ -60,6 +67,8 @@ export default function ReviewScreen({
   const pendingTableShown = !lists.shapesShown || chosen.shape !== null;
   const nothingPending = pendingQueries.count === 0;
   const historyRef = useRef(null);
+  const searchRef = useRef(null);
+  useShortcutKey(isFindKey, () => searchRef.current.focus());
   useLayoutEffect(() => {
     if (backFromHistory) historyRef.current.focus();
   }, [backFromHistory]);
@@ -77,18 +86,20 @@ export default function ReviewScreen({
     : null;
 
   return (
-    <main className="min-h-screen bg-gray-50 p-8 font-sans text-slate-800">
-      <div className="flex justify-between items-center mb-6 border-b pb-4">
+    <main className={SCREEN_CLASSES}>
+      <div className={SCREEN_HEADER_CLASSES}>
         <h1 className="text-2xl font-bold text-slate-700">{PENDING_HEADING}</h1>
-        <div className="flex gap-3">
-          <button className={SIDE_BUTTON_CLASSES} onClick={onLeave}>
+        <div className="flex flex-wrap gap-3">
+          <HelpButtons help={help} />
+          <button className={SIDE_BUTTON_CLASSES} title={LEAVE_TIP} onClick={onLeave}>
             {LEAVE}
           </button>
-          <button ref={historyRef} className={SIDE_BUTTON_CLASSES} onClick={onShowHistory}>
+          <button ref={historyRef} className={SIDE_BUTTON_CLASSES} title={DECISION_HISTORY_TIP} onClick={onShowHistory}>
             {DECISION_HISTORY}
           </button>
           <button
-            className={`${APPROVE_ALL_CLASSES} ${nothingPending ? APPROVE_ALL_DISABLED : APPROVE_ALL_ENABLED}`}
+            className={`${APPROVE_ALL_CLASSES} ${nothingPending ? DISABLED_COLOURS : APPROVE_ALL_COLOURS}`}
+            title={APPROVE_ALL_TIP}
             disabled={nothingPending || decisions.savingAll}
             aria-busy={decisions.savingAll || undefined}
             onClick={() => approveAll.request(pendingQueries, pendingLevel)}
@@ -103,7 +114,7 @@ export default function ReviewScreen({
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
 
-      <SearchBox text={searchText} onSearch={lists.search} />
+      <SearchBox inputRef={searchRef} text={searchText} onSearch={lists.search} />
       <div className="flex flex-wrap items-center gap-3 mb-2">
         {pendingQueries.levels && (
           <LevelFilter levels={pendingQueries.levels} chosen={lists.chosenLevel} onChoose={lists.chooseLevel} />

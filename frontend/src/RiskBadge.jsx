@@ -1,4 +1,5 @@
 import { useFindingTexts, findingTitle } from './findingTexts.js';
+import { CELL_CLASSES } from './tableParts.jsx';
 import { LEVEL_WORDS, riskName } from './texts.js';
 
 // Each level in its colour, always together with its word.
@@ -23,11 +24,11 @@ export function RiskBadge({ level }) {
 // process that does not assess rows) leaves the cell empty.
 export function RiskCell({ entry }) {
   const texts = useFindingTexts();
-  if (!isLevel(entry.risk)) return <td className="p-4" />;
+  if (!isLevel(entry.risk)) return <td className={CELL_CLASSES} />;
   const first = entry.findings?.[0];
   const name = riskName(LEVEL_WORDS[entry.risk], first === undefined ? undefined : findingTitle(texts, first));
   return (
-    <td className="p-4 whitespace-nowrap text-sm" aria-label={name} title={name}>
+    <td className={`${CELL_CLASSES} whitespace-nowrap text-sm`} aria-label={name} title={name}>
       <RiskBadge level={entry.risk} />
     </td>
   );

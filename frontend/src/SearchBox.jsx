@@ -1,15 +1,14 @@
-import { useRef } from 'react';
 import { CLEAR_SEARCH, SEARCH } from './texts.js';
 
 const FIELD_CLASSES = 'flex flex-1 items-center gap-2 text-sm text-gray-700';
-const INPUT_CLASSES = 'flex-1 border border-gray-300 rounded px-2 py-1 bg-white';
+const INPUT_CLASSES = 'flex-1 border border-gray-500 rounded px-2 py-1 bg-white';
 const CLEAR_CLASSES = 'px-3 py-1 rounded bg-gray-200 text-gray-700 hover:bg-gray-300 text-sm';
 
 // The search over the query texts, above the tables: `text` is what is
 // typed, `onSearch(text)` is told every change. Escape in the box, or the
 // clear button next to it, ends the search; the focus stays in the box.
-export default function SearchBox({ text, onSearch }) {
-  const inputRef = useRef(null);
+// `inputRef` is given the box, for the key that brings the focus to it.
+export default function SearchBox({ inputRef, text, onSearch }) {
   function endSearch() {
     onSearch('');
     inputRef.current.focus();

@@ -3,10 +3,10 @@ import { ApproveListing, RejectListing } from './bindings.js';
 import { withInvisibleMarks } from './InvisibleMarks.jsx';
 import ShapeDecisionDialog from './ShapeDecisionDialog.jsx';
 import { BACK_TO_SHAPES, CHOSEN_SHAPE, approveShape, rejectShape } from './texts.js';
+import { APPROVE_COLOURS, DISABLED_COLOURS, QUIET_COLOURS, REJECT_COLOURS } from './buttonColours.js';
 
 const BUTTON_CLASSES = 'px-4 py-2 rounded text-white font-medium';
-const BACK_CLASSES = 'px-4 py-2 rounded bg-gray-200 text-gray-700 hover:bg-gray-300 text-sm';
-const DISABLED_CLASSES = 'bg-gray-300 cursor-not-allowed';
+const BACK_CLASSES = `px-4 py-2 rounded text-sm ${QUIET_COLOURS}`;
 
 // The shape chosen among the query shapes, above the pending table, which
 // lists its queries (`lists`, useReviewLists); the focus comes here from the
@@ -39,7 +39,7 @@ export default function ShapeChoice({ shape, lists, decisions }) {
   const busy = decisions.savingAll;
   const decisionButton = (approve, colours, text) => (
     <button
-      className={`${BUTTON_CLASSES} ${busy ? DISABLED_CLASSES : colours}`}
+      className={`${BUTTON_CLASSES} ${busy ? DISABLED_COLOURS : colours}`}
       disabled={busy}
       aria-busy={busy || undefined}
       onClick={() => ask(approve)}
@@ -57,8 +57,8 @@ export default function ShapeChoice({ shape, lists, decisions }) {
         {CHOSEN_SHAPE}
       </h2>
       <p className="w-full truncate font-mono text-sm text-gray-700">{withInvisibleMarks(shape.text)}</p>
-      {ready && decisionButton(true, 'bg-green-500 hover:bg-green-600', approveShape(listing.count))}
-      {ready && decisionButton(false, 'bg-red-500 hover:bg-red-600', rejectShape(listing.count))}
+      {ready && decisionButton(true, APPROVE_COLOURS, approveShape(listing.count))}
+      {ready && decisionButton(false, REJECT_COLOURS, rejectShape(listing.count))}
       <button className={BACK_CLASSES} onClick={backToShapes}>
         {BACK_TO_SHAPES}
       </button>

@@ -1,7 +1,7 @@
 import { withInvisibleMarks } from './InvisibleMarks.jsx';
 import QueryText from './QueryText.jsx';
 import { RiskCell } from './RiskBadge.jsx';
-import { ListTable, TABLE_CLASSES } from './tableParts.jsx';
+import { ListTable, CELL_CLASSES, FIXED_TABLE_CLASSES } from './tableParts.jsx';
 import { COUNT_COLUMN, EXAMPLE_COLUMN, NO_SHAPES, RISK_COLUMN, SHAPE_COLUMN, SIMILAR_QUERIES } from './texts.js';
 
 // One line of monospaced text-sm with p-4 above and below, and the divider,
@@ -12,8 +12,7 @@ const SHAPE_COLUMNS = 4;
 // Every text cell keeps to one line, cut short, so that every row is one
 // line high whatever its shape and example: the columns' widths are the
 // table's, not their texts'.
-const SHAPES_TABLE_CLASSES = `${TABLE_CLASSES} table-fixed`;
-const TEXT_CELL_CLASSES = 'p-4 cursor-pointer truncate font-mono text-sm';
+const TEXT_CELL_CLASSES = `${CELL_CLASSES} cursor-pointer truncate font-mono text-sm`;
 
 // The query shapes of the pending queries (`shapes`, a listing of
 // ShapeRows), most frequent first: the shape's text, how many queries have
@@ -28,13 +27,13 @@ export default function ShapesTable({ shapes, onChoose }) {
       rowHeight={SHAPE_ROW_HEIGHT}
       emptyText={NO_SHAPES}
       columns={SHAPE_COLUMNS}
-      tableClasses={SHAPES_TABLE_CLASSES}
+      tableClasses={FIXED_TABLE_CLASSES}
       headCells={
         <>
-          <th className="p-4 border-b">{SHAPE_COLUMN}</th>
-          <th className="p-4 border-b w-24">{COUNT_COLUMN}</th>
-          <th className="p-4 border-b w-32">{RISK_COLUMN}</th>
-          <th className="p-4 border-b w-1/4">{EXAMPLE_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b`}>{SHAPE_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-24 max-sm:w-16`}>{COUNT_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-32 max-sm:w-20`}>{RISK_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-1/4`}>{EXAMPLE_COLUMN}</th>
         </>
       }
       renderCells={(shape, { controlProps }) => (
@@ -42,7 +41,7 @@ export default function ShapesTable({ shapes, onChoose }) {
           <td className={`${TEXT_CELL_CLASSES} text-gray-700`} onClick={() => onChoose(shape)}>
             <QueryText query={shape.text} onOpen={() => onChoose(shape)} controlProps={controlProps(0)} />
           </td>
-          <td className="p-4 text-sm">{shape.count}</td>
+          <td className={`${CELL_CLASSES} text-sm`}>{shape.count}</td>
           <RiskCell entry={shape} />
           <td className={`${TEXT_CELL_CLASSES} text-gray-500`} onClick={() => onChoose(shape)}>
             {withInvisibleMarks(shape.example)}

@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from 'react';
 import { toggleClasses } from './LevelFilter.jsx';
-import { SIMILAR_QUERIES } from './texts.js';
+import { SIMILAR_QUERIES, SIMILAR_QUERIES_TIP } from './texts.js';
 
 // The toggle that shows the query shapes in place of the pending table
 // (`shown`), told to `onShow(show)`. When the shape chosen among them is let
@@ -15,7 +15,13 @@ export default function ShapesToggle({ shown, chosenShape, onShow }) {
     hadShape.current = chosenShape !== null;
   }, [chosenShape]);
   return (
-    <button ref={buttonRef} aria-pressed={shown} className={toggleClasses(shown)} onClick={() => onShow(!shown)}>
+    <button
+      ref={buttonRef}
+      aria-pressed={shown}
+      className={toggleClasses(shown)}
+      title={SIMILAR_QUERIES_TIP}
+      onClick={() => onShow(!shown)}
+    >
       {SIMILAR_QUERIES}
     </button>
   );

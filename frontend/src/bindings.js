@@ -10,6 +10,7 @@ function operation(name) {
 }
 
 export const HasDefaultDB = operation('HasDefaultDB');
+export const AboutProgram = operation('AboutProgram');
 export const LoadDefaultDB = operation('LoadDefaultDB');
 export const PickDatabase = operation('PickDatabase');
 export const GetPendingQueries = operation('GetPendingQueries');

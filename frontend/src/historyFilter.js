@@ -34,10 +34,10 @@ export function historyFilter({ action, fromDay, untilDay, text, onlyThisFile })
 
 const twoDigits = (number) => String(number).padStart(2, '0');
 
-// An entry's time, `ms` milliseconds since the epoch, as local
-// YYYY-MM-DD HH:MM:SS.
+// An entry's time, `ms` milliseconds since the epoch, as local time in
+// Turkish order: DD.MM.YYYY HH:MM:SS, on the 24-hour clock.
 export function localTime(ms) {
   const t = new Date(ms);
-  const day = `${String(t.getFullYear()).padStart(4, '0')}-${twoDigits(t.getMonth() + 1)}-${twoDigits(t.getDate())}`;
+  const day = `${twoDigits(t.getDate())}.${twoDigits(t.getMonth() + 1)}.${String(t.getFullYear()).padStart(4, '0')}`;
   return `${day} ${twoDigits(t.getHours())}:${twoDigits(t.getMinutes())}:${twoDigits(t.getSeconds())}`;
 }

@@ -4,6 +4,11 @@ import { useRowWindow } from './useRowWindow.js';
 // Pieces the tables of the page share.
 
 export const TABLE_CLASSES = 'w-full text-left border-collapse';
+// A table whose columns take the widths its header cells set, whatever its
+// rows hold: a text longer than its cell is cut short or wrapped in it.
+export const FIXED_TABLE_CLASSES = `${TABLE_CLASSES} table-fixed`;
+// A cell's padding, smaller at the sides in a narrow view.
+export const CELL_CLASSES = 'p-4 max-sm:px-2';
 export const HEAD_CLASSES = 'bg-gray-100 text-gray-600 uppercase text-sm font-semibold';
 export const BODY_CLASSES = 'divide-y divide-gray-200';
 export const ROW_CLASSES = 'hover:bg-gray-50';
@@ -18,7 +23,7 @@ const COLUMNS = 3;
 export function EmptyRow({ text, columns = COLUMNS }) {
   return (
     <tr aria-rowindex={2}>
-      <td colSpan={columns} className="p-4 text-center text-gray-400 italic">
+      <td colSpan={columns} className="p-4 text-center text-gray-500 italic">
         {text}
       </td>
     </tr>

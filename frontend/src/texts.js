@@ -25,9 +25,14 @@ export const approveAllRiskyQuestion = (count, high) =>
 export const APPROVE_ALL_INCLUDING_HIGH = 'Yüksek riskliler dahil tümünü onayla';
 export const APPROVE_ALL_EXCEPT_HIGH = 'Yüksek riskliler hariç onayla';
 export const CANCEL = 'Vazgeç';
+export const CANCEL_TIP = 'Hiçbir şey yapmadan kapat';
 export const DECISION_FAILED = 'Karar kaydedilemedi.';
 export const LISTING_FAILED = 'Listeler yenilenemedi.';
 export const DECISION_HISTORY = 'Karar Geçmişi';
+// What the review screen's buttons do, as their tooltips say.
+export const LEAVE_TIP = 'Bu dosyadan çık ve bağlantı ekranına dön';
+export const DECISION_HISTORY_TIP = 'Verilen kararların kaydını göster';
+export const APPROVE_ALL_TIP = 'Listelenen bekleyen sorguların tümünü onayla';
 // The decision log could not be opened: no decision can be made until it can.
 export const LOG_UNAVAILABLE = 'Kararlar verilemiyor: karar günlüğü kullanılamıyor.';
 
@@ -37,6 +42,8 @@ export const ACTIONS_COLUMN = 'Eylemler';
 export const ID_COLUMN = 'ID';
 export const APPROVE = 'Onayla';
 export const REJECT = 'Reddet';
+export const APPROVE_TIP = 'Bu sorguyu onayla';
+export const REJECT_TIP = 'Bu sorguyu reddet: satırı dosyadan sil';
 export const NO_PENDING = 'Bekleyen sorgu yok';
 export const NO_APPROVED = 'Veri yok';
 export const RISK_COLUMN = 'Risk';
@@ -52,6 +59,8 @@ export const riskName = (word, findingTitle) => (findingTitle ? `${word} risk: $
 export const LEVEL_FILTER = 'Risk düzeyine göre süz';
 export const EVERY_LEVEL = 'Tümü';
 export const levelChoice = (word, count) => `${word} (${count})`;
+export const EVERY_LEVEL_TIP = 'Her risk düzeyinden sorguları listele';
+export const levelTip = (word) => `Yalnızca ${word.toLocaleLowerCase('tr')} riskli sorguları listele`;
 
 // The search above the tables, and the count of a narrowed table: the rows
 // it shows of all those of its kind.
@@ -61,6 +70,7 @@ export const narrowedCount = (shown, total) => `${shown} / ${total} sorgu`;
 
 // The query shapes: queries that differ only in their literal values.
 export const SIMILAR_QUERIES = 'Benzer Sorgular';
+export const SIMILAR_QUERIES_TIP = 'Yalnızca değerleriyle ayrılan sorguları kalıplarına göre topla';
 export const SHAPE_COLUMN = 'Sorgu kalıbı';
 export const COUNT_COLUMN = 'Adet';
 export const EXAMPLE_COLUMN = 'Örnek';
@@ -79,6 +89,7 @@ export const INVISIBLE_MARK_TITLE = 'Görünmeyen karakter';
 // The query's detail dialog.
 export const DETAIL_HEADING = 'Sorgu Detayı';
 export const CLOSE = 'Kapat';
+export const CLOSE_TIP = 'Bu pencereyi kapat';
 export const FINDINGS_HEADING = 'Bulgular';
 export const NO_FINDINGS = 'Bulgu yok.';
 export const RISK_LEVEL = 'Risk düzeyi:';
@@ -102,7 +113,9 @@ export const DIFF_FAILED = 'Fark gösterilemedi.';
 
 // The decision history screen.
 export const BACK = 'Geri';
-export const TIME_COLUMN = 'Zaman';
+export const BACK_TIP = 'İnceleme ekranına dön';
+// The times of the history are the computer's local times.
+export const TIME_COLUMN = 'Zaman (yerel)';
 export const REVIEWER_COLUMN = 'İnceleyen';
 export const ACTION_COLUMN = 'Eylem';
 export const FILE_COLUMN = 'Dosya';
@@ -127,9 +140,21 @@ export const EXPORT_JSONL = 'JSON Lines olarak dışa aktar';
 export const exported = (written, path) => `${written} kayıt yazıldı: ${path}`;
 export const EXPORT_FAILED = 'Dışa aktarılamadı.';
 export const VERIFY_LOG = 'Günlüğü Doğrula';
+export const VERIFY_LOG_TIP = 'Karar günlüğünün kayıt zincirini baştan sona denetle';
+// What the log records of an entry, in its dialog.
+export const ENTRY_FACTS = 'Kayıt bilgileri';
+export const SEQUENCE_NUMBER = 'Sıra numarası';
+export const ENTRY_HASH = 'Kayıt özeti (SHA-256)';
 export const VERIFY_FAILED = 'Günlük doğrulanamadı.';
 export const LOG_BROKEN = 'Karar günlüğü bozuk.';
 
 // Either screen, for the rest of a page load the process drawing it died in.
 export const PAGE_RESTORED = 'Sayfa yeniden yüklendi.';
 export const PAGE_RESTORED_REASON = 'Sayfayı çizen işlem beklenmedik biçimde kapandı.';
+
+// Help, on every screen: the buttons that open it (the boxes' own texts are
+// in helpTexts.js, loaded with them).
+export const SHORTCUTS = 'Kısayollar';
+export const SHORTCUTS_TIP = 'Klavye kısayollarını göster (F1)';
+export const ABOUT = 'Hakkında';
+export const ABOUT_TIP = 'Program, sürümü, lisansı ve dosyalarının yeri';

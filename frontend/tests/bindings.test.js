@@ -38,6 +38,7 @@ const OPERATIONS = [
   ['DecisionHistoryRows', ['0123456789abcdef', 0, 50]],
   ['ExportDecisions', ['{"action":"reject","fromMs":null,"untilMs":null,"text":"","onlyThisFile":false}', 'jsonl']],
   ['VerifyDecisionLog', []],
+  ['AboutProgram', []],
 ];
 
 describe('binding module', () => {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -53,37 +54,23 @@ protected:
 };
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
-    EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.ApproveAll",
-                                                          "main.App.ApproveListing",
-                                                          "main.App.ApproveListingExceptHigh",
-                                                          "main.App.ApprovedListing",
-                                                          "main.App.ApprovedListingFiltered",
-                                                          "main.App.ConnectRecentFile",
-                                                          "main.App.DecisionHistory",
-                                                          "main.App.DecisionHistoryRows",
-                                                          "main.App.DecisionLogState",
-                                                          "main.App.ExportDecisions",
-                                                          "main.App.FindingTexts",
-                                                          "main.App.GetApprovedQueries",
-                                                          "main.App.GetPendingQueries",
-                                                          "main.App.GetRecentFiles",
-                                                          "main.App.HasDefaultDB",
-                                                          "main.App.ListingLevels",
-                                                          "main.App.ListingRows",
-                                                          "main.App.LoadDefaultDB",
-                                                          "main.App.PendingListing",
-                                                          "main.App.PendingListingFiltered",
-                                                          "main.App.PendingListingOfLevel",
-                                                          "main.App.PendingShapes",
-                                                          "main.App.PickDatabase",
-                                                          "main.App.RejectListing",
-                                                          "main.App.SetApproval",
-                                                          "main.App.SetApprovalOfIdBytes",
-                                                          "main.App.SetApprovalOfIdBytesWithReason",
-                                                          "main.App.SetApprovalWithReason",
-                                                          "main.App.ShapeRows",
-                                                          "main.App.TakeOpenRequest",
-                                                          "main.App.VerifyDecisionLog"}));
+    EXPECT_EQ(bindings.names(),
+              (std::vector<std::string>{"main.App.AboutProgram",           "main.App.ApproveAll",
+                                        "main.App.ApproveListing",         "main.App.ApproveListingExceptHigh",
+                                        "main.App.ApprovedListing",        "main.App.ApprovedListingFiltered",
+                                        "main.App.ConnectRecentFile",      "main.App.DecisionHistory",
+                                        "main.App.DecisionHistoryRows",    "main.App.DecisionLogState",
+                                        "main.App.ExportDecisions",        "main.App.FindingTexts",
+                                        "main.App.GetApprovedQueries",     "main.App.GetPendingQueries",
+                                        "main.App.GetRecentFiles",         "main.App.HasDefaultDB",
+                                        "main.App.ListingLevels",          "main.App.ListingRows",
+                                        "main.App.LoadDefaultDB",          "main.App.PendingListing",
+                                        "main.App.PendingListingFiltered", "main.App.PendingListingOfLevel",
+                                        "main.App.PendingShapes",          "main.App.PickDatabase",
+                                        "main.App.RejectListing",          "main.App.SetApproval",
+                                        "main.App.SetApprovalOfIdBytes",   "main.App.SetApprovalOfIdBytesWithReason",
+                                        "main.App.SetApprovalWithReason",  "main.App.ShapeRows",
+                                        "main.App.TakeOpenRequest",        "main.App.VerifyDecisionLog"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {
@@ -99,6 +86,24 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetRecentFiles").json(), "[]") << "an App without a state folder remembers nothing";
     EXPECT_EQ(call("ConnectRecentFile", R"(["/tmp/x.db"])").json(), "false");
     EXPECT_EQ(call("TakeOpenRequest").json(), R"({"connected":false,"restored":false})");
+}
+
+// The About box's facts: the program, and where this App keeps the files
+// it was given, the settings in the user's XDG config folder.
+TEST_F(AppBindingsTest, AboutProgramNamesTheVersionLicenceAndTheFilesPlaces) {
+    App remembering{folder / "state", (folder / "log.sqlite").string()};
+    const nlohmann::json about = nlohmann::json::parse(*remembering.AboutProgram().text);
+    EXPECT_EQ(about["name"], "Kelvora Sorgu Onaylayıcı (velmarin)");
+    EXPECT_EQ(about["version"], VELMARIN_VERSION);
+    EXPECT_NE(about["licence"].get<std::string>().find("Kelvora"), std::string::npos);
+    EXPECT_EQ(about["decisionLog"], (folder / "log.sqlite").string());
+    EXPECT_EQ(about["recentFilesFolder"], (folder / "state").string());
+    EXPECT_EQ(about["settingsFolder"], (std::filesystem::path(g_get_user_config_dir()) / "velmarin").string());
+
+    // Through the binding, from an App that keeps no recent files.
+    const nlohmann::json bound = nlohmann::json::parse(call("AboutProgram").json());
+    EXPECT_EQ(bound["recentFilesFolder"], "");
+    EXPECT_EQ(bound["decisionLog"], logFolder.file("decisions.sqlite"));
 }
 
 TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {

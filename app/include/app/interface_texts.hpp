@@ -18,6 +18,9 @@
 namespace velmarin::texts {
 
 inline constexpr std::string_view kWindowTitle = "Kelvora Sorgu Onaylayıcı";
+// The program and its licence, as the About box names them.
+inline constexpr std::string_view kProgramName = "Kelvora Sorgu Onaylayıcı (velmarin)";
+inline constexpr std::string_view kLicence = "Tescilli yazılım. © 2026 Kelvora, tüm hakları saklıdır.";
 
 inline constexpr std::string_view kPickDatabaseTitle = "SQLite Veritabanı Seç";
 inline constexpr std::string_view kDatabaseFilesFilter = "SQLite Veritabanları";
