@@ -1,7 +1,7 @@
 import { CLEAR_SEARCH, SEARCH } from './texts.js';
 
-const FIELD_CLASSES = 'flex flex-1 items-center gap-2 text-sm text-gray-700';
-const INPUT_CLASSES = 'flex-1 border border-gray-500 rounded px-2 py-1 bg-white';
+const FIELD_CLASSES = 'flex flex-1 min-w-0 items-center gap-2 text-sm text-gray-700';
+const INPUT_CLASSES = 'flex-1 min-w-0 border border-gray-500 rounded px-2 py-1 bg-white';
 const CLEAR_CLASSES = 'px-3 py-1 rounded bg-gray-200 text-gray-700 hover:bg-gray-300 text-sm';
 
 // The search over the query texts, above the tables: `text` is what is

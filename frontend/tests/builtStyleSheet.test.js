@@ -21,6 +21,8 @@ beforeAll(() => {
 const CLASS = String.raw`\.((?:\\.|[\w-])+)`;
 const unescape = (name) => name.replace(/\\(.)/g, '$1');
 
+// The condition of the rules of the desktop's dark style.
+const DARK = 'media (prefers-color-scheme:dark)';
 // The condition of the rules of a narrow view, as Tailwind writes max-sm.
 const NARROW = 'media notalland(min-width:40rem)';
 const CONDITIONS = { hover: ['media (hover:hover)'], narrow: [NARROW] };
@@ -99,11 +101,24 @@ describe('built style sheet: cascade and theme', () => {
     expect(layers).toEqual(['theme', 'base', 'components', 'utilities']);
   });
 
-  it('sets only the body background outside the layers, to #f8fafc', () => {
+  it('sets only the body background outside the layers, to #f8fafc, and the darkest grey in the dark', () => {
     const unlayered = sheet.rules.filter((rule) => rule.layer === null);
     expect(unlayered.map((rule) => [rule.selector, rule.conditions, rule.declarations])).toEqual([
       ['body', [], [{ property: 'background-color', value: '#f8fafc' }]],
+      ['body', [DARK], [{ property: 'background-color', value: '#030712' }]],
     ]);
+  });
+
+  // Every colour of the page has a shade of its own in the dark but black,
+  // the overlay's dimming, and the web view draws its own parts to match.
+  it('gives every colour but black a dark shade, and lets the web view follow the dark style', () => {
+    const dark = sheet.rules.filter((rule) => rule.layer === 'theme' && rule.conditions.includes(DARK));
+    expect(dark.map((rule) => rule.selectors)).toEqual([[':root', ':host']]);
+    const shaded = dark[0].declarations.map((d) => d.property).sort();
+    const colours = Object.keys(sheet.theme).filter((token) => token.startsWith('--color-') && token !== '--color-black');
+    expect(shaded).toEqual(colours.sort());
+    for (const { property, value } of dark[0].declarations) expect(value, property).not.toBe(sheet.theme[property]);
+    expect(reset(':root')['color-scheme']).toBe('light dark');
   });
 
   it.each([

@@ -91,9 +91,9 @@ const searchAndFilters = () => [
     { role: 'search', class: 'flex flex-wrap items-center gap-2 mb-2' },
     h(
       'label',
-      { class: 'flex flex-1 items-center gap-2 text-sm text-gray-700' },
+      { class: 'flex flex-1 min-w-0 items-center gap-2 text-sm text-gray-700' },
       'Sorgularda ara',
-      h('input', { type: 'search', class: 'flex-1 border border-gray-500 rounded px-2 py-1 bg-white', value: '' }),
+      h('input', { type: 'search', class: 'flex-1 min-w-0 border border-gray-500 rounded px-2 py-1 bg-white', value: '' }),
     ),
   ),
   h(

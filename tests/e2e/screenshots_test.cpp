@@ -96,8 +96,8 @@ TEST_F(ScreenshotTest, TheReviewScreensButtonsHaveTheirColours) {
             const Box r{reject[row]["x"], reject[row]["y"], reject[row]["width"], reject[row]["height"]};
             const Rgb green = buttonColour(shot, window, a);
             const Rgb red = buttonColour(shot, window, r);
-            EXPECT_LE(green.distanceTo(kGreen500), kTolerance) << "row " << row << ": " << green;
-            EXPECT_LE(red.distanceTo(kRed500), kTolerance) << "row " << row << ": " << red;
+            EXPECT_LE(green.distanceTo(kGreen700), kTolerance) << "row " << row << ": " << green;
+            EXPECT_LE(red.distanceTo(kRed700), kTolerance) << "row " << row << ": " << red;
             record("approve_button_" + std::to_string(row), green);
             record("reject_button_" + std::to_string(row), red);
         }
