@@ -4,12 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "app/content_tag.hpp"
 #include "app/file_presence.hpp"
 #include "app/interface_texts.hpp"
-#include "app/kept_listing.hpp"
+#include "app/worded_failures.hpp"
 #include "json/json_string.hpp"
 #include "log/log.hpp"
+#include "review/listing/kept_listing.hpp"
+#include "review/rows/content_tag.hpp"
 #include "sqlite/conversions.hpp"
 #include "sqltext/finding.hpp"
 
@@ -104,7 +105,7 @@ json::JsonText App::GetPendingQueries() {
 }
 
 json::JsonText App::GetApprovedQueries() {
-    return store_.approvedQueries();
+    return withWordedFailures([&] { return store_.approvedQueries(); });
 }
 
 json::JsonText App::PendingListing() {
@@ -114,7 +115,7 @@ json::JsonText App::PendingListing() {
 }
 
 json::JsonText App::ApprovedListing() {
-    return store_.approvedListing().summary;
+    return withWordedFailures([&] { return store_.approvedListing().summary; });
 }
 
 json::JsonText App::PendingListingOfLevel(const std::string& level) {
@@ -156,7 +157,7 @@ json::JsonText App::PendingListingFiltered(const std::string& filter) {
 }
 
 json::JsonText App::ApprovedListingFiltered(const std::string& filter) {
-    return store_.approvedListingFiltered(filterOf(filter)).summary;
+    return withWordedFailures([&] { return store_.approvedListingFiltered(filterOf(filter)).summary; });
 }
 
 json::JsonText App::PendingShapes(const std::string& filter) {
@@ -169,11 +170,7 @@ json::JsonText App::ShapeRows(const std::string& tag, std::int64_t first, std::i
 
 template <typename Decision>
 void App::decide(Decision decision) {
-    try {
-        decision();
-    } catch (const DecisionNotLogged& failure) {
-        throw OperationFailed(texts::decisionNotLogged(failure.what()));
-    }
+    withWordedFailures(decision);
 }
 
 namespace {
@@ -236,7 +233,7 @@ json::JsonText App::DecisionLogState() {
     out.appendString(journal_.path());
     if (failure) {
         out.appendRaw(R"(,"message":)");
-        out.appendString(*failure);
+        out.appendString(texts::decisionLogUnavailable(*failure));
     }
     out.appendRaw('}');
     std::string json = std::move(out).take();

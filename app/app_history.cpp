@@ -17,6 +17,7 @@
 #include "app/history_rows.hpp"
 #include "app/interface_texts.hpp"
 #include "app/whole_file_write.hpp"
+#include "app/worded_failures.hpp"
 #include "decisions/history.hpp"
 #include "decisions/verification.hpp"
 #include "log/log.hpp"
@@ -50,7 +51,7 @@ std::optional<decisions::EntryFilter> entryFilterOf(const std::string& operation
 template <typename Read>
 auto readLog(DecisionJournal& journal, const std::string& operation, Read&& read) {
     try {
-        return journal.use(std::forward<Read>(read));
+        return withWordedFailures([&] { return journal.use(std::forward<Read>(read)); });
     } catch (const decisions::LogError& error) {
         failOperation(operation + " Error: ", error.what());
     }
@@ -123,8 +124,8 @@ json::JsonText App::ExportDecisions(const std::string& filterJson, const std::st
                            : decisions::exportJsonLines(log, selected, newFile);
             });
         });
-    } catch (const OperationFailed&) {
-        throw;  // the log cannot be opened, and says so
+    } catch (const DecisionLogUnavailable& failure) {
+        throw OperationFailed(texts::decisionLogUnavailable(failure.what()));
     } catch (const std::runtime_error& error) {
         log::print("ExportDecisions Error: " + std::string(error.what()));
         throw OperationFailed(texts::decisionsNotExported(error.what()));

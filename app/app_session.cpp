@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
-#include "app/content_tag.hpp"
 #include "app/file_presence.hpp"
 #include "log/log.hpp"
+#include "review/rows/content_tag.hpp"
 
 namespace velmarin {
 namespace {

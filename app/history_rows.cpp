@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "app/listed_id.hpp"
 #include "json/json_string.hpp"
+#include "review/rows/listed_id.hpp"
 #include "sqltext/analysis.hpp"
 
 namespace velmarin {

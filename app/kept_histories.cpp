@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/content_tag.hpp"
+#include "review/rows/content_tag.hpp"
 
 namespace velmarin {
 

@@ -1,10 +1,10 @@
 // The entry of the process-side benchmarks: the program's own allocator
-// policy (see app/allocator_tuning.hpp) before any loop runs, so that what
+// policy (see desktop/allocator_tuning.hpp) before any loop runs, so that what
 // they measure of memory and page faults is what the program meets.
 
 #include <benchmark/benchmark.h>
 
-#include "app/allocator_tuning.hpp"
+#include "desktop/allocator_tuning.hpp"
 
 int main(int argc, char** argv) {
     velmarin::keepFreedMemoryForReuse();

@@ -23,9 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/approval_store.hpp"
 #include "fuzz_check.hpp"
 #include "log/log.hpp"
+#include "review/store/approval_store.hpp"
 #include "sqltext/finding.hpp"
 
 namespace {

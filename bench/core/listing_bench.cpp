@@ -20,13 +20,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/approval_json.hpp"
-#include "app/approval_store.hpp"
-#include "app/content_tag.hpp"
-#include "app/kept_listing.hpp"
-#include "app/listing_scan.hpp"
-#include "app/risk_worker.hpp"
 #include "log/log.hpp"
+#include "review/listing/kept_listing.hpp"
+#include "review/listing/listing_scan.hpp"
+#include "review/listing/risk_worker.hpp"
+#include "review/listing/row_json.hpp"
+#include "review/rows/content_tag.hpp"
+#include "review/store/approval_store.hpp"
 #include "sqlite/database.hpp"
 
 namespace {

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/approval_store.hpp"
-#include "app/decision_journal.hpp"
 #include "decisions/decision_log.hpp"
 #include "log/log.hpp"
+#include "review/decision/decision_journal.hpp"
+#include "review/store/approval_store.hpp"
 
 namespace {
 

@@ -46,9 +46,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/allocator_tuning.hpp"
 #include "app/app.hpp"
-#include "app/window_options.hpp"
+#include "desktop/allocator_tuning.hpp"
+#include "desktop/window_options.hpp"
 #include "shell/gtk/testing/controller.hpp"
 
 namespace {

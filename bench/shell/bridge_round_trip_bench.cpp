@@ -26,7 +26,7 @@
 #include <unistd.h>
 
 #include "app/app.hpp"
-#include "app/app_bindings.hpp"
+#include "desktop/app_bindings.hpp"
 #include "shell/file_tree.hpp"
 #include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"

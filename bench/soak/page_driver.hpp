@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/approval_store.hpp"
 #include "ledger.hpp"
+#include "review/store/approval_store.hpp"
 
 namespace velmarin::soak {
 

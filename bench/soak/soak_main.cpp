@@ -21,10 +21,10 @@
 
 #include <unistd.h>
 
-#include "app/approval_store.hpp"
 #include "ledger.hpp"
 #include "log/log.hpp"
 #include "page_driver.hpp"
+#include "review/store/approval_store.hpp"
 #include "soak_file.hpp"
 #include "verdict.hpp"
 #include "writer_process.hpp"

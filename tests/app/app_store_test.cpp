@@ -10,7 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "app/listed_id.hpp"
+#include "review/rows/listed_id.hpp"
 
 #include "support/app_fixture.hpp"
 

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <thread>
 
-#include "app/window_options.hpp"
 #include "decisions/decision_log.hpp"
+#include "desktop/window_options.hpp"
 #include "private_session.hpp"
 #include "review_window.hpp"
 #include "support/child_process.hpp"

@@ -1,6 +1,6 @@
 #include "review_window.hpp"
 
-#include "app/window_options.hpp"
+#include "desktop/window_options.hpp"
 #include "x11_display.hpp"
 
 namespace velmarin::testing {

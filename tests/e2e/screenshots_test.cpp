@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/window_options.hpp"
+#include "desktop/window_options.hpp"
 #include "palette.hpp"
 #include "review_window.hpp"
 #include "screenshot.hpp"

@@ -28,9 +28,9 @@
 #include <unistd.h>
 
 #include "app/app.hpp"
-#include "app/app_bindings.hpp"
-#include "app/exit_status.hpp"
 #include "app/interface_texts.hpp"
+#include "desktop/app_bindings.hpp"
+#include "desktop/exit_status.hpp"
 #include "shell/file_tree.hpp"
 #include "shell/gtk/testing/controller.hpp"
 #include "shell/window.hpp"

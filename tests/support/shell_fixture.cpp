@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/window_options.hpp"
+#include "desktop/window_options.hpp"
 #include "shell/file_tree.hpp"
 
 namespace velmarin::testing {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/app_bindings.hpp"
+#include "desktop/app_bindings.hpp"
 #include "log/log.hpp"
 #include "page_client.hpp"
 #include "shell/bindings.hpp"

@@ -15,12 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "app/approval_store.hpp"
-#include "app/decision_journal.hpp"
 #include "app/kept_histories.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
 #include "json/json_text.hpp"
+#include "review/decision/decision_journal.hpp"
+#include "review/store/approval_store.hpp"
 #include "shell/context.hpp"
 
 namespace velmarin {
@@ -170,8 +170,8 @@ private:
     bool connect(const std::string& path);
     // The "connection failed" error dialog, through the shell's context.
     void showConnectionError(const std::string& message);
-    // Runs a decision of the store; a log that could not be written fails
-    // it with the user's text.
+    // Runs a decision of the store; a log that could not be opened or
+    // written fails it with the user's text.
     template <typename Decision>
     void decide(Decision decision);
     // Tells the shell of the queries a pending listing of pendingCount rows

@@ -16,7 +16,7 @@
 //    into the page's rejection, with what() as its text. CallResult is not a
 //    way of failing but the reply the bridge sends (shell/bridge.hpp), a
 //    result or a rejection, so it keeps both;
-//  - in main (app/exit_status.hpp): a StartFailure (shell/start_failure.hpp)
+//  - in main (desktop/exit_status.hpp): a StartFailure (shell/start_failure.hpp)
 //    becomes its line on standard error and the process's exit status; any
 //    other failure that gets there, one log line and a failure status.
 //    Nothing else ends the process: the shell returns its status to main.

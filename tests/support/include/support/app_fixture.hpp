@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.hpp"
-#include "app/approval_store.hpp"
+#include "review/store/approval_store.hpp"
 #include "support/log_capture.hpp"
 #include "support/raw_sqlite.hpp"
 #include "support/stand_in_dialogs.hpp"

@@ -1,0 +1,212 @@
+#include "review/decision/logged_decision.hpp"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "decisions/decision_log.hpp"
+#include "decisions/file_entries.hpp"
+#include "log/log.hpp"
+#include "review/rows/operation_failed.hpp"
+#include "sqlite/conversions.hpp"
+
+namespace velmarin {
+namespace {
+
+using decisions::DecidedRow;
+using decisions::IdClass;
+using decisions::Outcome;
+
+// The id in column 0 of the current row, exactly as stored.
+decisions::RowId storedId(sqlite3_stmt* statement) {
+    sqlite3_value* id = sqlite3_column_value(statement, 0);
+    switch (sqlite3_value_type(id)) {
+        case SQLITE_INTEGER: {
+            char digits[24];
+            auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(id)).ptr;
+            return {IdClass::Integer, std::string(digits, end)};
+        }
+        case SQLITE_FLOAT:
+            return {IdClass::Real, sqlite::formatReal(sqlite3_value_double(id))};
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(id));
+            return {IdClass::Text, std::string(text, static_cast<std::size_t>(sqlite3_value_bytes(id)))};
+        }
+        default: {
+            // A BLOB; a NULL id is never decided (see the decisions' conditions).
+            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(id));
+            return {IdClass::Blob,
+                    std::string(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(id)))};
+        }
+    }
+}
+
+void recordOutcome(DecisionJournal& journal, const std::string& batchId, Outcome outcome) {
+    try {
+        journal.use([&](decisions::DecisionLog& log) { log.recordOutcome(batchId, outcome); });
+    } catch (const std::exception& error) {
+        // The batch stays without an outcome; the next connect of its file
+        // settles it by what the file shows.
+        log::print("Decision log: the outcome of batch " + batchId + " was not recorded: " + error.what());
+    }
+}
+
+// The number a REAL id's text (sqlite::formatReal's) stands for, read
+// without the locale, whose decimal separator may be a comma.
+double realOf(const std::string& text) {
+    if (text == "+Inf") return std::numeric_limits<double>::infinity();
+    if (text == "-Inf") return -std::numeric_limits<double>::infinity();
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+// Binds id, exactly as the log holds it, as ?1, for a condition that
+// matches only a value of its own storage class.
+void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
+    switch (id.idClass) {
+        case IdClass::Integer: {
+            std::int64_t value = 0;
+            std::from_chars(id.bytes.data(), id.bytes.data() + id.bytes.size(), value);
+            statement.bindInteger(1, value);
+            break;
+        }
+        case IdClass::Real:
+            statement.bindReal(1, realOf(id.bytes));
+            break;
+        case IdClass::Text:
+            statement.bindText(1, id.bytes);
+            break;
+        case IdClass::Blob:
+            statement.bindBlob(1, id.bytes);
+            break;
+    }
+    statement.bindText(2, decisions::idClassWord(id.idClass));
+}
+
+// Whether the entry's row is still as its decision found it: an approved
+// row still pending, a rejected row still there.
+bool stillUndecided(sqlite::Statement& rows, const decisions::OpenEntry& entry) {
+    rows.reset();
+    bindStoredId(rows, entry.id);
+    while (rows.step()) {
+        if (entry.action == decisions::Action::Reject) return true;
+        std::int64_t approved = 0;
+        rows.scanColumn(0, approved);
+        if (approved == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<DecidedRow> returnedRows(sqlite::Statement& statement) {
+    std::vector<DecidedRow> rows;
+    while (statement.step()) {
+        sqlite3_stmt* handle = statement.handle();
+        const auto* query = reinterpret_cast<const char*>(sqlite3_column_text(handle, 1));
+        rows.push_back({storedId(handle),
+                        query != nullptr ? std::string(query, static_cast<std::size_t>(sqlite3_column_bytes(handle, 1)))
+                                         : std::string()});
+    }
+    return rows;
+}
+
+std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal* journal,
+                                     const DecisionRequest& request, const DecisionChange& change,
+                                     const DecisionStepObserver& observe) {
+    const auto step = [&](DecisionStep reached) {
+        if (observe) observe(reached);
+    };
+    // A log that cannot be opened refuses the decision before the file is
+    // touched.
+    if (journal != nullptr) {
+        if (std::optional<std::string> failure = journal->openFailure()) {
+            log::print(request.name + " Error: the decision log cannot be opened");
+            throw DecisionLogUnavailable(*failure);
+        }
+    }
+
+    std::optional<sqlite::Transaction> transaction;
+    std::vector<DecidedRow> rows;
+    try {
+        transaction.emplace(database.begin());
+        rows = change(*transaction);
+    } catch (const sqlite::Error& error) {
+        if (transaction) transaction->rollback();
+        failOperation(request.name + " Error: ", error.what());
+    }
+
+    std::optional<std::string> batchId;
+    if (journal != nullptr && !rows.empty()) {
+        step(DecisionStep::BeforeLogAppend);
+        try {
+            batchId = journal->use([&](decisions::DecisionLog& log) {
+                const decisions::BatchHeader header{request.action, decisions::currentReviewer(), request.filePath,
+                                                    request.reason, VELMARIN_VERSION};
+                return log.append(header, rows).batchId;
+            });
+        } catch (const decisions::LogError& error) {
+            transaction->rollback();
+            log::print(request.name + " Log Error: " + error.what());
+            throw DecisionNotLogged(error.what());
+        } catch (const DecisionLogUnavailable&) {
+            // The log could not be opened after all.
+            transaction->rollback();
+            throw;
+        }
+        step(DecisionStep::AfterLogAppend);
+    }
+
+    try {
+        transaction->commit();
+    } catch (const sqlite::Error& error) {
+        transaction->rollback();
+        // Whether the commit failed before or after it reached the disk,
+        // the file tells.
+        if (batchId) settleOpenDecisions(database, *journal, request.filePath);
+        failOperation(request.name + " Commit Error: ", error.what());
+    }
+    if (batchId) {
+        step(DecisionStep::AfterReviewedCommit);
+        recordOutcome(*journal, *batchId, Outcome::Done);
+    }
+    return rows;
+}
+
+void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, const std::string& filePath) {
+    // A log that cannot be opened has said why in its own log line.
+    if (journal.openFailure()) return;
+    try {
+        const auto openEntries = [&] {
+            return journal.use([&](decisions::DecisionLog& log) { return decisions::openEntriesOf(log, filePath); });
+        };
+        if (openEntries().empty()) return;
+
+        sqlite::Transaction transaction = database.begin();
+        // Read again under the lock: a decision may have ended meanwhile.
+        const std::vector<decisions::OpenEntry> entries = openEntries();
+        sqlite::Statement rows =
+            transaction.prepare("SELECT approved FROM Approval WHERE id IN (?1) AND typeof(id) = ?2 AND +id = ?1");
+        std::map<std::string, Outcome> outcomes;
+        for (const decisions::OpenEntry& entry : entries) {
+            auto [at, added] = outcomes.try_emplace(entry.batchId, Outcome::Done);
+            if (at->second == Outcome::Done && stillUndecided(rows, entry)) at->second = Outcome::Abandoned;
+        }
+        for (const auto& [batchId, outcome] : outcomes) {
+            recordOutcome(journal, batchId, outcome);
+            std::string line = "Decision log: settled batch " + batchId;
+            line += " of " + filePath;
+            line += outcome == Outcome::Done ? " as done" : " as abandoned";
+            log::print(line);
+        }
+        transaction.rollback();
+    } catch (const std::exception& error) {
+        log::print("Decision log: the open decisions of " + filePath + " were not settled: " + error.what());
+    }
+}
+
+}  // namespace velmarin

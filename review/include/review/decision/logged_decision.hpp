@@ -1,0 +1,57 @@
+#pragma once
+// A decision on the connected file made together with its entries in the
+// decision log (see decision_steps.hpp for the order of the steps), and the
+// settling of the decisions a process left without an outcome.
+
+#include <string>
+#include <vector>
+
+#include "decisions/entry.hpp"
+#include "review/decision/decision_journal.hpp"
+#include "review/decision/decision_steps.hpp"
+#include "sqlite/database.hpp"
+
+namespace velmarin {
+
+// What is decided: the action and reason the log records, the reviewed
+// file's full path, and the name of the call for log lines ("<name> Error:").
+struct DecisionRequest {
+    std::string name;
+    decisions::Action action = decisions::Action::Approve;
+    std::string reason;
+    std::string filePath;
+};
+
+// The rows a change decided, as it read them back: each id exactly as
+// stored and the query's text as it was when decided. Runs inside the write
+// transaction; throws sqlite::Error.
+using DecisionChange = std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>;
+
+// The rows of a statement that changes rows and answers "RETURNING id,
+// query", read to the end. A NULL query is read as "". Throws sqlite::Error.
+std::vector<decisions::DecidedRow> returnedRows(sqlite::Statement& statement);
+
+// Makes the decision: change in one write transaction on database, its rows
+// appended to journal (when given) before the commit, the outcome recorded
+// after. Answers the rows decided. A failure of the reviewed file is logged
+// as "<name> Error: %v" (or "<name> Commit Error: %v") and throws
+// OperationFailed; a log that cannot be opened throws
+// DecisionLogUnavailable, and one that cannot be written DecisionNotLogged; in
+// every failure the reviewed file is left as it was. observe, when set, is
+// told each step.
+std::vector<decisions::DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal* journal,
+                                                const DecisionRequest& request, const DecisionChange& change,
+                                                const DecisionStepObserver& observe);
+
+// Gives each batch of filePath's decisions that has no outcome in journal
+// the outcome the file shows, under the file's write lock so that no
+// decision of this process or another is between its append and its
+// commit meanwhile. A batch is abandoned when one of its rows is still as
+// the decision found it (an approved row still pending, a rejected row
+// still there); otherwise it is done: its rows are approved, deleted, or
+// gone since, as approved rows are once the other program has run them.
+// Logs what it settles; a failure is logged and leaves the batches for the
+// next connect.
+void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, const std::string& filePath);
+
+}  // namespace velmarin
