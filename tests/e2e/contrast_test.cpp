@@ -89,8 +89,9 @@ TEST_P(ContrastTest, EveryScreenPassesTheContrastRule) {
 
         page.click("Varsayılanı Yükle (queries.db)");
         ASSERT_TRUE(page.waitForLists({kHigh, kModerate, kLow}, {{"SELECT 2", "4"}}));
-        ASSERT_TRUE(page.waitFor("buttonsLabelled('Yüksek (1)').length === 1 && "
-                                 "bodyRows(0).every((row) => row.cells[1].textContent !== '')"))
+        ASSERT_TRUE(
+            page.waitFor("buttonsLabelled('Yüksek (1)').length === 1 && "
+                         "bodyRows(0).every((row) => row.cells[1].textContent !== '')"))
             << page.text();
         expectContrast(page, "review screen with every risk level");
 
@@ -105,8 +106,9 @@ TEST_P(ContrastTest, EveryScreenPassesTheContrastRule) {
         page.click("Vazgeç");
 
         page.click("Benzer Sorgular");
-        ASSERT_TRUE(page.waitFor("document.querySelector('table[aria-label=\"Benzer Sorgular\"]') !== null && "
-                                 "bodyRows(0).length === 3"));
+        ASSERT_TRUE(
+            page.waitFor("document.querySelector('table[aria-label=\"Benzer Sorgular\"]') !== null && "
+                         "bodyRows(0).length === 3"));
         expectContrast(page, "query shapes");
         page.clickQuery(0, kLow);
         ASSERT_TRUE(page.waitFor("buttonsLabelled('Bu 1 sorguyu reddet').length === 1"));
@@ -121,8 +123,9 @@ TEST_P(ContrastTest, EveryScreenPassesTheContrastRule) {
         page.clickInRow(kLow, "Onayla");
         ASSERT_TRUE(page.waitFor("bodyRows(1).length === 2"));
         page.click("Karar Geçmişi");
-        ASSERT_TRUE(page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi' && "
-                                 "bodyRows(0).length === 1 && !isEmptyRow(bodyRows(0)[0])"));
+        ASSERT_TRUE(
+            page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi' && "
+                         "bodyRows(0).length === 1 && !isEmptyRow(bodyRows(0)[0])"));
         expectContrast(page, "history");
         page.run("bodyRows(0)[0].cells[0].click();");
         ASSERT_TRUE(page.waitFor("document.querySelector('[role=dialog] dl') !== null"));

@@ -15,7 +15,7 @@ inline const Rgb kWhite{255, 255, 255};
 // The same colours in the desktop's dark style, and the page behind them.
 namespace dark {
 inline const Rgb kBlue600{0x8e, 0xc5, 0xff};
-inline const Rgb kBlue700{0xbe, 0xdb, 0xff};   // hovered
+inline const Rgb kBlue700{0xbe, 0xdb, 0xff};  // hovered
 inline const Rgb kGreen700{0x05, 0xdf, 0x72};
 inline const Rgb kGreen800{0x7b, 0xf1, 0xa8};  // hovered
 inline const Rgb kPage{0x03, 0x07, 0x12};

@@ -75,9 +75,7 @@ protected:
     // What is wrong with the page, as found by `checks` (a script body with
     // the helpers in scope that answers a list of faults); empty when all
     // is well.
-    static nlohmann::json faults(Page& page, const std::string& checks) {
-        return page.run(kGeometry + checks);
-    }
+    static nlohmann::json faults(Page& page, const std::string& checks) { return page.run(kGeometry + checks); }
 };
 
 TEST_P(ZoomLayoutTest, EveryScreenStaysReadableAndItsButtonsReachable) {
@@ -140,8 +138,9 @@ return found;
         // The history: header cells apart, each as wide as its words and
         // over its column; the page itself does not scroll sideways.
         page.click("Karar Geçmişi");
-        ASSERT_TRUE(page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi' && "
-                                 "bodyRows(0).length === 1 && !isEmptyRow(bodyRows(0)[0])"));
+        ASSERT_TRUE(
+            page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi' && "
+                         "bodyRows(0).length === 1 && !isEmptyRow(bodyRows(0)[0])"));
         EXPECT_EQ(faults(page, R"JS(
 const found = [];
 if (sideways() > 0.5) found.push(`the page scrolls sideways by ${sideways()}: ${pastTheEdge()}`);
