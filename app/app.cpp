@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/effect_texts.hpp"
 #include "app/file_presence.hpp"
 #include "app/interface_texts.hpp"
 #include "app/worded_failures.hpp"
@@ -244,16 +245,23 @@ json::JsonText App::DecisionLogState() {
 json::JsonText App::FindingTexts() {
     static const json::JsonText texts = [] {
         json::JsonBuffer out("{");
-        for (std::size_t i = 0; i < sqltext::kFindingCount; ++i) {
-            const auto finding = static_cast<sqltext::Finding>(i);
-            const texts::FindingText text = texts::findingText(finding);
-            out.appendRaw(i == 0 ? "" : ",");
-            out.appendString(sqltext::codeOf(finding));
+        auto add = [&out](std::string_view code, const texts::FindingText& text) {
+            out.appendRaw(out.size() == 1 ? "" : ",");
+            out.appendString(code);
             out.appendRaw(R"(:{"title":)");
             out.appendString(text.title);
             out.appendRaw(R"(,"sentence":)");
             out.appendString(text.sentence);
             out.appendRaw('}');
+        };
+        for (std::size_t i = 0; i < sqltext::kFindingCount; ++i) {
+            const auto finding = static_cast<sqltext::Finding>(i);
+            add(sqltext::codeOf(finding), texts::findingText(finding));
+        }
+        // The preview's findings, beside the text rules' in one table.
+        for (std::size_t i = 0; i < preview::kFindingCount; ++i) {
+            const auto finding = static_cast<preview::Finding>(i);
+            add(preview::codeOf(finding), texts::findingText(finding));
         }
         out.appendRaw('}');
         std::string json = std::move(out).take();

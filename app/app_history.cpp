@@ -16,11 +16,11 @@
 #include "app/history_filter.hpp"
 #include "app/history_rows.hpp"
 #include "app/interface_texts.hpp"
-#include "app/whole_file_write.hpp"
 #include "app/worded_failures.hpp"
 #include "decisions/history.hpp"
 #include "decisions/verification.hpp"
 #include "log/log.hpp"
+#include "shell/whole_file.hpp"
 #include "sqlite/conversions.hpp"
 
 namespace velmarin {
@@ -118,10 +118,11 @@ json::JsonText App::ExportDecisions(const std::string& filterJson, const std::st
     const decisions::EntryFilter selected = filter.value_or(decisions::EntryFilter{.filePath = std::string{}});
     std::int64_t written = 0;
     try {
-        written = journal_.use([&](decisions::DecisionLog& log) {
-            return writeWholeFile(*path, [&](const std::string& newFile) {
-                return csv ? decisions::exportCsv(log, selected, newFile)
-                           : decisions::exportJsonLines(log, selected, newFile);
+        journal_.use([&](decisions::DecisionLog& log) {
+            // A file the user saves to hand on: readable as any new file is.
+            shell::replaceFileWith(*path, shell::FileAccess::Usual, [&](const std::string& newFile) {
+                written = csv ? decisions::exportCsv(log, selected, newFile)
+                              : decisions::exportJsonLines(log, selected, newFile);
             });
         });
     } catch (const DecisionLogUnavailable& failure) {

@@ -46,14 +46,17 @@ bool App::ConnectRecentFile(const std::string& path) {
 
 json::JsonText App::TakeOpenRequest() {
     std::optional<std::string> requested;
+    std::optional<std::string> target;
     bool restored = false;
     {
         std::lock_guard lock(openRequestMutex_);
         requested.swap(requestedPath_);
+        target.swap(requestedTarget_);
         std::swap(restored, restored_);
     }
     // A restored page finds the connection it had; a requested file replaces it.
     const bool connected = requested ? connect(*requested) : restored && store_.isConnected();
+    if (connected && requested && target) targets_.link(*requested, *target);
     return jsonText({{"connected", connected}, {"restored", restored}});
 }
 

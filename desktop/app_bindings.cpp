@@ -37,6 +37,10 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "GetRecentFiles", app, &App::GetRecentFiles);
     bindings.add(prefix + "ConnectRecentFile", app, &App::ConnectRecentFile);
     bindings.add(prefix + "TakeOpenRequest", app, &App::TakeOpenRequest);
+    bindings.add(prefix + "GetTarget", app, &App::GetTarget);
+    bindings.add(prefix + "PickTarget", app, &App::PickTarget);
+    bindings.add(prefix + "ClearTarget", app, &App::ClearTarget);
+    bindings.add(prefix + "PreviewQuery", app, &App::PreviewQuery);
     bindings.add(prefix + "AboutProgram", app, &App::AboutProgram);
 }
 

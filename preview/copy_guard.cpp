@@ -72,7 +72,7 @@ void CopyGuard::beginStatement(std::chrono::milliseconds time) {
     watching_ = true;
     deadline_ = std::chrono::steady_clock::now() + time;
     stopped_ = false;
-    refusal_ = Refusal::None;
+    refusal_ = Refusal::NotRefused;
     refusedName_.clear();
     kindKnown_ = false;
     kind_ = StatementEffect::Kind::Other;
@@ -165,7 +165,7 @@ int CopyGuard::decide(int action, const char* first, const char* second, const c
 }
 
 int CopyGuard::refuse(Refusal refusal, const char* name) {
-    if (refusal_ == Refusal::None) {
+    if (refusal_ == Refusal::NotRefused) {
         refusal_ = refusal;
         refusedName_ = name != nullptr ? name : "";
     }

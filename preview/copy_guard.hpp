@@ -57,7 +57,7 @@ private:
     bool watching_ = false;
     std::chrono::steady_clock::time_point deadline_;
     bool stopped_ = false;
-    Refusal refusal_ = Refusal::None;
+    Refusal refusal_ = Refusal::NotRefused;
     std::string refusedName_;
     bool kindKnown_ = false;
     StatementEffect::Kind kind_ = StatementEffect::Kind::Other;

@@ -189,7 +189,7 @@ std::int64_t StatementRunner::rowsOf(const std::string& database, const std::str
 }
 
 void StatementRunner::failed(StatementEffect& effect, int rc) {
-    if (guard_.refusal() != Refusal::None) {
+    if (guard_.refusal() != Refusal::NotRefused) {
         effect.outcome = StatementEffect::Outcome::Refused;
         effect.refusal = guard_.refusal();
         effect.refusedName = guard_.refusedName();

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds the tool, writes a sample queries.db into demo/ and starts the tool
-# there, so the review screen has something to show at once.
+# Builds the tool, writes a sample queries.db into a folder and starts the
+# tool there on that file, so the review screen shows its queries at once.
+#
+#   ./scripts/demo.sh [FOLDER]    FOLDER defaults to demo/ in the repository
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=build-paths.sh
+source "$root/scripts/build-paths.sh"
 source "$root/scripts/require-display.sh"
+folder=${1:-$root/demo}
 "$root/scripts/build.sh"
 require_display
-mkdir -p "$root/demo"
-"$root/scripts/make-sample-db.sh" "$root/demo/queries.db"
-cd "$root/demo"
-exec "$root/build/velmarin"
+mkdir -p "$folder"
+folder=$(cd "$folder" && pwd)
+"$root/scripts/make-sample-db.sh" "$folder/queries.db"
+cd "$folder"
+exec "$velmarin_executable" "$folder/queries.db"

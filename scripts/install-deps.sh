@@ -18,8 +18,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing Debian packages: ${missing[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Another package manager at work (an unattended upgrade, a second
+  # install) holds its locks for a while: wait up to five minutes for them
+  # rather than stop at once. apt-get waits for dpkg's lock when told to;
+  # for the package lists' lock it does not, so the update is tried again.
+  wait_for_lock=(-o DPkg::Lock::Timeout=300)
+  errors=$(mktemp)
+  trap 'rm -f "$errors"' EXIT
+  for ((waited = 0; ; waited += 5)); do
+    status=0
+    $sudo apt-get "${wait_for_lock[@]}" update -q 2> "$errors" || status=$?
+    cat "$errors" >&2
+    [ "$status" -ne 0 ] || break
+    if ! grep -q 'Could not get lock' "$errors" || [ "$waited" -ge 300 ]; then exit "$status"; fi
+    echo "Another package manager holds the package lists; trying again in 5 s." >&2
+    sleep 5
+  done
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # The page's build tools name the oldest Node.js they run on in the page's

@@ -4,6 +4,8 @@
 # `apt install ./build/velmarin_*.deb` installs with the packages it needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=build-paths.sh
+source "$root/scripts/build-paths.sh"
 "$root/scripts/build.sh"
-cd "$root/build"
+cd "$build_dir"
 cpack -G DEB

@@ -126,7 +126,7 @@ std::size_t listRanged(velmarin::sqlite::Database& database, velmarin::RiskMemo*
     listing.key = std::move(scan.key);
     listing.keys = std::move(scan.kinds[0].keys);
     listing.texts = std::move(scan.kinds[0].texts);
-    listing.json.tag = velmarin::tagOfHash(scan.kinds[0].hash);
+    listing.tag = velmarin::tagOfHash(scan.kinds[0].hash);
     listing.risks = std::make_shared<velmarin::RowRisks>();
     auto kept = std::make_shared<const velmarin::KeptListing>(std::move(listing));
     if (worker != nullptr) {
@@ -165,9 +165,9 @@ void ListingToJson(benchmark::State& state) {
             benchmark::DoNotOptimize(listRanged(*database, memo ? &*memo : nullptr, worker ? &*worker : nullptr));
             continue;
         }
-        velmarin::ListingJson listing = velmarin::listingJson(*database, kPendingListing, bytes);
-        std::string tag = velmarin::tagOfHash(listing.hash);
-        bytes = listing.text.size();
+        std::string text = velmarin::wholeRowsText(*database, "approved = 0");
+        std::string tag = velmarin::contentTag(text);
+        bytes = text.size();
         benchmark::DoNotOptimize(tag.data());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,4 +1,4 @@
-import { useId } from 'react';
+import { Suspense, lazy, useId, useState } from 'react';
 import ApprovalChange from './ApprovalChange.jsx';
 import { DecisionButtons, ReasonField, useReasonedDecision } from './DecisionForm.jsx';
 import FindingsList from './FindingsList.jsx';
@@ -9,6 +9,10 @@ import ModalBox from './ModalBox.jsx';
 import { isLevel } from './RiskBadge.jsx';
 import { QUIET_COLOURS } from './buttonColours.js';
 import { CLOSE, CLOSE_TIP, DETAIL_HEADING, FORMATTED_IS_A_VIEW, REASON } from './texts.js';
+
+// The effect's section comes in a script of its own, loaded when a target
+// is first linked.
+const EffectSection = lazy(() => import('./EffectSection.jsx'));
 
 const CLOSE_CLASSES = `px-4 py-2 max-sm:px-3 max-sm:py-1 rounded ${QUIET_COLOURS}`;
 const NO_DECISION = { decide: () => {}, saving: false, error: null };
@@ -23,13 +27,20 @@ const NO_DECISION = { decide: () => {}, saving: false, error: null };
 // reviewer's `reason`, shown under the text, and `facts`, what the log
 // records of it, come before the text. With `decision` ({decide(approve,
 // reason), saving, error}, for a pending row) the box offers the decision
-// on the row with a reason. Its two close buttons and Escape close it.
-export default function QueryDetailDialog({ entry, onClose, decision = null, facts = null }) {
+// on the row with a reason. With `previewing` (a target database is
+// linked) the box previews the query on it and shows what it would do
+// ("Etkisi", EffectSection), the preview's findings among the others. Its
+// two close buttons and Escape close it.
+export default function QueryDetailDialog({ entry, onClose, decision = null, facts = null, previewing = false }) {
   const reasonId = useId();
   const view = useFormattedView(entry.query);
   const form = useReasonedDecision(decision ?? NO_DECISION);
   const changed = entry.changedAfterApproval === true && typeof entry.approvedText === 'string';
   const reason = typeof entry.reason === 'string' && entry.reason !== '' ? entry.reason : null;
+  const [preview, setPreview] = useState(null);
+  const previewFindings = Array.isArray(preview?.findings) ? preview.findings : [];
+  // The process's level of the text with the preview's findings.
+  const level = previewing && isLevel(preview?.level) ? preview.level : entry.risk;
   const closeButton = (
     <button className={CLOSE_CLASSES} title={CLOSE_TIP} onClick={onClose}>
       {CLOSE}
@@ -49,7 +60,9 @@ export default function QueryDetailDialog({ entry, onClose, decision = null, fac
       footer={decision ? <DecisionButtons form={form}>{closeButton}</DecisionButtons> : closeButton}
     >
       {facts}
-      {isLevel(entry.risk) && <FindingsList level={entry.risk} findings={entry.findings ?? []} />}
+      {isLevel(entry.risk) && (
+        <FindingsList level={level} findings={[...(entry.findings ?? []), ...(previewing ? previewFindings : [])]} />
+      )}
       <div className="flex flex-wrap gap-3 items-center">
         <FormatToggle view={view} />
         {view.formatted && <p className="text-sm text-gray-600">{FORMATTED_IS_A_VIEW}</p>}
@@ -57,6 +70,11 @@ export default function QueryDetailDialog({ entry, onClose, decision = null, fac
       <pre className="whitespace-pre-wrap font-mono text-sm min-h-[5lh]">
         <HighlightedQuery text={view.text} />
       </pre>
+      {previewing && (
+        <Suspense fallback={null}>
+          <EffectSection query={entry.query} onPreview={setPreview} />
+        </Suspense>
+      )}
       {changed && <ApprovalChange approvedText={entry.approvedText} query={entry.query} />}
       {reason !== null && (
         <section aria-labelledby={reasonId} className="space-y-4">

@@ -9,6 +9,7 @@ import { useDecisions } from './useDecisions.js';
 import { useHelp } from './useHelp.js';
 import { useQueryDetail } from './useQueryDetail.js';
 import { useReviewLists } from './useReviewLists.js';
+import { useTarget } from './useTarget.js';
 
 // The screens once connected: the review screen, or the decision history,
 // opened from it; `back` is the review screen shown again after the history.
@@ -53,6 +54,7 @@ function Screens({ help }) {
   const logFailure = useDecisionLogState(reviewing);
   const dialog = useQueryDetail();
   const findingTexts = useLoadedFindingTexts(connection.connected);
+  const target = useTarget(reviewing);
 
   if (!connection.connected) return <ConnectionScreen connection={connection} help={help} />;
   // A dialog belongs to the screen it was opened on.
@@ -75,6 +77,7 @@ function Screens({ help }) {
           help={help}
           restored={connection.restored}
           logFailure={logFailure}
+          target={target}
           onLeave={() => window.location.reload()}
           onShowHistory={() => showScreen(HISTORY)}
           backFromHistory={screen === BACK}

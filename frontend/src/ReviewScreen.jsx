@@ -8,6 +8,7 @@ import PageRestoredNotice from './PageRestoredNotice.jsx';
 import PendingTable from './PendingTable.jsx';
 import QueryDetailDialog from './QueryDetailDialog.jsx';
 import SearchBox from './SearchBox.jsx';
+import TargetBar from './TargetBar.jsx';
 import ShapesToggle from './ShapesToggle.jsx';
 import { Suspense, lazy, useLayoutEffect, useRef } from 'react';
 import { APPROVE_ALL_COLOURS, DISABLED_COLOURS } from './buttonColours.js';
@@ -26,6 +27,8 @@ import {
   LISTING_FAILED,
   LOG_UNAVAILABLE,
   PENDING_HEADING,
+  PICK_TARGET,
+  PICK_TARGET_TIP,
 } from './texts.js';
 
 const APPROVE_ALL_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded shadow text-white font-medium transition-colors';
@@ -46,10 +49,12 @@ const filterKey = ({ text, level, shape }) => JSON.stringify([text, level, shape
 // pending listing counts its rows by risk level, and the query shapes,
 // shown in place of the pending table, narrow the pending one. A narrowed
 // table's count says how many rows it shows of how many. `logFailure` is
-// why the decision log cannot be written, or null. `onShowHistory` opens
-// the decision history; coming back from it (`backFromHistory`), the focus
-// returns to the button that opened it. Ctrl+F goes to the search; `help`
-// (useHelp) opens the help.
+// why the decision log cannot be written, or null. `target` is the
+// connected file's target database (useTarget): the bar under the heading
+// links it, and the detail dialog previews queries on it. `onShowHistory`
+// opens the decision history; coming back from it (`backFromHistory`), the
+// focus returns to the button that opened it. Ctrl+F goes to the search;
+// `help` (useHelp) opens the help.
 export default function ReviewScreen({
   lists,
   decisions,
@@ -58,6 +63,7 @@ export default function ReviewScreen({
   help,
   restored,
   logFailure,
+  target,
   onLeave,
   onShowHistory,
   backFromHistory,
@@ -97,6 +103,9 @@ export default function ReviewScreen({
           <button ref={historyRef} className={SIDE_BUTTON_CLASSES} title={DECISION_HISTORY_TIP} onClick={onShowHistory}>
             {DECISION_HISTORY}
           </button>
+          <button className={SIDE_BUTTON_CLASSES} title={PICK_TARGET_TIP} onClick={target.pick}>
+            {PICK_TARGET}
+          </button>
           <button
             className={`${APPROVE_ALL_CLASSES} ${nothingPending ? DISABLED_COLOURS : APPROVE_ALL_COLOURS}`}
             title={APPROVE_ALL_TIP}
@@ -109,6 +118,7 @@ export default function ReviewScreen({
         </div>
       </div>
 
+      <TargetBar target={target} buttonClasses={SIDE_BUTTON_CLASSES} />
       {restored && <PageRestoredNotice />}
       {logFailure !== null && <FailureNotice title={LOG_UNAVAILABLE} reason={logFailure} />}
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
@@ -157,7 +167,12 @@ export default function ReviewScreen({
         <ApprovedTable queries={approvedQueries} onShowDetail={dialog.show} />
       </div>
 
-      {shown?.query ? <QueryDetailDialog entry={shown} onClose={dialog.close} decision={decision} /> : null}
+      {shown?.query ? <QueryDetailDialog
+          entry={shown}
+          onClose={dialog.close}
+          decision={decision}
+          previewing={target.target !== null}
+        /> : null}
       {approveAll.asking && <ApproveAllDialog question={approveAll.asking} onAnswer={approveAll.answer} />}
     </main>
   );

@@ -41,3 +41,7 @@ export const DecisionLogState = operation('DecisionLogState');
 export const GetRecentFiles = operation('GetRecentFiles');
 export const ConnectRecentFile = operation('ConnectRecentFile');
 export const TakeOpenRequest = operation('TakeOpenRequest');
+export const GetTarget = operation('GetTarget');
+export const PickTarget = operation('PickTarget');
+export const ClearTarget = operation('ClearTarget');
+export const PreviewQuery = operation('PreviewQuery');

@@ -152,6 +152,12 @@ export const LOG_BROKEN = 'Karar günlüğü bozuk.';
 export const PAGE_RESTORED = 'Sayfa yeniden yüklendi.';
 export const PAGE_RESTORED_REASON = 'Sayfayı çizen işlem beklenmedik biçimde kapandı.';
 
+// The target database the queries are meant for, and a query's preview on it.
+export const PICK_TARGET = 'Hedef Veritabanı';
+export const targetNamed = (name) => `Hedef: ${name}`;
+export const CLEAR_TARGET = 'Hedefi kaldır';
+export const PICK_TARGET_TIP = 'Sorguların etkisinin önizleneceği veritabanını seç';
+
 // Help, on every screen: the buttons that open it (the boxes' own texts are
 // in helpTexts.js, loaded with them).
 export const SHORTCUTS = 'Kısayollar';

@@ -91,6 +91,23 @@ describe('accessibility checker', () => {
     expect(await violations()).toEqual([]);
   });
 
+  it('finds nothing with a target linked and the detail dialog showing its effect and sample rows', async () => {
+    const App = withAssessedLists();
+    App.GetTarget.mockResolvedValue({ path: '/srv/data/orders.db', name: 'orders.db' });
+    App.PreviewQuery.mockResolvedValue({
+      lines: ['t: 1 / 3 satır güncellenecek'],
+      findings: ['affects-many-rows'],
+      level: 'high',
+      note: 'Önizleme yabancı anahtarların açık olduğunu varsayar.',
+      samples: [{ table: 't', columns: ['id', 'a'], rows: [{ change: 'updated', dependent: false, before: ['1', null], after: ['1', '2'], changed: [false, true] }] }],
+    });
+    await renderReviewScreen(App);
+    await screen.findByText(/^Hedef: orders\.db/);
+    await click(screen.getByRole('button', { name: 'INSERT INTO t VALUES (1)' }));
+    await screen.findByRole('region', { name: 'Örnek satırlar' });
+    expect(await violations()).toEqual([]);
+  });
+
   it('finds nothing with the approve-all question over high-risk rows', async () => {
     await renderReviewScreen(withAssessedLists());
     await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
@@ -249,12 +266,12 @@ describe('names', () => {
     ['the review screen and its dialog', async () => {
       await renderReviewScreen(withLists());
       await click(screen.getByRole('button', { name: 'SELECT 3' }));
-    }, ['Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
+    }, ['Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
     ['the review screen with the level filter and the approve-all question', async () => {
       await renderReviewScreen(withAssessedLists());
       await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
     }, [
-      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)', 'Benzer Sorgular',
+      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)', 'Benzer Sorgular',
       'DELETE FROM t ⟨U+202E⟩', 'Onayla', 'Reddet', 'INSERT INTO t VALUES (1)', 'Onayla', 'Reddet', 'SELECT a FROM t', 'Onayla', 'Reddet',
       'SELECT a FROM t', 'Yüksek riskliler dahil tümünü onayla', 'Yüksek riskliler hariç onayla', 'Vazgeç',
     ]],
@@ -264,14 +281,14 @@ describe('names', () => {
       await click(screen.getByRole('button', { name: 'Benzer Sorgular' }));
       await screen.findByRole('table', { name: 'Benzer Sorgular' });
     }, [
-      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Aramayı temizle', 'Tümü (3)', 'Yüksek (1)', 'Orta (0)', 'Düşük (2)',
+      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Aramayı temizle', 'Tümü (3)', 'Yüksek (1)', 'Orta (0)', 'Düşük (2)',
       'Benzer Sorgular', 'SELECT a FROM t WHERE id = ?', 'DELETE FROM t ⟨U+202E⟩', 'SELECT a FROM t',
     ]],
     ['the review screen with a shape chosen and the question on its queries', async () => {
       await renderReviewScreen(withShapes());
       await chooseShape({ asking: true });
     }, [
-      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Tümünü Onayla', 'Tümü (2)', 'Yüksek (0)', 'Orta (0)', 'Düşük (2)', 'Benzer Sorgular',
+      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (2)', 'Yüksek (0)', 'Orta (0)', 'Düşük (2)', 'Benzer Sorgular',
       'Bu 2 sorguyu onayla', 'Bu 2 sorguyu reddet', 'Tüm kalıplara dön', 'Reddet', 'Vazgeç',
       'SELECT a FROM t WHERE id = 5', 'Onayla', 'Reddet', 'SELECT a FROM t WHERE id = 6', 'Onayla', 'Reddet', 'SELECT a FROM t',
     ]],

@@ -38,6 +38,10 @@ const OPERATIONS = [
   ['DecisionHistoryRows', ['0123456789abcdef', 0, 50]],
   ['ExportDecisions', ['{"action":"reject","fromMs":null,"untilMs":null,"text":"","onlyThisFile":false}', 'jsonl']],
   ['VerifyDecisionLog', []],
+  ['GetTarget', []],
+  ['PickTarget', []],
+  ['ClearTarget', []],
+  ['PreviewQuery', ['DELETE FROM t WHERE id = 1']],
   ['AboutProgram', []],
 ];
 

@@ -9,9 +9,17 @@ import { beforeAll, describe, expect, inject, it } from 'vitest';
 const FIRST_SCRIPT_LIMIT = 240_000;
 
 // The scripts the first one loads when they are first asked for, by the
-// start of their names: the formatter, the differ, the query shapes, the
-// decision history and the two help boxes.
-const LOADED_WHEN_ASKED = ['formatQuery-', 'wordChanges-', 'ShapesView-', 'DecisionHistoryScreen-', 'ShortcutsDialog-', 'AboutDialog-'];
+// start of their names: the formatter, the differ, the query shapes, a
+// query's effect, the decision history and the two help boxes.
+const LOADED_WHEN_ASKED = [
+  'formatQuery-',
+  'wordChanges-',
+  'ShapesView-',
+  'EffectSection-',
+  'DecisionHistoryScreen-',
+  'ShortcutsDialog-',
+  'AboutDialog-',
+];
 // What more than one of those loads: the help boxes' texts, and the list of
 // named facts the About box and the history's entries show.
 const SHARED = ['helpTexts-', 'FactList-'];

@@ -126,6 +126,7 @@ function reviewScreen(pending, approved, notices = []) {
         h('button', { class: SIDE_BUTTON, title: 'Program, sürümü, lisansı ve dosyalarının yeri' }, 'Hakkında'),
         h('button', { class: SIDE_BUTTON, title: 'Bu dosyadan çık ve bağlantı ekranına dön' }, 'Çıkış / DB Değiştir'),
         h('button', { class: SIDE_BUTTON, title: 'Verilen kararların kaydını göster' }, 'Karar Geçmişi'),
+        h('button', { class: SIDE_BUTTON, title: 'Sorguların etkisinin önizleneceği veritabanını seç' }, 'Hedef Veritabanı'),
         approveAllButton(pending.length > 0),
       ),
     ),

@@ -13,15 +13,15 @@ struct ChangedRow {
     std::int64_t seq = 0;
 };
 
-std::vector<ChangedRow> changedRows(const ApprovalKeys& keys, const ApprovedTexts& approvals) {
+std::vector<ChangedRow> changedRows(const ApprovalKeys& keys, const LoggedApprovals& approvals) {
     std::vector<ChangedRow> changed;
-    ApprovedTexts::IntegerLookup lookup(approvals);
+    LoggedApprovals::IntegerLookup lookup(approvals);
     for (const ApprovalKeys::IntegerRow& row : keys.integers) {
-        const ApprovedTexts::Approval* approval = lookup.find(row.id);
+        const LoggedApprovals::Approval* approval = lookup.find(row.id);
         if (approval != nullptr && approval->textHash != row.textHash) changed.push_back({row.row, approval->seq});
     }
     for (const ApprovalKeys::OtherRow& row : keys.others) {
-        const ApprovedTexts::Approval* approval = approvals.of(row.idClass, row.idBytes);
+        const LoggedApprovals::Approval* approval = approvals.of(row.idClass, row.idBytes);
         if (approval != nullptr && approval->textHash != row.textHash) changed.push_back({row.row, approval->seq});
     }
     std::sort(changed.begin(), changed.end(), [](const ChangedRow& a, const ChangedRow& b) { return a.row < b.row; });

@@ -176,13 +176,13 @@ std::string levelCountsJson(const KeptListing& listing) {
 
 json::JsonText listingSummary(const KeptListing& listing, std::optional<std::size_t> total) {
     // The tag is 16 hex digits and needs no escaping.
-    std::string summary = R"({"tag":")" + listing.json.tag + R"(","count":)" + std::to_string(listing.rowCount());
+    std::string summary = R"({"tag":")" + listing.tag + R"(","count":)" + std::to_string(listing.rowCount());
     if (total) summary += R"(,"total":)" + std::to_string(*total);
     const bool counted = listing.risks && listing.risks->ready();
     if (counted) summary += R"(,"levels":)" + levelCountsJson(listing);
     summary += '}';
     return {std::make_shared<const std::string>(std::move(summary)),
-            counted ? listing.json.tag : listing.json.tag + " uncounted"};
+            counted ? listing.tag : listing.tag + " uncounted"};
 }
 
 std::string listedRows(sqlite::Database& database, const KeptListing& listing, std::int64_t first, std::int64_t count) {

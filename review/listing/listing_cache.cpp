@@ -15,7 +15,7 @@ std::shared_ptr<const KeptListing> ListingCache::find(std::int64_t version) cons
 std::shared_ptr<const KeptListing> ListingCache::findTag(std::string_view tag) const {
     std::lock_guard lock(mutex_);
     for (const Entry& entry : entries_)
-        if (entry.listing->json.tag == tag) return entry.listing;
+        if (entry.listing->tag == tag) return entry.listing;
     return nullptr;
 }
 
@@ -23,7 +23,7 @@ std::shared_ptr<const KeptListing> ListingCache::store(std::int64_t version,
                                                        std::shared_ptr<const KeptListing> listing) {
     std::lock_guard lock(mutex_);
     auto same = std::find_if(entries_.begin(), entries_.end(),
-                             [&](const Entry& entry) { return entry.listing->json.tag == listing->json.tag; });
+                             [&](const Entry& entry) { return entry.listing->tag == listing->tag; });
     if (same != entries_.end()) {
         listing = same->listing;
         entries_.erase(same);
@@ -31,12 +31,6 @@ std::shared_ptr<const KeptListing> ListingCache::store(std::int64_t version,
     entries_.push_back({version, listing});
     if (entries_.size() > capacity_) entries_.erase(entries_.begin());
     return listing;
-}
-
-std::size_t ListingCache::lastSize() const {
-    std::lock_guard lock(mutex_);
-    if (entries_.empty() || !entries_.back().listing->json.text) return 0;
-    return entries_.back().listing->json.text->size();
 }
 
 void ListingCache::makeRoomForOneMore() {

@@ -32,7 +32,7 @@ constexpr std::size_t kLookAhead = 16;
 
 }  // namespace
 
-bool ApprovedTexts::update(decisions::DecisionLog& log, const std::string& filePath) {
+bool LoggedApprovals::update(decisions::DecisionLog& log, const std::string& filePath) {
     bool abandoned = false;
     IntegerApprovals freshIntegers;
     std::unordered_map<std::string, Approval> freshOthers;
@@ -49,7 +49,7 @@ bool ApprovedTexts::update(decisions::DecisionLog& log, const std::string& fileP
     if (abandoned && (read_.lastSeq != 0 || read_.lastOutcome != 0)) {
         // An entry taken before may be an abandoned decision's: start over,
         // once, from the first entry.
-        *this = ApprovedTexts();
+        *this = LoggedApprovals();
         update(log, filePath);
         return true;
     }
@@ -61,7 +61,7 @@ bool ApprovedTexts::update(decisions::DecisionLog& log, const std::string& fileP
     return true;
 }
 
-void ApprovedTexts::merge(IntegerApprovals fresh) {
+void LoggedApprovals::merge(IntegerApprovals fresh) {
     const auto byId = [](const IntegerApproval& a, const IntegerApproval& b) { return a.id < b.id; };
     // A bulk approval reads its rows in id order already. Sorted stably, an
     // id's entries stay in the order read, the latest last.
@@ -90,14 +90,14 @@ void ApprovedTexts::merge(IntegerApprovals fresh) {
     integers_ = std::move(merged);
 }
 
-const ApprovedTexts::Approval* ApprovedTexts::of(decisions::IdClass idClass, std::string_view bytes) const {
+const LoggedApprovals::Approval* LoggedApprovals::of(decisions::IdClass idClass, std::string_view bytes) const {
     if (idClass == decisions::IdClass::Integer)
         if (const std::optional<std::int64_t> id = integerOf(bytes)) return IntegerLookup(*this).find(*id);
     const auto found = others_.find(keyOf(idClass, bytes));
     return found != others_.end() ? &found->second : nullptr;
 }
 
-const ApprovedTexts::Approval* ApprovedTexts::IntegerLookup::find(std::int64_t id) {
+const LoggedApprovals::Approval* LoggedApprovals::IntegerLookup::find(std::int64_t id) {
     const IntegerApprovals& integers = approvals_.integers_;
     const auto byId = [](const IntegerApproval& approval, std::int64_t wanted) { return approval.id < wanted; };
     const auto last = integers.begin() + static_cast<std::ptrdiff_t>(next_);

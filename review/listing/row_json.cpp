@@ -7,9 +7,7 @@
 
 #include "json/json_string.hpp"
 #include "log/log.hpp"
-#include "review/rows/content_tag.hpp"
 #include "review/rows/listed_id.hpp"
-#include "review/rows/operation_failed.hpp"
 
 namespace velmarin {
 namespace {
@@ -92,40 +90,37 @@ bool appendRowObject(json::JsonBuffer& out, const sqlite::Statement& statement, 
     }
 }
 
-ListingJson listingJson(sqlite::Database& database, std::string_view sql, std::size_t expectedSize) {
+std::string wholeRowsText(sqlite::Database& database, std::string_view condition) {
     json::JsonBuffer out;
-    out.reserve(expectedSize);
     out.appendRaw('[');
-    // The text is hashed a slice at a time behind the writing, while the
-    // slice is still in the cache.
-    ContentHasher hasher;
-    std::size_t hashed = 0;
-    constexpr std::size_t kHashSlice = 16384;
-    try {
-        sqlite::PooledConnection connection = database.acquire();
-        sqlite::Statement statement(*connection, sql);
-        // The pool lends the connection to this thread alone.
-        const sqlite::ConnectionHold held(*connection);
-        while (statement.step()) {
-            const std::size_t before = out.size();
-            if (before != 1) out.appendRaw(',');
-            if (!appendRowObject(out, statement, false)) {
-                out.truncate(before);
-                continue;
-            }
-            out.appendRaw('}');
-            if (out.size() - hashed >= kHashSlice) {
-                hasher.add(out.written().substr(hashed));
-                hashed = out.size();
-            }
+    sqlite::PooledConnection connection = database.acquire();
+    sqlite::Statement statement(*connection,
+                                "SELECT id, query, approved FROM Approval WHERE " + std::string(condition));
+    // The pool lends the connection to this thread alone.
+    const sqlite::ConnectionHold held(*connection);
+    while (statement.step()) {
+        const std::size_t before = out.size();
+        if (before != 1) out.appendRaw(',');
+        if (!appendRowObject(out, statement, false)) {
+            out.truncate(before);
+            continue;
         }
-    } catch (const sqlite::Error& error) {
-        failOperation("Query Error: ", error.what());
+        out.appendRaw('}');
     }
-    if (out.size() == 1) return {"null", contentHash("null")};
+    if (out.size() == 1) return "null";
     out.appendRaw(']');
-    hasher.add(out.written().substr(hashed));
-    return {std::move(out).take(), hasher.finish()};
+    return std::move(out).take();
+}
+
+std::shared_ptr<const json::JsonText> KeptWholeRows::find(std::int64_t version) const {
+    std::lock_guard lock(mutex_);
+    return text_ && version_ == version ? text_ : nullptr;
+}
+
+void KeptWholeRows::keep(std::int64_t version, std::shared_ptr<const json::JsonText> text) {
+    std::lock_guard lock(mutex_);
+    version_ = version;
+    text_ = std::move(text);
 }
 
 }  // namespace velmarin

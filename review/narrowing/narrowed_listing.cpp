@@ -42,7 +42,7 @@ private:
 }  // namespace
 
 std::string narrowedListingTag(const KeptListing& source, const ListingFilter& filter) {
-    return contentTag(source.json.tag + "\n" + filter.key());
+    return contentTag(source.tag + "\n" + filter.key());
 }
 
 KeptListing narrowedListing(sqlite::Database& database, const KeptListing& source, const ListingFilter& filter,
@@ -50,7 +50,7 @@ KeptListing narrowedListing(sqlite::Database& database, const KeptListing& sourc
     source.risks->wait();
     const std::vector<sqltext::Analysis>& risks = source.risks->rows();
     const RowSelection selection(database, source, filter, shapes);
-    KeptListing narrowed{{nullptr, narrowedListingTag(source, filter)},
+    KeptListing narrowed{narrowedListingTag(source, filter),
                          source.key,
                          source.condition,
                          RowKeys(source.key->isRowid()),
@@ -78,7 +78,7 @@ KeptListing narrowedListing(sqlite::Database& database, const KeptListing& sourc
 std::string shapeListingTag(const KeptListing& source, const ListingFilter& filter) {
     ListingFilter unshaped = filter;
     unshaped.shape.reset();
-    return contentTag(source.json.tag + "\nshapes\n" + unshaped.key());
+    return contentTag(source.tag + "\nshapes\n" + unshaped.key());
 }
 
 ShapeListing shapeListing(sqlite::Database& database, std::shared_ptr<const KeptListing> source,

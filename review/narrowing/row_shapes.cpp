@@ -51,9 +51,9 @@ RowShapes shapesOfRows(sqlite::Database& database, const KeptListing& listing, c
 
 std::shared_ptr<const RowShapes> ShapesOfNewest::of(sqlite::Database& database, const KeptListing& listing) {
     std::lock_guard lock(mutex_);
-    if (!shapes_ || tag_ != listing.json.tag) {
+    if (!shapes_ || tag_ != listing.tag) {
         shapes_ = std::make_shared<const RowShapes>(shapesOfRows(database, listing, shapes_.get()));
-        tag_ = listing.json.tag;
+        tag_ = listing.tag;
     }
     return shapes_;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "preview/finding.hpp"
 #include "sqltext/finding.hpp"
 #include "support/app_fixture.hpp"
 
@@ -165,11 +166,15 @@ TEST_F(AppRiskListing, ApproveExceptHighActsOnALevelListing) {
               R"(the listing "0123456789abcdef" is no longer kept; list again)");
 }
 
-TEST_F(AppRiskListing, FindingTextsNameEveryFindingInTurkish) {
+TEST_F(AppRiskListing, FindingTextsNameEveryFindingInTurkishThePreviewsToo) {
     const nlohmann::json texts = nlohmann::json::parse(*app.FindingTexts().text);
-    ASSERT_EQ(texts.size(), sqltext::kFindingCount);
-    for (std::size_t i = 0; i < sqltext::kFindingCount; ++i) {
-        const std::string code(sqltext::codeOf(static_cast<sqltext::Finding>(i)));
+    ASSERT_EQ(texts.size(), sqltext::kFindingCount + preview::kFindingCount);
+    std::vector<std::string> codes;
+    for (std::size_t i = 0; i < sqltext::kFindingCount; ++i)
+        codes.emplace_back(sqltext::codeOf(static_cast<sqltext::Finding>(i)));
+    for (std::size_t i = 0; i < preview::kFindingCount; ++i)
+        codes.emplace_back(preview::codeOf(static_cast<preview::Finding>(i)));
+    for (const std::string& code : codes) {
         ASSERT_TRUE(texts.contains(code)) << code;
         EXPECT_FALSE(texts[code]["title"].get<std::string>().empty()) << code;
         EXPECT_FALSE(texts[code]["sentence"].get<std::string>().empty()) << code;

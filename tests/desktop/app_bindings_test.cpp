@@ -54,23 +54,42 @@ protected:
 };
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
-    EXPECT_EQ(bindings.names(),
-              (std::vector<std::string>{"main.App.AboutProgram",           "main.App.ApproveAll",
-                                        "main.App.ApproveListing",         "main.App.ApproveListingExceptHigh",
-                                        "main.App.ApprovedListing",        "main.App.ApprovedListingFiltered",
-                                        "main.App.ConnectRecentFile",      "main.App.DecisionHistory",
-                                        "main.App.DecisionHistoryRows",    "main.App.DecisionLogState",
-                                        "main.App.ExportDecisions",        "main.App.FindingTexts",
-                                        "main.App.GetApprovedQueries",     "main.App.GetPendingQueries",
-                                        "main.App.GetRecentFiles",         "main.App.HasDefaultDB",
-                                        "main.App.ListingLevels",          "main.App.ListingRows",
-                                        "main.App.LoadDefaultDB",          "main.App.PendingListing",
-                                        "main.App.PendingListingFiltered", "main.App.PendingListingOfLevel",
-                                        "main.App.PendingShapes",          "main.App.PickDatabase",
-                                        "main.App.RejectListing",          "main.App.SetApproval",
-                                        "main.App.SetApprovalOfIdBytes",   "main.App.SetApprovalOfIdBytesWithReason",
-                                        "main.App.SetApprovalWithReason",  "main.App.ShapeRows",
-                                        "main.App.TakeOpenRequest",        "main.App.VerifyDecisionLog"}));
+    EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.AboutProgram",
+                                                          "main.App.ApproveAll",
+                                                          "main.App.ApproveListing",
+                                                          "main.App.ApproveListingExceptHigh",
+                                                          "main.App.ApprovedListing",
+                                                          "main.App.ApprovedListingFiltered",
+                                                          "main.App.ClearTarget",
+                                                          "main.App.ConnectRecentFile",
+                                                          "main.App.DecisionHistory",
+                                                          "main.App.DecisionHistoryRows",
+                                                          "main.App.DecisionLogState",
+                                                          "main.App.ExportDecisions",
+                                                          "main.App.FindingTexts",
+                                                          "main.App.GetApprovedQueries",
+                                                          "main.App.GetPendingQueries",
+                                                          "main.App.GetRecentFiles",
+                                                          "main.App.GetTarget",
+                                                          "main.App.HasDefaultDB",
+                                                          "main.App.ListingLevels",
+                                                          "main.App.ListingRows",
+                                                          "main.App.LoadDefaultDB",
+                                                          "main.App.PendingListing",
+                                                          "main.App.PendingListingFiltered",
+                                                          "main.App.PendingListingOfLevel",
+                                                          "main.App.PendingShapes",
+                                                          "main.App.PickDatabase",
+                                                          "main.App.PickTarget",
+                                                          "main.App.PreviewQuery",
+                                                          "main.App.RejectListing",
+                                                          "main.App.SetApproval",
+                                                          "main.App.SetApprovalOfIdBytes",
+                                                          "main.App.SetApprovalOfIdBytesWithReason",
+                                                          "main.App.SetApprovalWithReason",
+                                                          "main.App.ShapeRows",
+                                                          "main.App.TakeOpenRequest",
+                                                          "main.App.VerifyDecisionLog"}));
 }
 
 TEST_F(AppBindingsTest, WithoutADatabase) {
@@ -86,6 +105,9 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetRecentFiles").json(), "[]") << "an App without a state folder remembers nothing";
     EXPECT_EQ(call("ConnectRecentFile", R"(["/tmp/x.db"])").json(), "false");
     EXPECT_EQ(call("TakeOpenRequest").json(), R"({"connected":false,"restored":false})");
+    EXPECT_EQ(call("GetTarget").json(), "null");
+    EXPECT_EQ(call("PickTarget").json(), "false");
+    EXPECT_EQ(call("PreviewQuery", R"(["DELETE FROM t"])").json(), "null");
 }
 
 // The About box's facts: the program, and where this App keeps the files

@@ -3,15 +3,8 @@
 // worked through the accessibility actions a screen reader offers in place of
 // a click. Each screen must expose its headings, its buttons named by their
 // visible texts and its tables row by row.
-//
-// The test brings its own session bus, and with it its own accessibility bus,
-// so that it reads only the program it started and leaves nothing behind on
-// the machine's or the shared virtual display's buses.
 
 #include <gtest/gtest.h>
-
-#include <atspi/atspi.h>
-#include <gio/gio.h>
 
 #include <algorithm>
 #include <csignal>
@@ -19,11 +12,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "session_bus.hpp"
+#include "accessible_screen.hpp"
 #include "support/app_fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/raw_sqlite.hpp"
@@ -36,193 +28,6 @@ namespace velmarin::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Unref {
-    void operator()(gpointer object) const {
-        if (object) g_object_unref(object);
-    }
-};
-using AccessibleRef = std::unique_ptr<AtspiAccessible, Unref>;
-
-// A session bus of the test's own, and the accessibility bus it starts on
-// request (org.a11y.Bus brings up at-spi-bus-launcher, which starts the bus
-// and its registry). This process and every child it starts reach both
-// through DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS.
-class AccessibilityBus : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(bus_.start());
-        GError* error = nullptr;
-        std::unique_ptr<GDBusConnection, Unref> session(
-            g_dbus_connection_new_for_address_sync(bus_.address().c_str(),
-                                                   GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                                   nullptr, nullptr, &error));
-        ASSERT_TRUE(session) << error->message;
-        GVariant* reply =
-            g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                        nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
-        ASSERT_TRUE(reply) << "no accessibility bus (is at-spi2-core installed?): " << error->message;
-        const gchar* accessibilityAddress = nullptr;
-        g_variant_get(reply, "(&s)", &accessibilityAddress);
-        g_setenv("AT_SPI_BUS_ADDRESS", accessibilityAddress, TRUE);
-        g_variant_unref(reply);
-
-        ASSERT_EQ(atspi_init(), 0) << "libatspi was already set up before the test's own bus";
-    }
-
-    void TearDown() override {
-        atspi_exit();
-        // The launcher, its bus and the registry end with the session bus.
-        bus_.stop();
-    }
-
-private:
-    SessionBus bus_;
-};
-
-[[maybe_unused]] const auto* const kBus = ::testing::AddGlobalTestEnvironment(new AccessibilityBus);
-
-std::string nameOf(AtspiAccessible* accessible) {
-    std::unique_ptr<char, decltype(&g_free)> name(atspi_accessible_get_name(accessible, nullptr), g_free);
-    return name ? name.get() : "";
-}
-
-AtspiRole roleOf(AtspiAccessible* accessible) {
-    return atspi_accessible_get_role(accessible, nullptr);
-}
-
-std::vector<AccessibleRef> childrenOf(AtspiAccessible* accessible) {
-    std::vector<AccessibleRef> children;
-    const gint count = atspi_accessible_get_child_count(accessible, nullptr);
-    for (gint i = 0; i < count; ++i) {
-        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(accessible, i, nullptr)) {
-            children.emplace_back(child);
-        }
-    }
-    return children;
-}
-
-// The first accessible at or below `root`, in document order, that `wanted`
-// accepts.
-AccessibleRef findFirst(AtspiAccessible* root, const std::function<bool(AtspiAccessible*)>& wanted) {
-    if (wanted(root)) return AccessibleRef(ATSPI_ACCESSIBLE(g_object_ref(root)));
-    for (AccessibleRef& child : childrenOf(root)) {
-        if (AccessibleRef found = findFirst(child.get(), wanted)) return found;
-    }
-    return nullptr;
-}
-
-// The running application whose process is `pid`, as the registry lists it.
-AccessibleRef applicationOf(pid_t pid) {
-    AccessibleRef desktop(atspi_get_desktop(0));
-    for (AccessibleRef& application : childrenOf(desktop.get())) {
-        if (atspi_accessible_get_process_id(application.get(), nullptr) == guint(pid)) return std::move(application);
-    }
-    return nullptr;
-}
-
-// What a screen reader reads of a table cell: its text, with each embedded
-// object (a button in the cell) standing as "[its name]".
-std::string cellText(AtspiAccessible* cell) {
-    std::string read;
-    if (AtspiText* text = atspi_accessible_get_text_iface(cell)) {
-        std::unique_ptr<char, decltype(&g_free)> content(atspi_text_get_text(text, 0, -1, nullptr), g_free);
-        read = content ? content.get() : "";
-        g_object_unref(text);
-    }
-    static const std::string kEmbeddedObject = "\xEF\xBF\xBC";  // U+FFFC
-    std::vector<AccessibleRef> children = childrenOf(cell);
-    std::size_t at = 0;
-    for (AccessibleRef& child : children) {
-        at = read.find(kEmbeddedObject, at);
-        if (at == std::string::npos) break;
-        const std::string name = "[" + nameOf(child.get()) + "]";
-        read.replace(at, kEmbeddedObject.size(), name);
-        at += name.size();
-    }
-    return read;
-}
-
-struct Table {
-    int rowCount = 0;  // as the table reports it
-    std::vector<std::vector<std::string>> rows;
-    bool operator==(const Table&) const = default;
-};
-
-// A screen as a screen reader presents it: the window's name, then the
-// page's headings, buttons and tables in document order.
-struct Screen {
-    std::string window;
-    std::vector<std::string> headings;
-    std::vector<std::string> buttons;
-    std::vector<Table> tables;
-    bool operator==(const Screen&) const = default;
-};
-
-void PrintTo(const Screen& screen, std::ostream* out) {
-    *out << "window \"" << screen.window << "\"\n  headings:";
-    for (const std::string& heading : screen.headings) *out << " \"" << heading << "\"";
-    *out << "\n  buttons:";
-    for (const std::string& button : screen.buttons) *out << " \"" << button << "\"";
-    for (const Table& table : screen.tables) {
-        *out << "\n  table of " << table.rowCount << " rows:";
-        for (const auto& row : table.rows) {
-            *out << "\n    |";
-            for (const std::string& cell : row) *out << " " << cell << " |";
-        }
-    }
-}
-
-Table readTable(AtspiAccessible* accessible) {
-    Table table;
-    AtspiTable* iface = atspi_accessible_get_table_iface(accessible);
-    if (!iface) return table;
-    table.rowCount = atspi_table_get_n_rows(iface, nullptr);
-    const gint columns = atspi_table_get_n_columns(iface, nullptr);
-    for (gint row = 0; row < table.rowCount; ++row) {
-        std::vector<std::string>& cells = table.rows.emplace_back();
-        for (gint column = 0; column < columns; ++column) {
-            AccessibleRef cell(atspi_table_get_accessible_at(iface, row, column, nullptr));
-            cells.push_back(cell ? cellText(cell.get()) : "<no cell>");
-        }
-    }
-    g_object_unref(iface);
-    return table;
-}
-
-void readInto(AtspiAccessible* accessible, Screen& screen) {
-    switch (roleOf(accessible)) {
-        case ATSPI_ROLE_HEADING:
-            screen.headings.push_back(nameOf(accessible));
-            break;
-        case ATSPI_ROLE_PUSH_BUTTON:
-            screen.buttons.push_back(nameOf(accessible));
-            break;
-        case ATSPI_ROLE_TABLE:
-            screen.tables.push_back(readTable(accessible));
-            break;
-        default:
-            break;
-    }
-    for (AccessibleRef& child : childrenOf(accessible)) readInto(child.get(), screen);
-}
-
-bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
-    std::unique_ptr<AtspiStateSet, Unref> states(atspi_accessible_get_state_set(accessible));
-    return states && atspi_state_set_contains(states.get(), state);
-}
-
-// Every text at or below `accessible`, as its Text interface gives it, in
-// document order.
-void collectTexts(AtspiAccessible* accessible, std::vector<std::string>& texts) {
-    if (AtspiText* text = atspi_accessible_get_text_iface(accessible)) {
-        std::unique_ptr<char, decltype(&g_free)> content(atspi_text_get_text(text, 0, -1, nullptr), g_free);
-        if (content) texts.emplace_back(content.get());
-        g_object_unref(text);
-    }
-    for (AccessibleRef& child : childrenOf(accessible)) collectTexts(child.get(), texts);
-}
 
 // Whether `utf8` holds an emoji or another pictograph, which a screen
 // reader reads aloud by its name: the pictograph and dingbat blocks, and the
@@ -258,21 +63,8 @@ protected:
         EXPECT_EQ(program->wait(20s), 0) << program->err();
     }
 
-    // The screen as read now, from the window down. The page redraws under
-    // the reader, so every read starts afresh rather than from what libatspi
-    // remembers of an earlier one.
-    Screen read() {
-        Screen screen;
-        atspi_accessible_clear_cache(application.get());
-        AccessibleRef window = findFirst(application.get(), [](auto* a) { return roleOf(a) == ATSPI_ROLE_FRAME; });
-        if (!window) return screen;
-        screen.window = nameOf(window.get());
-        if (AccessibleRef page =
-                findFirst(window.get(), [](auto* a) { return roleOf(a) == ATSPI_ROLE_DOCUMENT_WEB; })) {
-            readInto(page.get(), screen);
-        }
-        return screen;
-    }
+    // The screen as read now.
+    Screen read() { return readScreen(application.get()); }
 
     // Waits for the screen to read as `expected`; on a timeout the test
     // fails showing what was read last.

@@ -54,7 +54,7 @@ const char* nameOf(SchemaChange::Kind kind) {
 
 const char* nameOf(preview::Refusal refusal) {
     switch (refusal) {
-        case preview::Refusal::None:
+        case preview::Refusal::NotRefused:
             return "none";
         case preview::Refusal::Attach:
             return "attach";

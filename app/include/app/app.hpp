@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@
 #include "app/kept_histories.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
+#include "app/target_links.hpp"
 #include "json/json_text.hpp"
+#include "preview/target_preview.hpp"
 #include "review/decision/decision_journal.hpp"
 #include "review/store/approval_store.hpp"
 #include "shell/context.hpp"
@@ -33,13 +36,16 @@ public:
     // Remembers the files it connects in recentFilesFolder (see RecentFiles).
     explicit App(const std::filesystem::path& recentFilesFolder,
                  std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
-        : store_(lockWait, &journal_), recentFiles_(recentFilesFolder) {}
+        : store_(lockWait, &journal_), recentFiles_(recentFilesFolder), targets_(recentFilesFolder) {}
     // Also keeps the reviewer's decisions in the log at decisionLogPath. An
     // App made without one has no log, and so refuses every decision. An
     // empty recentFilesFolder remembers nothing.
     App(const std::filesystem::path& recentFilesFolder, std::string decisionLogPath,
         std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
-        : journal_(std::move(decisionLogPath)), store_(lockWait, &journal_), recentFiles_(recentFilesFolder) {}
+        : journal_(std::move(decisionLogPath)),
+          store_(lockWait, &journal_),
+          recentFiles_(recentFilesFolder),
+          targets_(recentFilesFolder) {}
 
     // Hooks of the shell. startup: on a thread of its own, before the first
     // page call is served; shutdown: on the main thread once the window has
@@ -164,6 +170,25 @@ public:
     // one this App does not keep).
     json::JsonText AboutProgram();
 
+    // The target database of the connected file (see TargetLinks), kept in
+    // the same folder as the recent files: JSON text {"path","name"}, or
+    // null while none is linked or no file is connected.
+    json::JsonText GetTarget();
+    // Links the file the user picks in the open-file dialog as the
+    // connected file's target; false when none was picked or no file is
+    // connected. The connected file may be its own target.
+    bool PickTarget();
+    // Unlinks the connected file's target.
+    void ClearTarget();
+    // What text would do to the connected file's target, found on a
+    // private copy (see preview::TargetPreview), as effectJson writes it;
+    // null without a target.
+    json::JsonText PreviewQuery(const std::string& text);
+
+    // Main thread, before the page loads: links target to the file the
+    // process was asked to open (requestOpen) once it connects.
+    void requestTarget(const std::string& target);
+
 private:
     // Connects path; on success remembers the file and tells the shell, on
     // failure shows the user why. Answers whether it connected.
@@ -177,6 +202,9 @@ private:
     // Tells the shell of the queries a pending listing of pendingCount rows
     // brings that are new.
     void tellNewQueries(std::size_t pendingCount);
+    // The preview of the connected file's target, made anew when the target
+    // changes; none without one.
+    std::shared_ptr<preview::TargetPreview> targetPreview();
 
     // The shell's context; set once by startup.
     std::atomic<shell::Context*> context_{nullptr};
@@ -184,11 +212,15 @@ private:
     DecisionJournal journal_{""};
     ApprovalStore store_;
     RecentFiles recentFiles_;
+    TargetLinks targets_;
     KeptHistories histories_;
     // What requestOpen and pageRestored left for TakeOpenRequest.
     std::mutex openRequestMutex_;
     std::optional<std::string> requestedPath_;
+    std::optional<std::string> requestedTarget_;
     bool restored_ = false;
+    std::mutex previewMutex_;
+    std::shared_ptr<preview::TargetPreview> preview_;  // guarded by previewMutex_
     std::mutex newQueriesMutex_;
     NewQueryNotice newQueries_;  // guarded by newQueriesMutex_
 };

@@ -74,7 +74,7 @@ struct ReturnedRows {
 
 // Why a statement was not run: what the locked-down copy refuses.
 enum class Refusal : std::uint8_t {
-    None,
+    NotRefused,
     Attach,  // ATTACH, and VACUUM INTO, which attaches its output
     Detach,
     Vacuum,              // VACUUM, with or without INTO
@@ -98,7 +98,7 @@ struct StatementEffect {
     Outcome outcome = Outcome::NotRun;
     Kind kind = Kind::Other;
     std::string error;
-    Refusal refusal = Refusal::None;
+    Refusal refusal = Refusal::NotRefused;
     std::string refusedName;
     std::int64_t changes = 0;  // rows changed by the statement itself
     std::vector<TableChanges> tables;

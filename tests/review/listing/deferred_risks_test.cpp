@@ -80,13 +80,13 @@ TEST_F(DeferredRisks, ARangeReadBeforeTheRisksAreMadeShowsTheRisksTheWorkerMakes
 TEST_F(DeferredRisks, WhatNeedsEveryRowsRiskWaitsForThem) {
     const std::shared_ptr<const KeptListing> kept = listing();
     EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text).count("levels"), 0U);
-    EXPECT_NE(listingSummary(*kept).tag, kept->json.tag) << "the summary with the counts must be answered later";
+    EXPECT_NE(listingSummary(*kept).tag, kept->tag) << "the summary with the counts must be answered later";
 
     worker.analyse(kept);
     // Made on another thread while these wait.
     const KeptListing high = narrowedListing(*database, *kept, ListingFilter{{}, sqltext::Level::High, {}}, nullptr);
     EXPECT_EQ(high.rowCount(), 5U);
-    EXPECT_EQ(listingSummary(*kept).tag, kept->json.tag);
+    EXPECT_EQ(listingSummary(*kept).tag, kept->tag);
     EXPECT_EQ(nlohmann::json::parse(*listingSummary(*kept).text)["levels"],
               nlohmann::json::parse(R"({"high":5,"moderate":0,"low":3})"));
 }

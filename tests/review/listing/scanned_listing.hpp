@@ -19,7 +19,7 @@ inline std::shared_ptr<const KeptListing> pendingListingOf(sqlite::Database& dat
     constexpr std::string_view kPending = "approved = 0";
     ListingScan scan = scanListing(database, kPending, seed, {ScanTarget{memo, nullptr}});
     KeptListing listing;
-    listing.json.tag = "tag";
+    listing.tag = "tag";
     listing.key = std::move(scan.key);
     listing.condition = kPending;
     listing.keys = std::move(scan.kinds[0].keys);

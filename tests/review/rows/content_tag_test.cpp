@@ -70,21 +70,5 @@ TEST(ContentHasher, HashesATextInPartsAsAWhole) {
     }
 }
 
-// A listing's hash, taken while its text is written, is the hash of the
-// text: for a long listing, a short one and an empty one ("null").
-TEST(ContentHasher, HashesAListingAsItIsWritten) {
-    auto database = sqlite::Database::open("file:/velmarin-content-tag-test?vfs=memdb");
-    database->acquire()->execute("CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT, approved INTEGER)");
-    database->acquire()->execute(
-        "INSERT INTO Approval WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
-        "SELECT x, 'SELECT * FROM t WHERE a = ' || x, x % 2 FROM n");
-    for (const char* sql :
-         {"SELECT id, query, approved FROM Approval", "SELECT id, query, approved FROM Approval WHERE id < 3",
-          "SELECT id, query, approved FROM Approval WHERE approved > 1"}) {
-        ListingJson listing = listingJson(*database, sql);
-        EXPECT_EQ(listing.hash, contentHash(listing.text)) << sql;
-    }
-}
-
 }  // namespace
 }  // namespace velmarin

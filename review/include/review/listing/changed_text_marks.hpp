@@ -41,7 +41,7 @@ struct ApprovalKeys {
 // The approvals of the listed file, and how to read an approving entry's
 // text from the log.
 struct ApprovalCheck {
-    const ApprovedTexts& approvals;
+    const LoggedApprovals& approvals;
     std::function<std::string(std::int64_t seq)> approvedText;
 };
 

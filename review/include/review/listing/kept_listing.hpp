@@ -1,11 +1,10 @@
 #pragma once
-// A listing as the process keeps it after answering it. A whole listing
-// keeps its JSON text. A listing served a range of rows at a time keeps
-// what finds each row in the file again (its key) and what tells its query
-// text (its hash and length), with each row's risk: rows i to j are read
-// from the file when they are asked for, so that what is kept does not grow
-// with the size of the texts, and a refresh costs one scan that writes
-// nothing.
+// A listing as the process keeps it after answering it, served a range of
+// rows at a time: it keeps what finds each row in the file again (its key)
+// and what tells its query text (its hash and length), with each row's
+// risk. Rows i to j are read from the file when they are asked for, so
+// that what is kept does not grow with the size of the texts, and a
+// refresh costs one scan that writes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +33,7 @@ struct ChangedMark {
 };
 
 struct KeptListing {
-    json::JsonText json;  // a whole listing's text, an array of row objects or "null"; a ranged one's tag alone
+    std::string tag;  // names the listing's rows and marks on its connected file
     // A ranged listing's rows, each found where key and condition (its
     // kind's, for a WHERE clause) find keys[i].
     std::shared_ptr<const TableKey> key;
@@ -44,7 +43,7 @@ struct KeptListing {
     std::uint64_t textSeed = 0;       // the seed of texts' hashes
     std::vector<ChangedMark> marks;   // in the order of their rows
     std::shared_ptr<RowRisks> risks;  // each row's, and the level counts the summary tells: of these rows,
-                                      // or of the listing they were picked from; null for a listing kept whole
+                                      // or of the listing they were picked from
 
     std::size_t rowCount() const noexcept { return texts.size(); }
 };

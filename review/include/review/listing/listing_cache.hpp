@@ -33,14 +33,9 @@ public:
     // instead (and is answered), so equal listings are kept once.
     std::shared_ptr<const KeptListing> store(std::int64_t version, std::shared_ptr<const KeptListing> listing);
 
-    // Size of the newest whole listing's text, to reserve room for the next
-    // one; 0 for a ranged listing, which keeps no text.
-    std::size_t lastSize() const;
-
     // Lets go of the oldest listings but for capacity - 1, before a new
-    // listing is made: a whole listing of a million rows is a hundred
-    // megabytes, a ranged one twenty, and the one to be stored next need not
-    // be held beside all the others.
+    // listing is made: a listing of a million rows is twenty megabytes, and
+    // the one to be stored next need not be held beside all the others.
     // The newest is always kept (the page holds no older listing once it
     // asks for a new one).
     void makeRoomForOneMore();

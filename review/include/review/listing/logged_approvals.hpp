@@ -24,7 +24,7 @@ namespace decisions {
 class DecisionLog;
 }
 
-class ApprovedTexts {
+class LoggedApprovals {
 public:
     struct Approval {
         // The approving entry, whose query is the text approved.
@@ -48,11 +48,11 @@ public:
     // the last one ended, a read of memory in order rather than a search.
     class IntegerLookup {
     public:
-        explicit IntegerLookup(const ApprovedTexts& approvals) : approvals_(approvals) {}
+        explicit IntegerLookup(const LoggedApprovals& approvals) : approvals_(approvals) {}
         const Approval* find(std::int64_t id);
 
     private:
-        const ApprovedTexts& approvals_;
+        const LoggedApprovals& approvals_;
         std::size_t next_ = 0;
     };
 

@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "sqlite/error.hpp"
 
 namespace velmarin {
 
@@ -33,5 +36,28 @@ public:
 // Logs logPrefix followed by reason (as in "Update Error: " + reason), then
 // throws OperationFailed with reason.
 [[noreturn]] void failOperation(std::string_view logPrefix, const std::string& reason);
+
+// Runs read, which reads the connected file, and answers what it answers; a
+// file that cannot be read fails the operation with SQLite's reason,
+// logged as "Query Error: <reason>".
+template <typename Read>
+decltype(auto) readingTheFile(Read&& read) {
+    try {
+        return std::forward<Read>(read)();
+    } catch (const sqlite::Error& error) {
+        failOperation("Query Error: ", error.what());
+    }
+}
+
+// readingTheFile for a read of a range of rows, where a range that cannot
+// be (a negative first row or count) fails as "Range Error: <reason>".
+template <typename Read>
+decltype(auto) readingARange(Read&& read) {
+    try {
+        return readingTheFile(std::forward<Read>(read));
+    } catch (const std::out_of_range& error) {
+        failOperation("Range Error: ", error.what());
+    }
+}
 
 }  // namespace velmarin

@@ -1,7 +1,7 @@
 #pragma once
 // The approval store: one connected database file's Approval table, its
-// listings (whole, or kept and read a range of rows at a time) and the
-// decisions taken on its rows. It knows nothing of the page, the window or
+// listings (kept and read a range of rows at a time, or written whole) and
+// the decisions taken on its rows. It knows nothing of the page, the window or
 // the user's language. A call that fails writes its log line and throws:
 // ConnectionFailed for a file that cannot be connected, OperationFailed for
 // everything else. Safe for use from many threads at once.
@@ -88,8 +88,9 @@ public:
     // refuses it (see decideLogged).
 
     // The whole listings as JSON text: an array of {"id","query","approved"}
-    // objects, or "null" when no row could be listed. An unchanged table
-    // answers the very text object of the previous call.
+    // objects, or "null" when no row could be listed, read by one statement
+    // (see wholeRowsOf). An unchanged table answers the very text object of
+    // the previous call.
     json::JsonText pendingQueries();
     json::JsonText approvedQueries();
     // The same listings, kept for a while under their tag so that they can

@@ -15,6 +15,7 @@
 #include "review/listing/listing_cache.hpp"
 #include "review/listing/logged_approvals.hpp"
 #include "review/listing/risk_worker.hpp"
+#include "review/listing/row_json.hpp"
 #include "review/narrowing/kept_shape_listings.hpp"
 #include "review/narrowing/row_shapes.hpp"
 #include "sqlite/database.hpp"
@@ -42,9 +43,10 @@ public:
     // ListedText), and the memos and shapes that find texts by them.
     const std::uint64_t textSeed;
 
-    // The whole listings, answered again while the file is unchanged.
-    ListingCache pendingListing;
-    ListingCache approvedListing;
+    // Every row of each kind written whole, answered again while the file
+    // is unchanged.
+    KeptWholeRows pendingWhole;
+    KeptWholeRows approvedWhole;
     // The listings read a range at a time: the newest and the one before, so
     // that a range or approve-all asked for just as a newer listing is made
     // still finds the listing the page shows.
@@ -74,7 +76,7 @@ public:
     // What each row was approved as, by the decision log; looked up by the
     // approved ranged listings, one at a time, while they hold
     // approvedRisks.mutex.
-    ApprovedTexts approvedTexts;
+    LoggedApprovals loggedApprovals;
 
 private:
     const std::string filePath_;

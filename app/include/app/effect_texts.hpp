@@ -1,0 +1,42 @@
+#pragma once
+// The Turkish texts of a query's preview on its target database: the lines
+// of the detail dialog's "Etkisi", the short form of the pending table's
+// "Etki" column, the total of an approve-all, the preview's findings and
+// the target's dialog.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/interface_texts.hpp"
+#include "preview/effect.hpp"
+#include "preview/finding.hpp"
+
+namespace velmarin::texts {
+
+inline constexpr std::string_view kPickTargetTitle = "Hedef Veritabanı Seç";
+// Said under "Etkisi": the copy runs with foreign keys on.
+inline constexpr std::string_view kForeignKeysAssumed =
+    "Önizleme yabancı anahtarların açık olduğunu varsayar; onları kullanan programlar çoğunlukla böyle çalışır.";
+
+// One line a change, in the order the statements made them, e.g.
+// "t: 10 / 100 satır silinecek", "child: 30 satır bağlı olarak silinecek",
+// "Hedefte çalışmıyor: no such table: nope", "Sorgu 10 satır döndürecek".
+std::vector<std::string> effectLines(const preview::Effect& effect);
+
+// The pending table's short form: "10 satır" (rows changed), "tümü: 100"
+// (every row of a table deleted or updated), "hata" (a statement fails on
+// the target), "—" (nothing to tell, or no preview).
+std::string effectInShort(const preview::Effect& effect);
+
+// The approve-all confirmation's total over totals (preview::totalsByTable):
+// "Bu onaylar toplam N satırı değiştirecek (tablo başına: t 10, u 2)".
+std::string approvalsTotal(const std::vector<preview::TableChanges>& totals);
+// Said instead over more queries than an approve-all previews (1000).
+inline constexpr std::string_view kApprovalsNotTotalled =
+    "1000'den fazla sorgu var; değiştirecekleri satırların toplamı hesaplanmadı";
+
+FindingText findingText(preview::Finding finding);
+
+}  // namespace velmarin::texts

@@ -1,0 +1,67 @@
+// A query's preview on the real page: the target database linked through
+// the native open-file dialog and named on the review screen, a DELETE's
+// detail dialog showing its effect and sample rows, the query approved from
+// it; the target left as it was throughout.
+
+#include "review_window.hpp"
+#include "screenshot.hpp"
+
+namespace velmarin::testing {
+namespace {
+
+const std::string kDelete = "DELETE FROM t WHERE id <= 10";
+
+class TargetPreviewTest : public ReviewWindowTest {
+protected:
+    void SetUp() override {
+        makeDatabase("queries.db", approvalTable("('1', '" + kDelete + "', 0)"));
+        target_ = makeDatabase("orders.db", R"sql(
+            CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)
+                INSERT INTO t SELECT i, 'müşteri ' || i FROM n;
+        )sql");
+    }
+
+    std::string target_;
+};
+
+TEST_F(TargetPreviewTest, LinkedInTheDialogShowsADeletesEffectBeforeItIsApproved) {
+    runProgram([&](Page& page) {
+        ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
+        page.click("Varsayılanı Yükle (queries.db)");
+        ASSERT_TRUE(page.waitForLists({kDelete}, {}));
+
+        dialogs.answerOpenFile({target_, ""});
+        page.click("Hedef Veritabanı");
+        ASSERT_TRUE(page.waitFor("document.body.textContent.includes('Hedef: orders.db')")) << page.text();
+        ASSERT_EQ(dialogs.openFileDialogs().size(), 1u);
+        EXPECT_EQ(dialogs.openFileDialogs()[0].title, "Hedef Veritabanı Seç");
+
+        page.clickQuery(0, kDelete);
+        ASSERT_TRUE(
+            page.waitFor("[...document.querySelectorAll('[role=dialog] li')]"
+                         ".some((li) => li.textContent === 't: 10 / 100 satır silinecek')"))
+            << page.text();
+        ASSERT_TRUE(
+            page.waitFor("[...document.querySelectorAll('[role=dialog] caption')]"
+                         ".some((caption) => caption.textContent === 't')"));
+        EXPECT_EQ(page.run("return document.querySelectorAll('[role=dialog] tbody tr').length;"), 5);
+        // The picture for the documents: the dialog scrolled to its effect.
+        page.run(
+            "[...document.querySelectorAll('[role=dialog] h3')].find((h) => h.textContent === 'Etkisi')"
+            ".scrollIntoView();"
+            "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
+        Screenshot::take("effect-dialog");
+
+        // The dialog's own decision, which closes it once saved.
+        page.run(
+            "[...document.querySelectorAll('[role=dialog] button')]"
+            ".find((button) => button.textContent === 'Onayla').click();");
+        ASSERT_TRUE(page.waitForLists({}, {{kDelete, "1"}})) << page.text();
+    });
+    EXPECT_EQ(read(dir.file("queries.db"), "SELECT approved FROM Approval")[0][0], "1");
+    EXPECT_EQ(read(target_, "SELECT count(*) FROM t")[0][0], "100") << "the target is never written";
+}
+
+}  // namespace
+}  // namespace velmarin::testing
