@@ -129,20 +129,21 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
         {.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectScreenButtons, .tables = {}});
 
     press(kConnectButtons[0]);
-    expectScreen({.window = kTitle,
-                  .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {kShortcuts, kAbout, "Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 1",
-                              "Onayla", "Reddet", "SELECT 2", "Onayla", "Reddet", "SELECT 3"},
-                  .tables = {{3, {kPendingHead, {"SELECT 1", kLow, kDecisions}, {"SELECT 2", kLow, kDecisions}}},
-                             {2, {kApprovedHead, {"SELECT 3", kLow, "3"}}}}});
+    expectScreen(
+        {.window = kTitle,
+         .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
+         .buttons = {kShortcuts, kAbout, "Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı", "Tümünü Onayla",
+                     "SELECT 1", "Onayla", "Reddet", "SELECT 2", "Onayla", "Reddet", "SELECT 3"},
+         .tables = {{3, {kPendingHead, {"SELECT 1", kLow, kDecisions}, {"SELECT 2", kLow, kDecisions}}},
+                    {2, {kApprovedHead, {"SELECT 3", kLow, "3"}}}}});
 
     // The first row's approval, pressed the same way, moves it to the
     // approved list in the file and on the screen.
     press("Onayla");
     expectScreen({.window = kTitle,
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {kShortcuts, kAbout, "Çıkış / DB Değiştir", "Karar Geçmişi", "Tümünü Onayla", "SELECT 2",
-                              "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
+                  .buttons = {kShortcuts, kAbout, "Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı",
+                              "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
                   .tables = {{2, {kPendingHead, {"SELECT 2", kLow, kDecisions}}},
                              {3, {kApprovedHead, {"SELECT 1", kLow, "1"}, {"SELECT 3", kLow, "3"}}}}});
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),

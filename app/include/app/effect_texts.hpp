@@ -33,9 +33,6 @@ std::string effectInShort(const preview::Effect& effect);
 // The approve-all confirmation's total over totals (preview::totalsByTable):
 // "Bu onaylar toplam N satırı değiştirecek (tablo başına: t 10, u 2)".
 std::string approvalsTotal(const std::vector<preview::TableChanges>& totals);
-// Said instead over more queries than an approve-all previews (1000).
-inline constexpr std::string_view kApprovalsNotTotalled =
-    "1000'den fazla sorgu var; değiştirecekleri satırların toplamı hesaplanmadı";
 
 FindingText findingText(preview::Finding finding);
 
