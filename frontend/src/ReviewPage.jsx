@@ -1,15 +1,15 @@
 import { Suspense, lazy, useState } from 'react';
-import ConnectionScreen from './ConnectionScreen.jsx';
-import ReviewScreen from './ReviewScreen.jsx';
-import { FindingTextsContext, useLoadedFindingTexts } from './findingTexts.js';
-import { useApproveAll } from './useApproveAll.js';
-import { useConnection } from './useConnection.js';
-import { useDecisionLogState } from './useDecisionLogState.js';
-import { useDecisions } from './useDecisions.js';
-import { useHelp } from './useHelp.js';
-import { useQueryDetail } from './useQueryDetail.js';
-import { useReviewLists } from './useReviewLists.js';
-import { useTarget } from './useTarget.js';
+import ConnectionScreen from './connection/ConnectionScreen.jsx';
+import ReviewScreen from './review/ReviewScreen.jsx';
+import { FindingTextsContext, useLoadedFindingTexts } from './api/findingTexts.js';
+import { useApproveAll } from './hooks/useApproveAll.js';
+import { useConnection } from './hooks/useConnection.js';
+import { useDecisionLogState } from './hooks/useDecisionLogState.js';
+import { useDecisions } from './hooks/useDecisions.js';
+import { useHelp } from './hooks/useHelp.js';
+import { useQueryDetail } from './hooks/useQueryDetail.js';
+import { useReviewLists } from './hooks/useReviewLists.js';
+import { useTarget } from './hooks/useTarget.js';
 
 // The screens once connected: the review screen, or the decision history,
 // opened from it; `back` is the review screen shown again after the history.
@@ -19,9 +19,9 @@ const BACK = 'back';
 
 // The decision history and the help boxes come in scripts of their own,
 // loaded when first opened.
-const DecisionHistoryScreen = lazy(() => import('./DecisionHistoryScreen.jsx'));
-const ShortcutsDialog = lazy(() => import('./ShortcutsDialog.jsx'));
-const AboutDialog = lazy(() => import('./AboutDialog.jsx'));
+const DecisionHistoryScreen = lazy(() => import('./history/DecisionHistoryScreen.jsx'));
+const ShortcutsDialog = lazy(() => import('./dialogs/ShortcutsDialog.jsx'));
+const AboutDialog = lazy(() => import('./dialogs/AboutDialog.jsx'));
 
 // The page root: shows the connection screen until a database is connected
 // during this page load, then the review screen, or the decision history

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import * as bindings from '../src/bindings.js';
+import * as bindings from '../src/api/bindings.js';
 import { installApp } from './support/stubApp.js';
 
 const OPERATIONS = [

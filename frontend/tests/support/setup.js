@@ -5,13 +5,13 @@ import { afterEach, vi } from 'vitest';
 // that a test that stops the timers still sees them come, and one on a busy
 // machine sees them within its waits.
 await Promise.all([
-  import('../../src/DecisionHistoryScreen.jsx'),
-  import('../../src/ShortcutsDialog.jsx'),
-  import('../../src/AboutDialog.jsx'),
-  import('../../src/ShapesView.jsx'),
-  import('../../src/EffectSection.jsx'),
-  import('../../src/formatQuery.js'),
-  import('../../src/wordChanges.js'),
+  import('../../src/history/DecisionHistoryScreen.jsx'),
+  import('../../src/dialogs/ShortcutsDialog.jsx'),
+  import('../../src/dialogs/AboutDialog.jsx'),
+  import('../../src/shapes/ShapesView.jsx'),
+  import('../../src/review/EffectSection.jsx'),
+  import('../../src/review/formatQuery.js'),
+  import('../../src/review/wordChanges.js'),
 ]);
 
 afterEach(() => {

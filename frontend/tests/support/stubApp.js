@@ -1,5 +1,5 @@
 import { vi } from 'vitest';
-import * as bindings from '../../src/bindings.js';
+import * as bindings from '../../src/api/bindings.js';
 
 // The operations the page can call are the binding module's exports; the
 // stand-in offers exactly those, so it cannot drift from the module.

@@ -1,0 +1,36 @@
+import { EVERY_LEVEL, EVERY_LEVEL_TIP, LEVEL_FILTER, LEVEL_WORDS, levelChoice, levelTip } from '../texts.js';
+import { ALL_LEVELS } from '../hooks/useReviewLists.js';
+
+const CHOICE_CLASSES = 'px-3 py-1 rounded shadow text-sm font-medium';
+const CHOSEN_CLASSES = 'bg-blue-600 text-white';
+const OTHER_CLASSES = 'bg-white text-gray-700 hover:bg-gray-50';
+
+// A toggle button among the filters, pressed or not.
+export const toggleClasses = (pressed) => `${CHOICE_CLASSES} ${pressed ? CHOSEN_CLASSES : OTHER_CLASSES}`;
+
+// The choice of which pending queries to list: all of them, or those of one
+// risk level, each choice with its number of queries in the queue, or among
+// those the search and the shape select (`levels`: {high, moderate, low}).
+// A group of toggle buttons, the chosen one pressed.
+export default function LevelFilter({ levels, chosen, onChoose }) {
+  const total = levels.high + levels.moderate + levels.low;
+  const choices = [
+    [ALL_LEVELS, EVERY_LEVEL, total, EVERY_LEVEL_TIP],
+    ...Object.entries(LEVEL_WORDS).map(([level, word]) => [level, word, levels[level], levelTip(word)]),
+  ];
+  return (
+    <div role="group" aria-label={LEVEL_FILTER} className="flex flex-wrap gap-2">
+      {choices.map(([level, word, count, tip]) => (
+        <button
+          key={level}
+          aria-pressed={level === chosen}
+          className={toggleClasses(level === chosen)}
+          title={tip}
+          onClick={() => onChoose(level)}
+        >
+          {levelChoice(word, count)}
+        </button>
+      ))}
+    </div>
+  );
+}
