@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { MAX_DRAWN_HEIGHT } from '../src/hooks/scrollGeometry.js';
+import { MAX_DRAWN_HEIGHT } from '../src/parts/scrollGeometry.js';
 import { CONNECTED_FILE, decisionHistoryOf, logEntry } from './support/decisionLog.js';
 import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
 import { advance, click, openHistory, renderReviewScreen, settle } from './support/page.jsx';

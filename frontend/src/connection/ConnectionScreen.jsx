@@ -2,7 +2,7 @@ import FailureNotice from '../parts/FailureNotice.jsx';
 import HelpButtons from '../parts/HelpButtons.jsx';
 import PageRestoredNotice from '../parts/PageRestoredNotice.jsx';
 import RecentFiles from './RecentFiles.jsx';
-import { CONNECTION_FAILED, CONNECTION_HEADING, CONNECTION_PROMPT, CONNECT_DEFAULT, CONNECT_PICKED } from '../texts.js';
+import { CONNECTION_FAILED, CONNECTION_HEADING, CONNECTION_PROMPT, CONNECT_DEFAULT, CONNECT_PICKED } from '../parts/texts.js';
 
 // The first screen of every page load: connect to the default database file
 // (offered only when it exists), to one picked in the open-file dialog, or to

@@ -1,4 +1,4 @@
-import { FILE_GONE, RECENT_FILES_HEADING } from '../texts.js';
+import { FILE_GONE, RECENT_FILES_HEADING } from '../parts/texts.js';
 
 // The files connected most recently, newest first, under the connection
 // buttons: each shows its name with its folder under it in grey, and one click

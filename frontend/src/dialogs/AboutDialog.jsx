@@ -13,7 +13,7 @@ import {
   SETTINGS_FOLDER,
   VERSION,
 } from './helpTexts.js';
-import { ABOUT, CLOSE, CLOSE_TIP } from '../texts.js';
+import { ABOUT, CLOSE, CLOSE_TIP } from '../parts/texts.js';
 
 // The program's name, version and licence, and where it keeps the
 // reviewer's decision log, settings and recent files, as the process

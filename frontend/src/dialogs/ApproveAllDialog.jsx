@@ -8,7 +8,7 @@ import {
   CANCEL,
   CANCEL_TIP,
   approveAllRiskyQuestion,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 const BUTTON_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded';
 

@@ -1,18 +1,18 @@
 import { Suspense, lazy, useId, useState } from 'react';
-import ApprovalChange from '../review/ApprovalChange.jsx';
+import ApprovalChange from './ApprovalChange.jsx';
 import { DecisionButtons, ReasonField, useReasonedDecision } from './DecisionForm.jsx';
-import FindingsList from '../review/FindingsList.jsx';
-import FormatToggle, { useFormattedView } from '../review/FormatToggle.jsx';
-import HighlightedQuery from '../review/HighlightedQuery.jsx';
+import FindingsList from './FindingsList.jsx';
+import FormatToggle, { useFormattedView } from './FormatToggle.jsx';
+import HighlightedQuery from './HighlightedQuery.jsx';
 import { withInvisibleMarks } from '../parts/InvisibleMarks.jsx';
 import ModalBox from './ModalBox.jsx';
 import { isLevel } from '../parts/RiskBadge.jsx';
 import { QUIET_COLOURS } from '../parts/buttonColours.js';
-import { CLOSE, CLOSE_TIP, DETAIL_HEADING, FORMATTED_IS_A_VIEW, REASON } from '../texts.js';
+import { CLOSE, CLOSE_TIP, DETAIL_HEADING, FORMATTED_IS_A_VIEW, REASON } from '../parts/texts.js';
 
 // The effect's section comes in a script of its own, loaded when a target
 // is first linked.
-const EffectSection = lazy(() => import('../review/EffectSection.jsx'));
+const EffectSection = lazy(() => import('./EffectSection.jsx'));
 
 const CLOSE_CLASSES = `px-4 py-2 max-sm:px-3 max-sm:py-1 rounded ${QUIET_COLOURS}`;
 const NO_DECISION = { decide: () => {}, saving: false, error: null };

@@ -11,7 +11,7 @@ import {
   approveShapeQuestion,
   rejectShape,
   rejectShapeQuestion,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 const BUTTON_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded';
 

@@ -2,7 +2,7 @@ import { useRef } from 'react';
 import ModalBox from './ModalBox.jsx';
 import { QUIET_COLOURS } from '../parts/buttonColours.js';
 import { EFFECT_COLUMN, KEY_COLUMN, SHORTCUTS_HEADING, SHORTCUT_LIST } from './helpTexts.js';
-import { CLOSE, CLOSE_TIP } from '../texts.js';
+import { CLOSE, CLOSE_TIP } from '../parts/texts.js';
 
 // Every key the page and its window answer, with what each does.
 export default function ShortcutsDialog({ onClose }) {

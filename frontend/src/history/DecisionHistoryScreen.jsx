@@ -8,7 +8,7 @@ import LogTools from './LogTools.jsx';
 import QueryDetailDialog from '../dialogs/QueryDetailDialog.jsx';
 import { historyFilter } from './historyFilter.js';
 import { SCREEN_CLASSES, SCREEN_HEADER_CLASSES, SIDE_BUTTON_CLASSES } from '../parts/screenLayout.js';
-import { BACK, BACK_TIP, DECISION_HISTORY, HISTORY_FAILED } from '../texts.js';
+import { BACK, BACK_TIP, DECISION_HISTORY, HISTORY_FAILED } from '../parts/texts.js';
 import { useDebounced } from '../hooks/useDebounced.js';
 import { useDecisionHistory } from './useDecisionHistory.js';
 

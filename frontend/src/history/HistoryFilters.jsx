@@ -7,7 +7,7 @@ import {
   ONLY_THIS_FILE,
   TEXT_FILTER,
   UNTIL_DATE,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 const FIELD_CLASSES = 'flex flex-col gap-2 text-sm text-gray-700';
 const CONTROL_CLASSES = 'border border-gray-500 rounded px-2 py-1 bg-white';

@@ -12,7 +12,7 @@ import {
   REASON_COLUMN,
   REVIEWER_COLUMN,
   TIME_COLUMN,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 // One line of text-sm with py-2 above and below, and the divider, as WebKit
 // draws it.

@@ -9,7 +9,7 @@ import {
   REVIEWER_COLUMN,
   SEQUENCE_NUMBER,
   TIME_COLUMN,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 // What the decision log records of one of its entries, above its text in
 // its dialog: when, who, what was done, on which file (its full path), and

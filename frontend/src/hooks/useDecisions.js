@@ -6,7 +6,7 @@ import {
   SetApprovalOfIdBytesWithReason,
   SetApprovalWithReason,
 } from '../api/bindings.js';
-import { approveAllQuestion } from '../texts.js';
+import { approveAllQuestion } from '../parts/texts.js';
 import { useAppCall } from '../api/useAppCall.js';
 
 // What a decision on a whole listing is known by among the decisions being saved.

@@ -1,5 +1,5 @@
 import { SIDE_BUTTON_CLASSES } from './screenLayout.js';
-import { ABOUT, ABOUT_TIP, SHORTCUTS, SHORTCUTS_TIP } from '../texts.js';
+import { ABOUT, ABOUT_TIP, SHORTCUTS, SHORTCUTS_TIP } from './texts.js';
 
 // The two ways to the page's help, on every screen: the keyboard
 // shortcuts and the program's facts (`help`, useHelp).

@@ -1,4 +1,4 @@
-import { INVISIBLE_MARK_TITLE, invisibleMark } from '../texts.js';
+import { INVISIBLE_MARK_TITLE, invisibleMark } from './texts.js';
 
 // Characters that draw nothing or change how the text around them is drawn,
 // as ranges of code points. Left in the text, they make it read differently

@@ -1,6 +1,6 @@
 import { useFindingTexts, findingTitle } from '../api/findingTexts.js';
 import { CELL_CLASSES } from './tableParts.jsx';
-import { LEVEL_WORDS, riskName } from '../texts.js';
+import { LEVEL_WORDS, riskName } from './texts.js';
 
 // Each level in its colour, always together with its word.
 const LEVEL_CLASSES = {

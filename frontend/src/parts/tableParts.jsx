@@ -1,5 +1,5 @@
-import { useRowFocus } from '../hooks/useRowFocus.js';
-import { useRowWindow } from '../hooks/useRowWindow.js';
+import { useRowFocus } from './useRowFocus.js';
+import { useRowWindow } from './useRowWindow.js';
 
 // Pieces the tables of the page share.
 

@@ -1,7 +1,7 @@
 import QueryText from '../parts/QueryText.jsx';
 import { RiskCell } from '../parts/RiskBadge.jsx';
 import { CELL_CLASSES, FIXED_TABLE_CLASSES, ListTable } from '../parts/tableParts.jsx';
-import { CHANGED_AFTER_APPROVAL, ID_COLUMN, NO_APPROVED, QUERY_COLUMN, RISK_COLUMN } from '../texts.js';
+import { CHANGED_AFTER_APPROVAL, ID_COLUMN, NO_APPROVED, QUERY_COLUMN, RISK_COLUMN } from '../parts/texts.js';
 
 // One line of monospaced text-sm with p-4 above and below, and the divider,
 // as WebKit draws it.

@@ -1,12 +1,6 @@
-import { EVERY_LEVEL, EVERY_LEVEL_TIP, LEVEL_FILTER, LEVEL_WORDS, levelChoice, levelTip } from '../texts.js';
+import { EVERY_LEVEL, EVERY_LEVEL_TIP, LEVEL_FILTER, LEVEL_WORDS, levelChoice, levelTip } from '../parts/texts.js';
 import { ALL_LEVELS } from '../hooks/useReviewLists.js';
-
-const CHOICE_CLASSES = 'px-3 py-1 rounded shadow text-sm font-medium';
-const CHOSEN_CLASSES = 'bg-blue-600 text-white';
-const OTHER_CLASSES = 'bg-white text-gray-700 hover:bg-gray-50';
-
-// A toggle button among the filters, pressed or not.
-export const toggleClasses = (pressed) => `${CHOICE_CLASSES} ${pressed ? CHOSEN_CLASSES : OTHER_CLASSES}`;
+import { toggleClasses } from '../parts/buttonColours.js';
 
 // The choice of which pending queries to list: all of them, or those of one
 // risk level, each choice with its number of queries in the queue, or among

@@ -1,4 +1,4 @@
-import { narrowedCount } from '../texts.js';
+import { narrowedCount } from '../parts/texts.js';
 
 // The number of rows of the listing the narrowed one is part of: the
 // summary's own total, or for a listing of one level the rows of every level.

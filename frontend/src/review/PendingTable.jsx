@@ -11,7 +11,7 @@ import {
   REJECT,
   REJECT_TIP,
   RISK_COLUMN,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 // The decision buttons' line (28 px) with p-4 above and below, and the divider.
 export const PENDING_ROW_HEIGHT = 61;

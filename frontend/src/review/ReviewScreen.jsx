@@ -29,7 +29,7 @@ import {
   PENDING_HEADING,
   PICK_TARGET,
   PICK_TARGET_TIP,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 const APPROVE_ALL_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded shadow text-white font-medium transition-colors';
 

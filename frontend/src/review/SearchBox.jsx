@@ -1,4 +1,4 @@
-import { CLEAR_SEARCH, SEARCH } from '../texts.js';
+import { CLEAR_SEARCH, SEARCH } from '../parts/texts.js';
 
 const FIELD_CLASSES = 'flex flex-1 min-w-0 items-center gap-2 text-sm text-gray-700';
 const INPUT_CLASSES = 'flex-1 min-w-0 border border-gray-500 rounded px-2 py-1 bg-white';

@@ -1,4 +1,4 @@
-import { CLEAR_TARGET, targetNamed } from '../texts.js';
+import { CLEAR_TARGET, targetNamed } from '../parts/texts.js';
 
 // The line under the review screen's heading that names the connected
 // file's target database, once one is linked: its name, with its path as

@@ -2,7 +2,7 @@ import { useId, useLayoutEffect, useRef, useState } from 'react';
 import { ApproveListing, RejectListing } from '../api/bindings.js';
 import { withInvisibleMarks } from '../parts/InvisibleMarks.jsx';
 import ShapeDecisionDialog from '../dialogs/ShapeDecisionDialog.jsx';
-import { BACK_TO_SHAPES, CHOSEN_SHAPE, approveShape, rejectShape } from '../texts.js';
+import { BACK_TO_SHAPES, CHOSEN_SHAPE, approveShape, rejectShape } from '../parts/texts.js';
 import { APPROVE_COLOURS, DISABLED_COLOURS, QUIET_COLOURS, REJECT_COLOURS } from '../parts/buttonColours.js';
 
 const BUTTON_CLASSES = 'px-4 py-2 rounded text-white font-medium';

@@ -2,7 +2,7 @@ import { withInvisibleMarks } from '../parts/InvisibleMarks.jsx';
 import QueryText from '../parts/QueryText.jsx';
 import { RiskCell } from '../parts/RiskBadge.jsx';
 import { ListTable, CELL_CLASSES, FIXED_TABLE_CLASSES } from '../parts/tableParts.jsx';
-import { COUNT_COLUMN, EXAMPLE_COLUMN, NO_SHAPES, RISK_COLUMN, SHAPE_COLUMN, SIMILAR_QUERIES } from '../texts.js';
+import { COUNT_COLUMN, EXAMPLE_COLUMN, NO_SHAPES, RISK_COLUMN, SHAPE_COLUMN, SIMILAR_QUERIES } from '../parts/texts.js';
 
 // One line of monospaced text-sm with p-4 above and below, and the divider,
 // as in the approved table.

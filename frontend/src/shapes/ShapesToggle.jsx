@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef } from 'react';
-import { toggleClasses } from '../review/LevelFilter.jsx';
-import { SIMILAR_QUERIES, SIMILAR_QUERIES_TIP } from '../texts.js';
+import { toggleClasses } from '../parts/buttonColours.js';
+import { SIMILAR_QUERIES, SIMILAR_QUERIES_TIP } from '../parts/texts.js';
 
 // The toggle that shows the query shapes in place of the pending table
 // (`shown`), told to `onShow(show)`. When the shape chosen among them is let

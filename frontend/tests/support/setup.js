@@ -9,9 +9,9 @@ await Promise.all([
   import('../../src/dialogs/ShortcutsDialog.jsx'),
   import('../../src/dialogs/AboutDialog.jsx'),
   import('../../src/shapes/ShapesView.jsx'),
-  import('../../src/review/EffectSection.jsx'),
-  import('../../src/review/formatQuery.js'),
-  import('../../src/review/wordChanges.js'),
+  import('../../src/dialogs/EffectSection.jsx'),
+  import('../../src/dialogs/formatQuery.js'),
+  import('../../src/dialogs/wordChanges.js'),
 ]);
 
 afterEach(() => {

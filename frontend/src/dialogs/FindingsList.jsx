@@ -1,7 +1,7 @@
 import { useId } from 'react';
 import { RiskBadge } from '../parts/RiskBadge.jsx';
 import { findingTitle, useFindingTexts } from '../api/findingTexts.js';
-import { FINDINGS_HEADING, NO_FINDINGS, RISK_LEVEL } from '../texts.js';
+import { FINDINGS_HEADING, NO_FINDINGS, RISK_LEVEL } from '../parts/texts.js';
 
 // A query's risk level and what set it: each finding by its title and the
 // sentence that explains it, in the process's words.

@@ -8,7 +8,7 @@ import {
   DIFF_FAILED,
   DIFF_LOADING,
   REMOVED_WORDS,
-} from '../texts.js';
+} from '../parts/texts.js';
 
 const REMOVED_CLASSES = 'line-through bg-red-100 text-red-800';
 const ADDED_CLASSES = 'underline bg-green-100 text-green-800';

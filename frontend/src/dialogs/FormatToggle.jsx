@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { FORMAT_FAILED, FORMATTING, SHOW_FORMATTED } from '../texts.js';
+import { FORMAT_FAILED, FORMATTING, SHOW_FORMATTED } from '../parts/texts.js';
 
 const TOGGLE_CLASSES = 'px-3 py-1 rounded text-sm bg-gray-200 text-gray-700 hover:bg-gray-300';
 
