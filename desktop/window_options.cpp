@@ -20,6 +20,7 @@ shell::WindowOptions windowOptions(App& app) {
     options.programName = "velmarin";
     options.version = VELMARIN_VERSION;
     options.onOpenFile = [&app](const std::string& path) { app.requestOpen(path); };
+    options.onTarget = [&app](const std::string& path) { app.requestTarget(path); };
     options.onPageRestored = [&app] { app.pageRestored(); };
     options.texts.rendererLostTitle = texts::kRendererLostTitle;
     options.texts.rendererLostMessage = texts::kRendererLostMessage;

@@ -18,17 +18,29 @@ CommandLine refused(const std::string& programName, const std::string& reason) {
     return refusal;
 }
 
+// A file named on the command line as an absolute path: a relative name is
+// taken from the current folder, and a file:// URI, as some file managers
+// hand over, is read as its path. Empty for a file that is not local.
+std::string localPath(const char* argument) {
+    const GObjectPtr<GFile> file(g_file_new_for_commandline_arg(argument));
+    const GCharPtr path(g_file_get_path(file.get()));
+    return path ? path.get() : "";
+}
+
 }  // namespace
 
 CommandLine readCommandLine(const std::vector<std::string>& arguments, const std::string& programName,
                             const std::string& version) {
     gboolean help = FALSE, showVersion = FALSE;
     gchar** files = nullptr;
+    gchar* target = nullptr;
     // GLib's own --help ends the process inside the parser: this one answers
     // through the result instead, like every other outcome.
     GOptionEntry entries[] = {
         {"help", 'h', 0, G_OPTION_ARG_NONE, &help, "Show this help and exit", nullptr},
         {"version", 0, 0, G_OPTION_ARG_NONE, &showVersion, "Show the program's version and exit", nullptr},
+        {"target", 0, 0, G_OPTION_ARG_FILENAME, &target, "Preview FILE's queries on TARGET, a SQLite database file",
+         "TARGET"},
         {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, &files, nullptr, "[FILE]"},
         {}};
     const OptionContextPtr context(g_option_context_new(nullptr));
@@ -48,6 +60,7 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const std
     const bool ok = g_option_context_parse_strv(context.get(), &parsed, &failure);
     argv.reset(parsed);
     const GStrvPtr remaining(files);
+    const GCharPtr targetName(target);
     if (!ok) {
         const GErrorPtr error(failure);
         return refused(programName, error->message);
@@ -67,12 +80,13 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments, const std
     const guint count = files ? g_strv_length(files) : 0;
     if (count > 1) return refused(programName, "only one FILE can be opened");
     if (count == 1) {
-        // A relative name is taken from the current folder; a file:// URI,
-        // as some file managers hand over, is read as its path.
-        const GObjectPtr<GFile> file(g_file_new_for_commandline_arg(files[0]));
-        const GCharPtr path(g_file_get_path(file.get()));
-        if (!path) return refused(programName, std::string("not a local file: ") + files[0]);
-        line.file = path.get();
+        line.file = localPath(files[0]);
+        if (line.file.empty()) return refused(programName, std::string("not a local file: ") + files[0]);
+    }
+    if (targetName) {
+        if (count == 0) return refused(programName, "--target needs a FILE to open");
+        line.target = localPath(targetName.get());
+        if (line.target.empty()) return refused(programName, std::string("not a local file: ") + targetName.get());
     }
     return line;
 }

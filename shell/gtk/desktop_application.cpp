@@ -88,6 +88,18 @@ int runDesktop(WindowOptions options, const std::vector<std::string>& arguments,
     // own; with one, a start while another runs hands its FILE over there.
     const GObjectPtr<GtkApplication> application(gtk_application_new(
         options.applicationId.empty() ? nullptr : options.applicationId.c_str(), G_APPLICATION_HANDLES_OPEN));
+    // A target goes with the window this start opens; a running window
+    // would get the FILE without it, so such a start is refused instead.
+    if (!line.target.empty()) {
+        GError* failure = nullptr;
+        const bool registered = g_application_register(G_APPLICATION(application.get()), nullptr, &failure);
+        if (failure != nullptr) g_error_free(failure);
+        if (registered && g_application_get_is_remote(G_APPLICATION(application.get()))) {
+            write(stderr, programName + ": --target is taken only by a new window; close the one that runs\n");
+            return 2;
+        }
+        if (options.onTarget) options.onTarget(line.target);
+    }
     std::function<void(const std::string&)> onOpenFile = options.onOpenFile;
     Starts starts{std::move(options), dialogs, onWindowCreated, std::move(onOpenFile),
                   G_APPLICATION(application.get())};

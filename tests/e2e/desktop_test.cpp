@@ -88,6 +88,17 @@ TEST_F(DesktopTest, AFileOnTheCommandLineShowsItsRowsAndIsRemembered) {
         10s));
 }
 
+TEST_F(DesktopTest, ATargetOnTheCommandLineIsNamedAndKeptForItsFile) {
+    const std::string file = makeDatabase("kuyruk.db", approvalTable("('1', 'DELETE FROM t', 0)"));
+    const std::string target = makeDatabase("orders.db", "CREATE TABLE t(id); INSERT INTO t VALUES (1), (2);");
+    runDesktop({"velmarin", "--target", target, file}, [&](Page& page) {
+        EXPECT_TRUE(page.waitForLists({"DELETE FROM t"}, {})) << page.text();
+        EXPECT_TRUE(page.waitFor("document.body.textContent.includes('Hedef: orders.db')")) << page.text();
+    });
+    EXPECT_EQ(errorDialogs(), std::vector<std::string>{});
+    EXPECT_NE(readFile(recentList().parent_path() / "targets.json").find(target), std::string::npos);
+}
+
 TEST_F(DesktopTest, AFileThatCannotBeOpenedShowsTheConnectionErrorAsAPickWould) {
     runDesktop({"velmarin", dir.path().string()}, [&](Page& page) {
         EXPECT_TRUE(dialogs.waitUntilClosed(1));

@@ -19,8 +19,9 @@ struct Case {
     std::vector<std::string> arguments;  // after the program's name
     bool run;
     int exitStatus;
-    std::string out, err;  // err compared whole; out by its first line
-    std::string file;      // absolute, or relative to the working directory
+    std::string out, err;     // err compared whole; out by its first line
+    std::string file;         // absolute, or relative to the working directory
+    std::string target = {};  // the same
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -43,6 +44,9 @@ TEST_P(CommandLineTest, ReadsAsAUserExpects) {
     const std::string expected =
         c.file.empty() || c.file.starts_with('/') ? c.file : (dir.path() / c.file).lexically_normal().string();
     EXPECT_EQ(line.file, expected);
+    const std::string target =
+        c.target.empty() || c.target.starts_with('/') ? c.target : (dir.path() / c.target).lexically_normal().string();
+    EXPECT_EQ(line.target, target);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,6 +62,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnknownOption", {"--frobnicate"}, false, 2, "", "velmarin: Unknown option --frobnicate\n" + kUsage, ""},
         Case{"UnknownShortOption", {"-q", "a.db"}, false, 2, "", "velmarin: Unknown option -q\n" + kUsage, ""},
         Case{"TwoFiles", {"a.db", "b.db"}, false, 2, "", "velmarin: only one FILE can be opened\n" + kUsage, ""},
+        Case{"ATarget", {"--target", "orders.db", "queries.db"}, true, 0, "", "", "queries.db", "orders.db"},
+        Case{"ATargetAfterTheFile",
+             {"queries.db", "--target=/srv/orders.db"},
+             true,
+             0,
+             "",
+             "",
+             "queries.db",
+             "/srv/orders.db"},
+        Case{"ATargetWithoutAFile",
+             {"--target", "orders.db"},
+             false,
+             2,
+             "",
+             "velmarin: --target needs a FILE to open\n" + kUsage,
+             ""},
+        Case{"ARemoteTarget",
+             {"--target", "sftp://host/o.db", "q.db"},
+             false,
+             2,
+             "",
+             "velmarin: not a local file: sftp://host/o.db\n" + kUsage,
+             ""},
         Case{"ARemoteFile",
              {"sftp://host/x.db"},
              false,
@@ -72,6 +99,7 @@ TEST(CommandLineHelp, NamesTheFileAndEveryOption) {
     EXPECT_NE(help.find("velmarin [OPTION…] [FILE]\n"), std::string::npos) << help;
     EXPECT_NE(help.find("--help"), std::string::npos) << help;
     EXPECT_NE(help.find("--version"), std::string::npos) << help;
+    EXPECT_NE(help.find("--target=TARGET"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ struct WindowOptions {
     // a later start); when the page has already loaded, it is loaded again
     // afterwards, as after a page reload.
     std::function<void(const std::string& path)> onOpenFile;
+    // Main thread, before onOpenFile: the command line named `path` as the
+    // target database of the file it opens (--target).
+    std::function<void(const std::string& path)> onTarget;
     // Main thread: the page's renderer died and the page is loaded again.
     std::function<void()> onPageRestored;
     WindowTexts texts;
