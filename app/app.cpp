@@ -29,6 +29,16 @@ std::string defaultDatabasePath() {
     return (directory / kDefaultDatabaseName).lexically_normal().string();
 }
 
+// The connected file as the page names it: {"path","name"}.
+std::string connectedFileJson(const std::string& path) {
+    json::JsonBuffer out(R"({"path":)");
+    out.appendString(path);
+    out.appendRaw(R"(,"name":)");
+    out.appendString(std::filesystem::path(path).filename().string());
+    out.appendRaw('}');
+    return std::move(out).take();
+}
+
 }  // namespace
 
 void App::startup(shell::Context& context) {
@@ -36,7 +46,28 @@ void App::startup(shell::Context& context) {
 }
 
 void App::shutdown(shell::Context&) {
+    {
+        std::lock_guard lock(tellMutex_);
+        shutDown_ = true;
+    }
     store_.close();
+}
+
+void App::tellPage(const std::string& event, const std::string& detailJson) {
+    std::lock_guard lock(tellMutex_);
+    shell::Context* context = context_.load();
+    if (context != nullptr && !shutDown_) context->tellPage(event, detailJson);
+}
+
+void App::tellCountsToPage() {
+    store_.observePendingCounts([this](const std::string& tag, const std::string& levelsJson) {
+        json::JsonBuffer out(R"({"tag":)");
+        out.appendString(tag);
+        out.appendRaw(R"(,"levels":)");
+        out.appendRaw(levelsJson);
+        out.appendRaw('}');
+        tellPage("listingLevels", std::move(out).take());
+    });
 }
 
 bool App::connect(const std::string& path) {
@@ -53,7 +84,13 @@ bool App::connect(const std::string& path) {
         newQueries_.fileConnected();
     }
     if (shell::Context* context = context_.load()) context->fileConnected(path);
+    if (std::optional<std::string> full = store_.connectedPath()) tellPage("connectedFile", connectedFileJson(*full));
     return true;
+}
+
+json::JsonText App::GetConnectedFile() {
+    const std::optional<std::string> path = store_.connectedPath();
+    return {std::make_shared<const std::string>(path ? connectedFileJson(*path) : "null"), {}};
 }
 
 void App::tellNewQueries(std::size_t pendingCount) {
@@ -170,8 +207,13 @@ json::JsonText App::ShapeRows(const std::string& tag, std::int64_t first, std::i
 }
 
 template <typename Decision>
-void App::decide(Decision decision) {
-    withWordedFailures(decision);
+json::JsonText App::decide(Decision decision, bool ofOneRow) {
+    const Decided decided = withWordedFailures(decision);
+    std::string json = R"({"decided":)" + std::to_string(decided.count);
+    if (ofOneRow && decided.count == 1 && decided.firstSeq != 0)
+        json += R"(,"seq":)" + std::to_string(decided.firstSeq);
+    json += '}';
+    return {std::make_shared<const std::string>(std::move(json)), {}};
 }
 
 namespace {
@@ -192,38 +234,47 @@ void checkReason(const std::string& reason) {
 
 }  // namespace
 
-void App::SetApproval(const std::string& id, std::int64_t approved) {
-    decide([&] { store_.setApproval(id, approved != 0); });
+json::JsonText App::SetApproval(const std::string& id, std::int64_t approved) {
+    return decide([&] { return store_.setApproval(id, approved != 0); }, true);
 }
 
-void App::SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved) {
-    decide([&] { store_.setApprovalOfIdBytes(idHex, approved != 0); });
+json::JsonText App::SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved) {
+    return decide([&] { return store_.setApprovalOfIdBytes(idHex, approved != 0); }, true);
 }
 
-void App::SetApprovalWithReason(const std::string& id, std::int64_t approved, const std::string& reason) {
+json::JsonText App::SetApprovalWithReason(const std::string& id, std::int64_t approved, const std::string& reason) {
     checkReason(reason);
-    decide([&] { store_.setApproval(id, approved != 0, reason); });
+    return decide([&] { return store_.setApproval(id, approved != 0, reason); }, true);
 }
 
-void App::SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved, const std::string& reason) {
+json::JsonText App::SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved,
+                                                   const std::string& reason) {
     checkReason(reason);
-    decide([&] { store_.setApprovalOfIdBytes(idHex, approved != 0, reason); });
+    return decide([&] { return store_.setApprovalOfIdBytes(idHex, approved != 0, reason); }, true);
 }
 
-void App::ApproveAll() {
-    decide([&] { store_.approveAll(); });
+json::JsonText App::ApproveAll() {
+    return decide([&] { return store_.approveAll(); });
 }
 
-void App::ApproveListing(const std::string& tag) {
-    decide([&] { store_.approveListing(tag); });
+json::JsonText App::ApproveListing(const std::string& tag) {
+    return decide([&] { return store_.approveListing(tag); });
 }
 
-void App::ApproveListingExceptHigh(const std::string& tag) {
-    decide([&] { store_.approveListingExceptHigh(tag); });
+json::JsonText App::ApproveListingExceptHigh(const std::string& tag) {
+    return decide([&] { return store_.approveListingExceptHigh(tag); });
 }
 
-void App::RejectListing(const std::string& tag) {
-    decide([&] { store_.rejectListing(tag); });
+json::JsonText App::RejectListing(const std::string& tag) {
+    return decide([&] { return store_.rejectListing(tag); });
+}
+
+json::JsonText App::TakeBack(std::int64_t seq) {
+    try {
+        return decide([&] { return store_.takeBack(seq); });
+    } catch (const TakeBackRefused& refused) {
+        throw OperationFailed(texts::takeBackRefused(refused.reason()));
+    }
 }
 
 json::JsonText App::DecisionLogState() {

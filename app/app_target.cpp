@@ -60,6 +60,9 @@ void App::ClearTarget() {
         targets_.unlink(*queue);
         log::print("Unlinked the target of " + *queue);
     }
+    // The copy in memory goes with the link, once no preview uses it.
+    std::lock_guard lock(previewMutex_);
+    preview_.reset();
 }
 
 json::JsonText App::PreviewQuery(const std::string& text) {

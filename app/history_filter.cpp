@@ -42,7 +42,7 @@ HistoryFilter historyFilterOf(const std::string& filterJson) {
         if (action->is_string()) known = decisions::actionOfWord(action->get<std::string>());
         if (!known)
             refuse("names no action: " + action->dump() +
-                   "; the actions are approve, reject, approve-all and approve-all-but-high");
+                   "; the actions are approve, reject, approve-all, approve-all-but-high and undo");
         result.entries.action = known;
     }
     result.entries.fromMs = timeOf(filter, "fromMs");

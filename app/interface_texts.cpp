@@ -96,3 +96,30 @@ FindingText findingText(sqltext::Finding finding) {
 }
 
 }  // namespace velmarin::texts
+
+namespace velmarin::texts {
+
+std::string takeBackRefused(TakeBackRefused::Reason reason) {
+    using Reason = TakeBackRefused::Reason;
+    switch (reason) {
+        case Reason::NoFile:
+            return "Bağlı bir veritabanı ya da karar günlüğü yok; hiçbir şey değiştirilmedi.";
+        case Reason::NoSuchDecision:
+            return "Bu karar günlükte tek bir sorgunun onayı ya da reddi olarak bulunamadı; hiçbir şey "
+                   "değiştirilmedi.";
+        case Reason::OtherFile:
+            return "Bu karar başka bir veritabanı dosyasında verildi; hiçbir şey değiştirilmedi.";
+        case Reason::NotOneRow:
+            return "Bu karar aynı kimlikli birden çok sorguyu birlikte kapsıyor; geri alınamaz, hiçbir şey "
+                   "değiştirilmedi.";
+        case Reason::DecidedSince:
+            return "Sorgu bu karardan sonra yeniden karara bağlandı ya da karar zaten geri alındı; hiçbir şey "
+                   "değiştirilmedi.";
+        case Reason::RowChanged:
+            return "Sorgu bu karardan sonra veritabanında değişti (aynı kimlikle yeni bir satır eklendi ya da "
+                   "onaylanan metin değişti); hiçbir şey değiştirilmedi.";
+    }
+    return "Karar geri alınamadı; hiçbir şey değiştirilmedi.";
+}
+
+}  // namespace velmarin::texts

@@ -130,6 +130,7 @@ void writeBatchBytes(const BatchFields& fields, std::string& out) {
     appendField(out, fields.filePath);
     appendField(out, fields.reason);
     appendField(out, fields.appVersion);
+    if (fields.action == actionWord(Action::Undo)) appendField(out, fields.undoes);
 }
 
 void writeEntryBytes(const EntryFields& fields, std::string& out) {

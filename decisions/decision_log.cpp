@@ -61,8 +61,8 @@ ChainEnd chainEnd(sqlite::Connection& connection) {
 std::int64_t insertBatch(sqlite::Connection& connection, const BatchFields& batch) {
     sqlite::Statement statement(connection,
                                 "INSERT INTO decision_batch (batch_id, first_seq, last_seq, time_ms, user_name, "
-                                "host_name, action, file_path, reason, app_version) "
-                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+                                "host_name, action, file_path, reason, app_version, undoes) "
+                                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     statement.bindText(1, batch.batchId);
     statement.bindInteger(2, batch.firstSeq);
     statement.bindInteger(3, batch.lastSeq);
@@ -73,6 +73,8 @@ std::int64_t insertBatch(sqlite::Connection& connection, const BatchFields& batc
     statement.bindText(8, batch.filePath);
     statement.bindText(9, batch.reason);
     statement.bindText(10, batch.appVersion);
+    // NULL for every batch but an undo's.
+    if (batch.action == actionWord(Action::Undo)) statement.bindInteger(11, batch.undoes);
     statement.step();
     return sqlite3_last_insert_rowid(connection.handle());
 }
@@ -150,7 +152,8 @@ AppendedBatch DecisionLog::append(const BatchHeader& header, std::span<const Dec
                                      actionWord(header.action),
                                      header.filePath,
                                      header.reason,
-                                     header.appVersion};
+                                     header.appVersion,
+                                     header.undoes};
             const std::int64_t batchNo = insertBatch(connection, fields);
             const Digest last = insertEntries(connection, batchNo, EntryDigester().batchDigest(fields), *prevHash,
                                               batch.firstSeq, rows);

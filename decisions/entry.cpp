@@ -10,11 +10,12 @@
 namespace velmarin::decisions {
 namespace {
 
-constexpr std::array<std::pair<Action, std::string_view>, 4> kActionWords{{
+constexpr std::array<std::pair<Action, std::string_view>, 5> kActionWords{{
     {Action::Approve, "approve"},
     {Action::Reject, "reject"},
     {Action::ApproveAll, "approve-all"},
     {Action::ApproveAllButHigh, "approve-all-but-high"},
+    {Action::Undo, "undo"},
 }};
 
 constexpr std::array<std::pair<IdClass, std::string_view>, 4> kIdClassWords{{

@@ -103,22 +103,26 @@ std::vector<OpenEntry> openEntriesOf(DecisionLog& log, const std::string& filePa
         ReadSnapshot snapshot(connection);
         // Few batches ever lack an outcome; their entries are found by seq.
         sqlite::Statement batches(connection,
-                                  "SELECT b.batch_id, b.action, b.first_seq, b.last_seq FROM decision_batch b "
+                                  "SELECT b.batch_id, b.action, b.first_seq, b.last_seq, "
+                                  "coalesce((SELECT u.action FROM decision u WHERE u.seq = b.undoes), '') "
+                                  "FROM decision_batch b "
                                   "WHERE b.file_path = ?1 "
                                   "AND NOT EXISTS (SELECT 1 FROM batch_outcome o WHERE o.batch_id = b.batch_id) "
                                   "ORDER BY b.first_seq");
         batches.bindText(1, filePath);
         EntriesInRange entries(connection);
         std::vector<OpenEntry> open;
-        sqlite::ColumnText batchId, action;
+        sqlite::ColumnText batchId, action, takenBack;
         std::int64_t firstSeq = 0, lastSeq = 0;
         while (batches.step()) {
-            batches.scan(batchId, action, firstSeq, lastSeq);
+            batches.scan(batchId, action, firstSeq, lastSeq, takenBack);
             std::optional<Action> known = actionOfWord(action.view());
             if (!known)
                 throw LogError(LogFailure::Other, "a batch has the unknown action " + std::string(action.view()));
+            const Action undone = actionOfWord(takenBack.view()).value_or(Action::Approve);
             entries.forEach(firstSeq, lastSeq, [&](const ApprovalEntry& entry) {
-                open.push_back({std::string(batchId.view()), *known, {entry.idClass, std::string(entry.idBytes)}});
+                open.push_back(
+                    {std::string(batchId.view()), *known, {entry.idClass, std::string(entry.idBytes)}, undone});
             });
         }
         return open;
@@ -172,6 +176,39 @@ std::string queryOfEntry(DecisionLog& log, std::int64_t seq) {
         if (!statement.step()) return std::string();
         statement.scan(query);
         return std::string(query.view());
+    });
+}
+
+}  // namespace velmarin::decisions
+
+namespace velmarin::decisions {
+
+std::optional<LoggedRowDecision> loggedRowDecision(DecisionLog& log, std::int64_t seq) {
+    sqlite::Connection& connection = log.connection();
+    return asLogErrors(connection, [&]() -> std::optional<LoggedRowDecision> {
+        ReadSnapshot snapshot(connection);
+        sqlite::Statement statement(
+            connection,
+            "SELECT d.action, d.file_path, d.row_id_class, d.row_id, d.query, "
+            "(SELECT b.last_seq - b.first_seq + 1 FROM decision_batch b WHERE b.batch_id = d.batch_id), "
+            "EXISTS (SELECT 1 FROM decision l WHERE l.seq > d.seq AND l.file_path = d.file_path "
+            "AND l.row_id_class = d.row_id_class AND l.row_id = d.row_id) "
+            "FROM decision d WHERE d.seq = ?1");
+        statement.bindInteger(1, seq);
+        if (!statement.step()) return std::nullopt;
+        sqlite::ColumnText action, filePath, idClass, idBytes, query;
+        std::int64_t batchEntries = 0, decidedSince = 0;
+        statement.scan(action, filePath, idClass, idBytes, query, batchEntries, decidedSince);
+        const std::optional<Action> known = actionOfWord(action.view());
+        const std::optional<IdClass> knownClass = idClassOfWord(idClass.view());
+        if (!known || !knownClass)
+            throw LogError(LogFailure::Other, "entry " + std::to_string(seq) + " holds an unknown action or id class");
+        return LoggedRowDecision{*known,
+                                 std::string(filePath.view()),
+                                 {*knownClass, std::string(idBytes.view())},
+                                 std::string(query.view()),
+                                 batchEntries,
+                                 decidedSince != 0};
     });
 }
 

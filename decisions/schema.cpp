@@ -132,6 +132,55 @@ CREATE TRIGGER decision_entry_no_delete BEFORE DELETE ON decision_entry
 BEGIN SELECT RAISE(ABORT, 'decision log entries cannot be removed'); END;
 )sql";
 
+// From version 2 to 3: a take-back of a decision is logged as a batch of
+// its own, action 'undo', whose row names the entry it takes back
+// (undoes; NULL for every other batch). SQLite cannot change a CHECK in
+// place, so the batches' table is made again with the batches as written,
+// and the view, which reads it, with it; the view also shows undoes.
+constexpr const char* kMigrateToVersion3 = R"sql(
+DROP VIEW decision;
+DROP TRIGGER decision_batch_no_update;
+DROP TRIGGER decision_batch_no_delete;
+CREATE TABLE decision_batch_v3 (
+    batch_no INTEGER PRIMARY KEY,
+    batch_id TEXT NOT NULL UNIQUE,
+    first_seq INTEGER NOT NULL,
+    last_seq INTEGER NOT NULL,
+    time_ms INTEGER NOT NULL,
+    user_name TEXT NOT NULL,
+    host_name TEXT NOT NULL,
+    action TEXT NOT NULL
+        CHECK (action IN ('approve', 'reject', 'approve-all', 'approve-all-but-high', 'undo')),
+    file_path TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    app_version TEXT NOT NULL,
+    undoes INTEGER CHECK ((action = 'undo') = (undoes IS NOT NULL))
+);
+INSERT INTO decision_batch_v3
+    (batch_no, batch_id, first_seq, last_seq, time_ms, user_name, host_name, action, file_path, reason, app_version)
+SELECT batch_no, batch_id, first_seq, last_seq, time_ms, user_name, host_name, action, file_path, reason, app_version
+FROM decision_batch ORDER BY batch_no;
+DROP TABLE decision_batch;
+ALTER TABLE decision_batch_v3 RENAME TO decision_batch;
+CREATE VIEW decision AS
+SELECT seq, time_ms, user_name, host_name, action, batch_id, file_path, row_id_class, row_id, query, query_sha256,
+       reason, app_version, prev_hash, entry_hash, CAST(NULL AS INTEGER) AS undoes
+FROM decision_v1
+UNION ALL
+SELECT e.seq, b.time_ms, b.user_name, b.host_name, b.action, b.batch_id, b.file_path, e.row_id_class, e.row_id,
+       e.query, CAST(lower(hex(e.query_sha256)) AS TEXT), b.reason, b.app_version,
+       CAST(coalesce((SELECT lower(hex(p.entry_hash)) FROM decision_entry p WHERE p.seq = e.seq - 1),
+                     (SELECT p.entry_hash FROM decision_v1 p WHERE p.seq = e.seq - 1),
+                     CASE WHEN e.seq = 1 THEN '0000000000000000000000000000000000000000000000000000000000000000'
+                          ELSE '' END) AS TEXT),
+       CAST(lower(hex(e.entry_hash)) AS TEXT), b.undoes
+FROM decision_entry e JOIN decision_batch b ON b.batch_no = e.batch_no;
+CREATE TRIGGER decision_batch_no_update BEFORE UPDATE ON decision_batch
+BEGIN SELECT RAISE(ABORT, 'decision log batches cannot be changed'); END;
+CREATE TRIGGER decision_batch_no_delete BEFORE DELETE ON decision_batch
+BEGIN SELECT RAISE(ABORT, 'decision log batches cannot be removed'); END;
+)sql";
+
 std::int64_t integerOf(sqlite::Connection& connection, const char* sql) {
     sqlite::Statement statement(connection, sql);
     std::int64_t value = 0;
@@ -172,8 +221,9 @@ void prepareSchema(sqlite::Connection& connection) {
         refuseOtherFiles(connection);
         const std::int64_t version = integerOf(connection, "PRAGMA user_version");
         if (version == 0) runScript(connection, kCreateVersion1, 1);
-        static_assert(kSchemaVersion == 2, "a new version needs its migration here");
+        static_assert(kSchemaVersion == 3, "a new version needs its migration here");
         if (version <= 1) runScript(connection, kMigrateToVersion2, 2);
+        if (version <= 2) runScript(connection, kMigrateToVersion3, 3);
         connection.execute("COMMIT");
     } catch (...) {
         rollbackQuietly(connection);

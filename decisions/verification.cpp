@@ -15,16 +15,16 @@ namespace {
 // Every entry of both forms, oldest first: a form 1 entry with its own
 // fields, a form 2 entry with its batch's (NULL, which cannot be read, when
 // the batch is missing), its hashes as their bytes and its prev_hash empty.
-// Then the entry's form, its batch's number and its batch's first and last
-// seq.
+// Then the entry's form, its batch's number, its batch's first and last
+// seq and the entry an undo batch takes back (0 for any other).
 constexpr const char* kEveryEntry =
     "SELECT d.seq, d.time_ms, d.user_name, d.host_name, d.action, d.batch_id, d.file_path, d.row_id_class, "
-    "d.row_id, d.query, d.query_sha256, d.reason, d.app_version, d.prev_hash, d.entry_hash, 1, 0, 0, 0 "
+    "d.row_id, d.query, d.query_sha256, d.reason, d.app_version, d.prev_hash, d.entry_hash, 1, 0, 0, 0, 0 "
     "FROM decision_v1 d "
     "UNION ALL "
     "SELECT e.seq, b.time_ms, b.user_name, b.host_name, b.action, b.batch_id, b.file_path, e.row_id_class, "
     "e.row_id, e.query, e.query_sha256, b.reason, b.app_version, '', e.entry_hash, 2, e.batch_no, b.first_seq, "
-    "b.last_seq FROM decision_entry e LEFT JOIN decision_batch b ON b.batch_no = e.batch_no "
+    "b.last_seq, coalesce(b.undoes, 0) FROM decision_entry e LEFT JOIN decision_batch b ON b.batch_no = e.batch_no "
     "ORDER BY 1";
 
 // Where the chain stands after the entries checked so far.
@@ -59,7 +59,7 @@ public:
     // The first fault of a form 2 row of batch batchNo (whose first and
     // last seq are given); on none, hash holds its hash.
     Fault faultOf(const EntryRow& row, std::int64_t batchNo, std::int64_t firstSeq, std::int64_t lastSeq,
-                  const ChainState& previous, Digest& hash) {
+                  std::int64_t undoes, const ChainState& previous, Digest& hash) {
         if (row.seq != previous.seq + 1) return Fault::SequenceGap;
         const std::optional<IdClass> idClass = idClassOfWord(row.idClass.view());
         if (!actionOfWord(row.action.view()) || !idClass) return Fault::Unreadable;
@@ -70,7 +70,7 @@ public:
             batchNo_ = batchNo;
             batchDigest_ = digester_.batchDigest({row.batchId.view(), firstSeq, lastSeq, row.timeMs, row.user.view(),
                                                   row.host.view(), row.action.view(), row.filePath.view(),
-                                                  row.reason.view(), row.appVersion.view()});
+                                                  row.reason.view(), row.appVersion.view(), undoes});
         }
         fields.seq = row.seq;
         fields.batchDigest = batchDigest_;
@@ -126,15 +126,16 @@ Verification verify(DecisionLog& log) {
         Digest hash{};
         while (statement.step()) {
             Fault fault = Fault::None;
-            std::int64_t form = 0, batchNo = 0, firstSeq = 0, lastSeq = 0;
+            std::int64_t form = 0, batchNo = 0, firstSeq = 0, lastSeq = 0, undoes = 0;
             try {
                 row.read(statement);
                 statement.scanColumn(kEntryColumnCount, form);
                 statement.scanColumn(kEntryColumnCount + 1, batchNo);
                 statement.scanColumn(kEntryColumnCount + 2, firstSeq);
                 statement.scanColumn(kEntryColumnCount + 3, lastSeq);
+                statement.scanColumn(kEntryColumnCount + 4, undoes);
                 fault = form == 1 ? faultOfForm1(row, chain, form1)
-                                  : form2.faultOf(row, batchNo, firstSeq, lastSeq, chain, hash);
+                                  : form2.faultOf(row, batchNo, firstSeq, lastSeq, undoes, chain, hash);
             } catch (const sqlite::ScanError&) {
                 fault = Fault::Unreadable;
             }

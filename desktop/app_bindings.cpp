@@ -28,12 +28,14 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "ApproveListing", app, &App::ApproveListing);
     bindings.add(prefix + "ApproveListingExceptHigh", app, &App::ApproveListingExceptHigh);
     bindings.add(prefix + "RejectListing", app, &App::RejectListing);
+    bindings.add(prefix + "TakeBack", app, &App::TakeBack);
     bindings.add(prefix + "FindingTexts", app, &App::FindingTexts);
     bindings.add(prefix + "DecisionHistory", app, &App::DecisionHistory);
     bindings.add(prefix + "DecisionHistoryRows", app, &App::DecisionHistoryRows);
     bindings.add(prefix + "ExportDecisions", app, &App::ExportDecisions);
     bindings.add(prefix + "VerifyDecisionLog", app, &App::VerifyDecisionLog);
     bindings.add(prefix + "DecisionLogState", app, &App::DecisionLogState);
+    bindings.add(prefix + "GetConnectedFile", app, &App::GetConnectedFile);
     bindings.add(prefix + "GetRecentFiles", app, &App::GetRecentFiles);
     bindings.add(prefix + "ConnectRecentFile", app, &App::ConnectRecentFile);
     bindings.add(prefix + "TakeOpenRequest", app, &App::TakeOpenRequest);

@@ -100,6 +100,16 @@ std::string replyScript(const std::string& id, const CallResult& result, std::st
     return script;
 }
 
+std::string eventScript(std::string_view event, std::string_view detailJson) {
+    std::string script = "window.__velmarinBridge.event({\"event\":";
+    script.reserve(script.size() + event.size() + detailJson.size() + 32);
+    appendText(script, event);
+    script.append(",\"detail\":");
+    json::appendAsciiJson(script, detailJson);
+    script.append("});");
+    return script;
+}
+
 // Only parseCall throws MalformedCall: the operation's own failures become
 // its result in Bindings::call.
 std::optional<std::string> answerMessage(const Bindings& bindings, std::string_view messageJson) {

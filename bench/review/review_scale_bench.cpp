@@ -16,11 +16,16 @@
 //   - middle_ms and end_ms: from setting the pending table's scroll
 //     position to the middle (then to the end) of its range until the rows
 //     in view there are read and painted;
+//   - counts_ms: from the first rows painted until the level buttons show
+//     their counts, painted;
 //   - rss_mb / pss_mb: resident and proportional memory of the process tree.
 // With --writer-rows-per-second R, another process then inserts R pending
 // rows a second for --writer-seconds (60 by default), and the CPU of the
 // process tree over that time (writer_cpu_%, the writer itself left out) and
-// its resident memory at the start and the end of it are reported.
+// its resident memory at the start and the end of it are reported; then,
+// with the writer still running, the level buttons are looked at every
+// 250 ms for 20 s: counted_% of the looks found every button with its count,
+// current_% found "Tümü" counting the very rows the pending table lists.
 // With --watch-minutes M, the largest size stays up M more minutes and the
 // memory is printed once a minute, to show whether it grows.
 //
@@ -37,6 +42,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -307,6 +314,12 @@ const scrollTimed = async (fraction, last) => {
         Number(rows[rows.length - 1].dataset.index) >= last;
   }, 30000)) - start;
 };
+// The level buttons, each with its count; and whether "Tümü" counts the rows
+// the pending table lists.
+const levelButtons = () => [...document.querySelectorAll('[role=group] button')];
+const countsShown = () => levelButtons().length === 4 && levelButtons().every((b) => /\(\d+\)$/.test(b.textContent));
+const countsCurrent = () => countsShown() &&
+  levelButtons()[0].textContent.endsWith('(' + (Number(document.querySelector('table').getAttribute('aria-rowcount')) - 1) + ')');
 const rowsShown = () =>
   [...document.querySelectorAll('tbody button')].some((b) => b.textContent.trim() === 'Onayla') &&
   buttonWith('Tümünü Onayla') !== undefined && !buttonWith('Tümünü Onayla').disabled;
@@ -341,7 +354,8 @@ buttonWith('Varsayılanı Yükle').click();
 watch();
 const paintedAt = (await painted(rowsShown, 600000)) - start;
 Object.assign(app, originals);
-return { painted: paintedAt, seen, calls };
+const countsAt = (await painted(countsShown, 600000)) - start;
+return { painted: paintedAt, counts: countsAt, seen, calls };
 )js";
 
 // The steps as one line: "LoadDefaultDB 0-95, PendingListing 110-140, ...".
@@ -356,12 +370,32 @@ std::string stepsLine(const nlohmann::json& steps) {
 }
 
 struct Figures {
-    double firstRowsMs = -1, middleMs = -1, endMs = -1, idleCpu = -1, changeShownMs = -1, changedCpu = -1;
+    double firstRowsMs = -1, countsMs = -1, middleMs = -1, endMs = -1, idleCpu = -1, changeShownMs = -1,
+           changedCpu = -1;
     std::string firstRowsSteps;
     Memory memory;
     double writerCpu = -1;
     Memory writerStart, writerEnd;
+    double countedPercent = -1, currentPercent = -1;
 };
+
+// Looks at the level buttons every 250 ms for `period`: the percentage of
+// the looks that found every count shown, and that found "Tümü" counting the
+// pending table's rows.
+std::pair<double, double> countsWhileWriting(shell::gtk::testing::Controller& window, std::chrono::seconds period) {
+    int looks = 0, counted = 0, current = 0;
+    for (const auto end = Clock::now() + period; Clock::now() < end; std::this_thread::sleep_for(250ms)) {
+        const shell::gtk::testing::ScriptResult seen =
+            window.evaluate(kPageHelpers + "return [countsShown(), countsCurrent()];");
+        if (!seen.ok) continue;
+        const nlohmann::json both = nlohmann::json::parse(seen.value);
+        ++looks;
+        counted += both[0].get<bool>() ? 1 : 0;
+        current += both[1].get<bool>() ? 1 : 0;
+    }
+    if (looks == 0) return {-1, -1};
+    return {100.0 * counted / looks, 100.0 * current / looks};
+}
 
 // Scrolls the pending table to `fraction` of its range and answers the time
 // until the rows there, down to row `last`, are painted; -1 on failure.
@@ -397,6 +431,7 @@ bool measure(shell::gtk::testing::Controller& window, const Options& options, lo
     }
     const nlohmann::json steps = nlohmann::json::parse(firstRows.value);
     figures.firstRowsMs = steps["painted"];
+    figures.countsMs = steps["counts"].get<double>() - steps["painted"].get<double>();
     figures.firstRowsSteps = stepsLine(steps);
 
     // The middle, the end, and back to the top for the change below.
@@ -435,6 +470,7 @@ bool measure(shell::gtk::testing::Controller& window, const Options& options, lo
         figures.writerStart = treeMemory();
         figures.writerCpu = cpuPercentOver(std::chrono::seconds(options.writerSeconds));
         figures.writerEnd = treeMemory();
+        std::tie(figures.countedPercent, figures.currentPercent) = countsWhileWriting(window, 20s);
     }
     return true;
 }
@@ -458,9 +494,9 @@ int main(int argc, char** argv) {
     char folder[] = "/tmp/velmarin-scale-XXXXXX";
     if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
 
-    std::printf("%10s %14s %10s %8s %10s %16s %14s %8s %8s %13s %15s %13s\n", "pending", "first_rows_ms", "middle_ms",
-                "end_ms", "idle_cpu_%", "change_shown_ms", "changed_cpu_%", "rss_mb", "pss_mb", "writer_cpu_%",
-                "writer_rss_from", "writer_rss_to");
+    std::printf("%10s %14s %10s %10s %8s %10s %16s %14s %8s %8s %13s %15s %13s %10s %10s\n", "pending", "first_rows_ms",
+                "counts_ms", "middle_ms", "end_ms", "idle_cpu_%", "change_shown_ms", "changed_cpu_%", "rss_mb",
+                "pss_mb", "writer_cpu_%", "writer_rss_from", "writer_rss_to", "counted_%", "current_%");
     int status = 0;
     for (std::size_t i = 0; i < options.sizes.size(); ++i) {
         const long size = options.sizes[i];
@@ -477,10 +513,13 @@ int main(int argc, char** argv) {
             driver = std::thread([&] {
                 ok = measure(controller, options, size, figures);
                 if (ok) {
-                    std::printf("%10ld %14.0f %10.0f %8.0f %10.1f %16.0f %14.1f %8.0f %8.0f %13.1f %15.0f %13.0f\n",
-                                size, figures.firstRowsMs, figures.middleMs, figures.endMs, figures.idleCpu,
-                                figures.changeShownMs, figures.changedCpu, figures.memory.rssMb, figures.memory.pssMb,
-                                figures.writerCpu, figures.writerStart.rssMb, figures.writerEnd.rssMb);
+                    std::printf(
+                        "%10ld %14.0f %10.0f %10.0f %8.0f %10.1f %16.0f %14.1f %8.0f %8.0f %13.1f %15.0f %13.0f %10.1f "
+                        "%10.1f\n",
+                        size, figures.firstRowsMs, figures.countsMs, figures.middleMs, figures.endMs, figures.idleCpu,
+                        figures.changeShownMs, figures.changedCpu, figures.memory.rssMb, figures.memory.pssMb,
+                        figures.writerCpu, figures.writerStart.rssMb, figures.writerEnd.rssMb, figures.countedPercent,
+                        figures.currentPercent);
                     std::printf("%10s first rows, ms from the click: %s\n", "", figures.firstRowsSteps.c_str());
                     std::fflush(stdout);
                     if (last && options.watchMinutes > 0) watchMemory(options.watchMinutes);

@@ -3,6 +3,7 @@ import ConnectionScreen from './connection/ConnectionScreen.jsx';
 import ReviewScreen from './review/ReviewScreen.jsx';
 import { FindingTextsContext, useLoadedFindingTexts } from './api/findingTexts.js';
 import { useApproveAll } from './hooks/useApproveAll.js';
+import { useConnectedFile } from './hooks/useConnectedFile.js';
 import { useConnection } from './hooks/useConnection.js';
 import { useDecisionLogState } from './hooks/useDecisionLogState.js';
 import { useDecisions } from './hooks/useDecisions.js';
@@ -54,6 +55,7 @@ function Screens({ help }) {
   const logFailure = useDecisionLogState(reviewing);
   const dialog = useQueryDetail();
   const findingTexts = useLoadedFindingTexts(connection.connected);
+  const connectedFile = useConnectedFile(connection.connected);
   const target = useTarget(reviewing);
 
   if (!connection.connected) return <ConnectionScreen connection={connection} help={help} />;
@@ -66,7 +68,12 @@ function Screens({ help }) {
     <FindingTextsContext.Provider value={findingTexts}>
       {screen === HISTORY ? (
         <Suspense fallback={null}>
-          <DecisionHistoryScreen dialog={dialog} help={help} onBack={() => showScreen(BACK)} />
+          <DecisionHistoryScreen
+            dialog={dialog}
+            connectedFile={connectedFile}
+            help={help}
+            onBack={() => showScreen(BACK)}
+          />
         </Suspense>
       ) : (
         <ReviewScreen
@@ -77,6 +84,7 @@ function Screens({ help }) {
           help={help}
           restored={connection.restored}
           logFailure={logFailure}
+          connectedFile={connectedFile}
           target={target}
           onLeave={() => window.location.reload()}
           onShowHistory={() => showScreen(HISTORY)}

@@ -266,7 +266,7 @@ describe('names', () => {
     ['the review screen and its dialog', async () => {
       await renderReviewScreen(withLists());
       await click(screen.getByRole('button', { name: 'SELECT 3' }));
-    }, ['Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
+    }, ['Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (…)', 'Yüksek (…)', 'Orta (…)', 'Düşük (…)', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
     ['the review screen with the level filter and the approve-all question', async () => {
       await renderReviewScreen(withAssessedLists());
       await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
@@ -304,7 +304,8 @@ describe('names', () => {
 });
 
 // An alert is read out when it appears. One that stays while the same
-// failure repeats is read once, not at every refresh; a success says nothing.
+// failure repeats is read once, not at every refresh; a success says nothing:
+// the decisions' live region, there all along, stays empty.
 describe('notices', () => {
   it('announce a failure that repeats once, and nothing once the lists are back', async () => {
     vi.useFakeTimers();
@@ -321,6 +322,6 @@ describe('notices', () => {
     App.PendingListing.mockResolvedValue(listed([entry('1', 'SELECT 1', 0)]));
     await advance(5000);
     expect(screen.queryByRole('alert')).toBeNull();
-    expect(document.querySelector('[role=status], [aria-live]')).toBeNull();
+    expect([...document.querySelectorAll('[role=status], [aria-live]')].map((region) => region.textContent)).toEqual(['']);
   });
 });

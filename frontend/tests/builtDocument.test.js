@@ -6,15 +6,17 @@ import { beforeAll, describe, expect, inject, it } from 'vitest';
 
 // The script the page loads first must stay small: the web view reads and
 // compiles all of it before the first screen shows.
-const FIRST_SCRIPT_LIMIT = 240_000;
+const FIRST_SCRIPT_LIMIT = 245_000;
 
 // The scripts the first one loads when they are first asked for, by the
-// start of their names: the formatter, the differ, the query shapes, a
-// query's effect, the decision history and the two help boxes.
+// start of their names: the formatter, the differ, the query shapes, the
+// question before approving all, a query's effect, the decision history and
+// the two help boxes.
 const LOADED_WHEN_ASKED = [
   'formatQuery-',
   'wordChanges-',
   'ShapesView-',
+  'ApproveAllDialog-',
   'EffectSection-',
   'DecisionHistoryScreen-',
   'ShortcutsDialog-',

@@ -83,8 +83,8 @@ function approveAllButton(enabled) {
   return h('button', attributes, 'Tümünü Onayla');
 }
 
-// The search box, empty, and the filters: no level filter for rows that
-// carry no level, the shapes toggle not pressed.
+// The search box, empty, and the filters: the level filter holding its place
+// with no counts for rows that carry no level, the shapes toggle not pressed.
 const searchAndFilters = () => [
   h(
     'div',
@@ -100,16 +100,32 @@ const searchAndFilters = () => [
     'div',
     { class: 'flex flex-wrap items-center gap-3 mb-2' },
     h(
+      'div',
+      { role: 'group', 'aria-label': 'Risk düzeyine göre süz', class: 'flex flex-wrap gap-2' },
+      ...['Tümü', 'Yüksek', 'Orta', 'Düşük'].map((word, index) =>
+        h('button', { 'aria-pressed': String(index === 0), class: toggleClasses(index === 0), title: LEVEL_TIPS[index] }, `${word} (…)`),
+      ),
+    ),
+    h(
       'button',
-      {
-        'aria-pressed': 'false',
-        class: 'px-3 py-1 rounded shadow text-sm font-medium bg-white text-gray-700 hover:bg-gray-50',
-        title: 'Yalnızca değerleriyle ayrılan sorguları kalıplarına göre topla',
-      },
+      { 'aria-pressed': 'false', class: toggleClasses(false), title: 'Yalnızca değerleriyle ayrılan sorguları kalıplarına göre topla' },
       'Benzer Sorgular',
     ),
   ),
 ];
+
+// What each level button does, as its tooltip says.
+const LEVEL_TIPS = [
+  'Her risk düzeyinden sorguları listele',
+  'Yalnızca yüksek riskli sorguları listele',
+  'Yalnızca orta riskli sorguları listele',
+  'Yalnızca düşük riskli sorguları listele',
+];
+
+function toggleClasses(pressed) {
+  const colours = pressed ? 'bg-blue-600 text-white' : 'bg-white text-gray-700 hover:bg-gray-50';
+  return `px-3 py-1 rounded shadow text-sm font-medium ${colours}`;
+}
 
 function reviewScreen(pending, approved, notices = []) {
   return h(
@@ -118,7 +134,7 @@ function reviewScreen(pending, approved, notices = []) {
     h(
       'div',
       { class: 'flex flex-wrap justify-between items-center gap-3 mb-6 border-b pb-4' },
-      h('h1', { class: 'text-2xl font-bold text-slate-700' }, 'Onay Bekleyen Sorgular'),
+      h('div', { class: 'min-w-0' }, h('h1', { class: 'text-2xl font-bold text-slate-700' }, 'Onay Bekleyen Sorgular')),
       h(
         'div',
         { class: 'flex flex-wrap gap-3' },
@@ -131,6 +147,7 @@ function reviewScreen(pending, approved, notices = []) {
       ),
     ),
     ...notices,
+    h('div', { 'aria-live': 'polite', class: 'flex flex-wrap items-center gap-3 mb-2 text-sm' }),
     ...searchAndFilters(),
     h(
       'div',

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { FINDING_TEXTS, assessedRow } from './support/findings.js';
 import { advance, click, renderReviewScreen, settle } from './support/page.jsx';
-import { installApp, listed, listedOfLevel } from './support/stubApp.js';
+import { deferred, installApp, listed, listedOfLevel, tellPage } from './support/stubApp.js';
 
 const QUEUE = [
   assessedRow('1', 'DELETE FROM orders', 'high', ['delete-without-where']),
@@ -27,6 +27,7 @@ function assessingApp(overrides = {}) {
 const pendingTable = () => screen.getAllByRole('table')[0];
 const pendingTexts = () => within(pendingTable()).getAllByRole('row').slice(1).map((tr) => tr.cells[0].textContent);
 const filter = () => screen.getByRole('group', { name: 'Risk düzeyine göre süz' });
+const filterTexts = () => within(filter()).getAllByRole('button').map((b) => b.textContent);
 const pressed = () => within(filter()).getAllByRole('button', { pressed: true }).map((b) => b.textContent);
 const choose = (name) => click(within(filter()).getByRole('button', { name }));
 const approveAll = () => click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
@@ -52,13 +53,13 @@ describe('the risk column', () => {
     }
   });
 
-  it('stays empty for rows that carry no level, and their listing shows no filter', async () => {
+  it('stays empty for rows that carry no level, and their listing keeps the filter\'s place without counts', async () => {
     installApp({ PendingListing: vi.fn(async () => listed([{ id: '1', query: 'DELETE FROM t', approved: 0 }])) });
     await renderReviewScreen(window.velmarin.main.App);
     const cells = within(pendingTable()).getAllByRole('row')[1].cells;
     expect(cells[1].textContent).toBe('');
     expect(cells[1].hasAttribute('aria-label')).toBe(false);
-    expect(screen.queryByRole('group')).toBeNull();
+    expect(filterTexts()).toEqual(['Tümü (…)', 'Yüksek (…)', 'Orta (…)', 'Düşük (…)']);
   });
 
   it('asks for the finding texts once per page load, and names rows without them when they cannot be had', async () => {
@@ -200,11 +201,11 @@ describe('a listing answered before its risks are made', () => {
     return { tag, count };
   };
 
-  it('shows the filter once a refresh brings the counts of the same listing, keeping its rows', async () => {
+  it('counts in the filter once a refresh brings the counts of the same listing, keeping its rows', async () => {
     vi.useFakeTimers();
     const App = assessingApp({ PendingListing: vi.fn(async () => uncounted()) });
     await renderReviewScreen(App);
-    expect(screen.queryByRole('group', { name: 'Risk düzeyine göre süz' })).toBeNull();
+    expect(filterTexts()).toEqual(['Tümü (…)', 'Yüksek (…)', 'Orta (…)', 'Düşük (…)']);
     expect(pendingTexts()).toHaveLength(5);
     const reads = App.ListingRows.mock.calls.length;
 
@@ -241,5 +242,86 @@ describe('a listing answered before its risks are made', () => {
     expect(question()).toBeNull();
     expect(App.ApproveListing).not.toHaveBeenCalled();
     expect(screen.getByText(/the listing is no longer kept/)).toBeTruthy();
+  });
+});
+
+describe('level counts the process tells as soon as they are made', () => {
+  // A listing's summary as the process answers it before its risks are
+  // made, and the counts it then tells of that listing.
+  const uncountedOf = (rows) => {
+    const { tag, count } = listed(rows);
+    return { tag, count };
+  };
+  const countsOf = (rows) => ({ tag: listed(rows).tag, levels: listed(rows).levels });
+  const LATER = [...QUEUE, assessedRow('6', 'DROP TABLE u', 'high', ['drop'])];
+
+  it('show at once, with no refresh and no rows read again', async () => {
+    vi.useFakeTimers();
+    const App = assessingApp({ PendingListing: vi.fn(async () => uncountedOf(QUEUE)) });
+    await renderReviewScreen(App);
+    const listings = App.PendingListing.mock.calls.length;
+    const reads = App.ListingRows.mock.calls.length;
+
+    await act(async () => tellPage('listingLevels', countsOf(QUEUE)));
+
+    expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
+    expect(App.PendingListing.mock.calls.length).toBe(listings);
+    expect(App.ListingRows.mock.calls.length).toBe(reads);
+  });
+
+  it('told before the listing\'s own answer reaches the page, show with it', async () => {
+    const App = assessingApp({
+      PendingListing: vi.fn(async () => {
+        tellPage('listingLevels', countsOf(QUEUE));
+        return uncountedOf(QUEUE);
+      }),
+    });
+    await renderReviewScreen(App);
+    expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
+  });
+
+  it('told while the listing\'s rows are being read, show with its rows', async () => {
+    const rows = deferred();
+    const App = assessingApp({
+      PendingListing: vi.fn(async () => uncountedOf(QUEUE)),
+      ListingRows: vi.fn(() => rows.promise),
+    });
+    await renderReviewScreen(App);
+    await act(async () => tellPage('listingLevels', countsOf(QUEUE)));
+    rows.resolve(QUEUE);
+    await settle();
+    expect(pendingTexts()).toHaveLength(5);
+    expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
+  });
+
+  it('of another listing change nothing, and the last counts stay until the new listing has its own', async () => {
+    vi.useFakeTimers();
+    const App = assessingApp({ PendingListing: vi.fn(async () => listed(QUEUE)) });
+    await renderReviewScreen(App);
+
+    // Another program adds a row: the next listing comes without counts.
+    App.PendingListing.mockResolvedValue(uncountedOf(LATER));
+    await advance(5000);
+    expect(pendingTexts()).toHaveLength(6);
+    expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
+
+    await act(async () => tellPage('listingLevels', { tag: 'another-listing', levels: { high: 9, moderate: 9, low: 9 } }));
+    expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
+
+    await act(async () => tellPage('listingLevels', countsOf(LATER)));
+    expect(filterTexts()).toEqual(['Tümü (6)', 'Yüksek (3)', 'Orta (1)', 'Düşük (2)']);
+  });
+
+  it('are not what approve-all asks about: the counts of the listing shown are', async () => {
+    vi.useFakeTimers();
+    const App = assessingApp({ PendingListing: vi.fn(async () => listed(QUEUE)) });
+    await renderReviewScreen(App);
+    App.PendingListing.mockResolvedValue(uncountedOf(LATER));
+    await advance(5000);
+
+    await approveAll();
+
+    expect(App.ListingLevels.mock.calls).toEqual([[listed(LATER).tag]]);
+    expect(within(question()).getByText('6 adet bekleyen sorgu onaylanacak, bunların 3 tanesi yüksek riskli. Emin misiniz?')).toBeTruthy();
   });
 });

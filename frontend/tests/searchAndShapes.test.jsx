@@ -265,9 +265,9 @@ describe('the query shapes', () => {
   });
 
   it.each([
-    ['Bu 3 sorguyu onayla', 'Onayla', 'ApproveListing', 'Bu kalıptaki 3 sorgu onaylanacak. Emin misiniz?'],
-    ['Bu 3 sorguyu reddet', 'Reddet', 'RejectListing', 'Bu kalıptaki 3 sorgu reddedilecek. Emin misiniz?'],
-  ])('"%s" asks, naming N and the shape, then sends %s with the shape listing\'s tag', async (button, confirm, operation, words) => {
+    ['Bu 3 sorguyu onayla', 'Onayla', 'ApproveListing', 'Bu kalıptaki 3 sorgu onaylanacak. Emin misiniz?', '3 sorgu onaylandı'],
+    ['Bu 3 sorguyu reddet', 'Reddet', 'RejectListing', 'Bu kalıptaki 3 sorgu reddedilecek. Emin misiniz?', '3 sorgu reddedildi'],
+  ])('"%s" asks, naming N and the shape, then sends %s with the shape listing\'s tag and says what it did', async (button, confirm, operation, words, said) => {
     const App = searchingApp();
     await renderReviewScreen(App);
     await showShapes();
@@ -294,6 +294,7 @@ describe('the query shapes', () => {
       ApproveListing: operation === 'ApproveListing' ? [[shapeTag]] : [],
       RejectListing: operation === 'RejectListing' ? [[shapeTag]] : [],
     });
+    expect(document.querySelector('[aria-live=polite]').textContent).toBe(said);
     // Once saved, the shapes are listed again, and the focus waits by them.
     expect(App.PendingShapes.mock.calls.length).toBeGreaterThan(refreshes);
     expect(shapesTable()).toBeTruthy();

@@ -64,8 +64,8 @@ double realOf(const std::string& text) {
     return value;
 }
 
-// Binds id, exactly as the log holds it, as ?1, for a condition that
-// matches only a value of its own storage class.
+}  // namespace
+
 void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
     switch (id.idClass) {
         case IdClass::Integer: {
@@ -87,16 +87,22 @@ void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id) {
     statement.bindText(2, decisions::idClassWord(id.idClass));
 }
 
+namespace {
+
 // Whether the entry's row is still as its decision found it: an approved
-// row still pending, a rejected row still there.
+// row still pending, a rejected row still there; for a take-back, a row put
+// back after its rejection still missing, a row put back after its
+// approval still approved.
 bool stillUndecided(sqlite::Statement& rows, const decisions::OpenEntry& entry) {
     rows.reset();
     bindStoredId(rows, entry.id);
+    const bool undo = entry.action == decisions::Action::Undo;
+    if (undo && entry.takenBack == decisions::Action::Reject) return !rows.step();
     while (rows.step()) {
         if (entry.action == decisions::Action::Reject) return true;
         std::int64_t approved = 0;
         rows.scanColumn(0, approved);
-        if (approved == 0) return true;
+        if ((approved == 0) != undo) return true;
     }
     return false;
 }
@@ -115,9 +121,8 @@ std::vector<DecidedRow> returnedRows(sqlite::Statement& statement) {
     return rows;
 }
 
-std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal* journal,
-                                     const DecisionRequest& request, const DecisionChange& change,
-                                     const DecisionStepObserver& observe) {
+LoggedDecision decideLogged(sqlite::Database& database, DecisionJournal* journal, const DecisionRequest& request,
+                            const DecisionChange& change, const DecisionStepObserver& observe) {
     const auto step = [&](DecisionStep reached) {
         if (observe) observe(reached);
     };
@@ -141,14 +146,18 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
     }
 
     std::optional<std::string> batchId;
+    std::int64_t firstSeq = 0;
     if (journal != nullptr && !rows.empty()) {
         step(DecisionStep::BeforeLogAppend);
         try {
-            batchId = journal->use([&](decisions::DecisionLog& log) {
-                const decisions::BatchHeader header{request.action, decisions::currentReviewer(), request.filePath,
-                                                    request.reason, VELMARIN_VERSION};
-                return log.append(header, rows).batchId;
+            const decisions::AppendedBatch appended = journal->use([&](decisions::DecisionLog& log) {
+                const decisions::BatchHeader header{request.action,   decisions::currentReviewer(),
+                                                    request.filePath, request.reason,
+                                                    VELMARIN_VERSION, request.undoes};
+                return log.append(header, rows);
             });
+            batchId = appended.batchId;
+            firstSeq = appended.firstSeq;
         } catch (const decisions::LogError& error) {
             transaction->rollback();
             log::print(request.name + " Log Error: " + error.what());
@@ -174,7 +183,7 @@ std::vector<DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal
         step(DecisionStep::AfterReviewedCommit);
         recordOutcome(*journal, *batchId, Outcome::Done);
     }
-    return rows;
+    return {std::move(rows), firstSeq};
 }
 
 void settleOpenDecisions(sqlite::Database& database, DecisionJournal& journal, const std::string& filePath) {

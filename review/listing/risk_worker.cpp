@@ -56,6 +56,7 @@ void RiskWorker::run() {
             busy_ = true;
         }
         analyseRows(*listing);
+        if (counted_) counted_(*listing);
         {
             std::lock_guard lock(mutex_);
             busy_ = false;

@@ -47,7 +47,12 @@ void ApprovalStore::connect(const std::string& filePath) {
     log::print("DB Connected successfully.");
     // Calls that loaded the previous file keep it, with its listings, until
     // they finish; its handle is closed when the last of them lets it go.
-    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath));
+    ListingCounted counted;
+    if (observeCounts_)
+        counted = [observe = observeCounts_](const KeptListing& listing) {
+            observe(listing.tag, levelCountsJson(listing));
+        };
+    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath), std::move(counted));
     if (journal_ != nullptr) settleOpenDecisions(file->database(), *journal_, file->filePath());
     {
         std::lock_guard lock(connectedMutex_);

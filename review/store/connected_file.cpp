@@ -18,8 +18,13 @@ std::uint64_t nextTagKey() {
 
 }  // namespace
 
-ConnectedFile::ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath)
-    : database_(std::move(database)), textSeed(newTextSeed()), filePath_(std::move(filePath)), tagKey_(nextTagKey()) {}
+ConnectedFile::ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath,
+                             ListingCounted pendingCounted)
+    : database_(std::move(database)),
+      textSeed(newTextSeed()),
+      pendingRisks(*database_, std::move(pendingCounted)),
+      filePath_(std::move(filePath)),
+      tagKey_(nextTagKey()) {}
 
 // Mixing the key in by exclusive or keeps different hashes different on one
 // file; equal texts on two files differ by the two keys, which always differ.

@@ -12,38 +12,41 @@
 
 namespace velmarin {
 
-std::size_t ApprovalStore::decide(
-    ConnectedFile& file, const std::string& name, decisions::Action action, const std::string& reason,
-    const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
+Decided ApprovalStore::decide(ConnectedFile& file, const std::string& name, decisions::Action action,
+                              const std::string& reason,
+                              const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
     const DecisionRequest request{name, action, reason, file.filePath()};
-    return decideLogged(file.database(), journal_, request, change, observeSteps_).size();
+    const LoggedDecision decided = decideLogged(file.database(), journal_, request, change, observeSteps_);
+    return {decided.rows.size(), decided.firstSeq};
 }
 
 // Approves, in one transaction on the file, the rows listed under each of
 // ids that are still pending.
-void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids) {
+Decided ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::string>& ids) {
     // Only rows a listing can show: pending, and with a query text.
     static const std::string kApproveListed = "UPDATE Approval SET approved = 1 WHERE " +
                                               std::string(kListedIdCondition) +
                                               " AND approved = 0 AND query IS NOT NULL RETURNING id, query";
     std::size_t unmatched = 0;
-    decide(file, "ApproveListed", decisions::Action::ApproveAll, {}, [&](sqlite::Transaction& transaction) {
-        unmatched = 0;
-        std::vector<decisions::DecidedRow> decided;
-        sqlite::Statement statement = transaction.prepare(kApproveListed);
-        for (const std::string& id : ids) {
-            statement.reset();
-            bindListedId(statement, id);
-            std::vector<decisions::DecidedRow> rows = returnedRows(statement);
-            if (rows.empty()) ++unmatched;
-            std::move(rows.begin(), rows.end(), std::back_inserter(decided));
-        }
-        return decided;
-    });
+    const Decided decided =
+        decide(file, "ApproveListed", decisions::Action::ApproveAll, {}, [&](sqlite::Transaction& transaction) {
+            unmatched = 0;
+            std::vector<decisions::DecidedRow> decided;
+            sqlite::Statement statement = transaction.prepare(kApproveListed);
+            for (const std::string& id : ids) {
+                statement.reset();
+                bindListedId(statement, id);
+                std::vector<decisions::DecidedRow> rows = returnedRows(statement);
+                if (rows.empty()) ++unmatched;
+                std::move(rows.begin(), rows.end(), std::back_inserter(decided));
+            }
+            return decided;
+        });
     // Rows decided or removed since the listing are no longer pending.
     if (unmatched != 0)
         log::print("ApproveListed: no pending row for " + std::to_string(unmatched) + " of " +
                    std::to_string(ids.size()) + " ids");
+    return decided;
 }
 
 // Approves (approve) or deletes the rows of listing, found by their keys,
@@ -51,8 +54,8 @@ void ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::strin
 // on the file; with keepHighPending, a row whose listed risk is high is
 // passed over. A row changed since the listing is not the row the reviewer
 // saw, and stays as it is.
-void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve,
-                                     decisions::Action action, bool keepHighPending) {
+Decided ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve,
+                                        decisions::Action action, bool keepHighPending) {
     const std::string name = approve ? "ApproveListed" : "RejectListed";
     const std::string pending = " WHERE " + listing.key->condition() + " AND approved = 0 AND query IS NOT NULL";
     const std::string change =
@@ -61,7 +64,7 @@ void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& lis
     std::size_t gone = 0;
     std::size_t changed = 0;
     std::size_t high = 0;
-    decide(file, name, action, {}, [&](sqlite::Transaction& transaction) {
+    const Decided decided = decide(file, name, action, {}, [&](sqlite::Transaction& transaction) {
         gone = changed = high = 0;
         std::vector<decisions::DecidedRow> decided;
         sqlite::Statement text = transaction.prepare("SELECT query FROM Approval" + pending);
@@ -98,71 +101,74 @@ void ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& lis
         log::print(name + ": " + std::to_string(changed) + ofRows + " hold another text now and stay as they are");
     // Rows decided or removed since the listing are no longer pending.
     if (gone != 0) log::print(name + ": " + std::to_string(gone) + ofRows + " are no longer pending");
+    return decided;
 }
 
-void ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
+Decided ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    if (!file) return;
+    if (!file) return {};
 
     static const std::string kApprove =
         "UPDATE Approval SET approved = 1 WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
     static const std::string kDelete =
         "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
-    const std::size_t changed =
+    const Decided decided =
         decide(*file, approve ? "Update" : "Delete", approve ? decisions::Action::Approve : decisions::Action::Reject,
                reason, [&](sqlite::Transaction& transaction) {
                    sqlite::Statement statement = transaction.prepare(approve ? kApprove : kDelete);
                    bindListedId(statement, id);
                    return returnedRows(statement);
                });
-    if (changed == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
+    if (decided.count == 0) log::print("SetApproval: no row with id " + sqlite::quoteValue(id));
+    return decided;
 }
 
-void ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason) {
+Decided ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason) {
     std::optional<std::string> id = bytesOfHex(idHex);
     if (!id)
         failOperation(approve ? "Update Error: " : "Delete Error: ",
                       "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
-    setApproval(*id, approve, reason);
+    return setApproval(*id, approve, reason);
 }
 
-void ApprovalStore::approveAll() {
+Decided ApprovalStore::approveAll() {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    if (!file) return;
+    if (!file) return {};
     // A row without an id is never listed, and is left as it is.
-    decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
+    return decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
         sqlite::Statement statement = transaction.prepare(
             "UPDATE Approval SET approved = 1 WHERE approved = 0 AND id IS NOT NULL RETURNING id, query");
         return returnedRows(statement);
     });
 }
 
-void ApprovalStore::approveListing(const std::string& tag) {
+Decided ApprovalStore::approveListing(const std::string& tag) {
     // The listing is looked for on, and its rows approved in, the one file
     // connected when the call began.
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false);
+    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false);
 }
 
-void ApprovalStore::rejectListing(const std::string& tag) {
+Decided ApprovalStore::rejectListing(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
     if (!listing) failOperation("RejectListing Error: ", noLongerKept(tag));
     // Only rows still pending: a row approved since the listing stays.
-    decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
+    return decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
 }
 
-void ApprovalStore::approveListingExceptHigh(const std::string& tag) {
+Decided ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
+    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
 }
 
-void ApprovalStore::approveListed(const std::vector<std::string>& ids) {
-    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) approveIds(*file, ids);
+Decided ApprovalStore::approveListed(const std::vector<std::string>& ids) {
+    if (const std::shared_ptr<ConnectedFile> file = connectedFile()) return approveIds(*file, ids);
+    return {};
 }
 
 }  // namespace velmarin

@@ -2,8 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include "shell/bridge.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/message_bridge.hpp"
 
 namespace velmarin::shell::gtk {
 namespace {
@@ -15,6 +17,7 @@ constexpr const char* kNotificationId = "new-queries";
 struct DesktopContext::Desktop {
     GtkWindow* window = nullptr;
     GApplication* application = nullptr;
+    std::weak_ptr<MessageBridge> page;
     ArrivalNotice notice;
     std::function<std::string(std::size_t count)> newArrivalsTitle;  // empty: no notification
     guint wakeUp = 0;  // the source of a due notice, 0 when none is waiting
@@ -139,6 +142,16 @@ void DesktopContext::newArrivals(std::size_t count) {
         const bool focused = gtk_window_is_active(desktop->window);
         desktop->carryOut(desktop->notice.arrived(count, focused, ArrivalNotice::Clock::now()), desktop);
     });
+}
+
+void DesktopContext::tellPage(const std::string& event, const std::string& detailJson) {
+    postToMain([desktop = desktop_, script = eventScript(event, detailJson)] {
+        if (const std::shared_ptr<MessageBridge> page = desktop->page.lock()) page->tell(script);
+    });
+}
+
+void DesktopContext::attachPage(std::weak_ptr<MessageBridge> bridge) {
+    desktop_->page = std::move(bridge);
 }
 
 void DesktopContext::attach(GtkWindow* window, GApplication* application) {

@@ -111,6 +111,11 @@ void MessageBridge::receive(std::string message) {
         });
 }
 
+void MessageBridge::tell(const std::string& script) {
+    if (view_ == nullptr || !appDocument_ || !isAppUri(webkit_web_view_get_uri(view_))) return;
+    deliver(generation_, script);
+}
+
 void MessageBridge::deliver(std::uint64_t generation, const std::string& script) {
     if (view_ == nullptr || generation != generation_) return;
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,

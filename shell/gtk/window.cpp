@@ -130,6 +130,7 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
     const GObjectPtr<WebKitUserContentManager> messages(webkit_user_content_manager_new());
     view_ = createWebView(dataFolder, background_, std::move(server), messages.get());
     bridge_->attach(messages.get(), view_, calls_);
+    desktop_->attachPage(bridge_);
     attachPageZoom(view_, zoomLevelFile(g_get_user_config_dir()));
 
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -203,6 +204,7 @@ Window::CallsEnd::~CallsEnd() {
 void Window::destroy() {
     ended_ = true;
     desktop_->attach(nullptr, nullptr);
+    desktop_->attachPage({});
     bridge_->disconnect();
     native_->setOwner(nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);

@@ -5,6 +5,10 @@
 //   settle(reply) is what the process's reply script calls with
 //     {"id", "result"}, {"id", "result", "tag"}, {"id", "unchanged": true} or
 //     {"id", "error"}.
+//   listen(name, handler) calls handler(detail) for each event of that name
+//     the process tells the page of on its own, and returns a function that
+//     stops it; event({"event", "detail"}) is what the process's event
+//     script calls. An event nobody listens to is dropped.
 //
 // A result that comes with a tag is remembered, for this page load, under
 // its call's name and arguments. The next such call names that tag as
@@ -42,6 +46,9 @@
     if (known !== undefined) text += ',"known":' + JSON.stringify(known.tag);
     return text + "}";
   }
+
+  // Event name -> the set of its listeners.
+  const listeners = new Map();
 
   const bridge = {
     // Filled by the runtime script's first line: the full names of the
@@ -92,6 +99,29 @@
           remembered.delete(call.key);
         }
         call.resolve(reply.result);
+      }
+    },
+
+    listen(name, handler) {
+      if (!listeners.has(name)) listeners.set(name, new Set());
+      const own = listeners.get(name);
+      // Wrapped, so that the same handler listening twice is two listeners.
+      const listener = (detail) => handler(detail);
+      own.add(listener);
+      return () => own.delete(listener);
+    },
+
+    event(message) {
+      if (message === null || typeof message !== "object" || typeof message.event !== "string") return;
+      const own = listeners.get(message.event);
+      if (own === undefined) return;
+      // A listener that fails leaves the others to hear the event.
+      for (const listener of [...own]) {
+        try {
+          listener(message.detail);
+        } catch (error) {
+          console.error(error);
+        }
       }
     },
   };

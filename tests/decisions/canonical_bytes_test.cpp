@@ -65,5 +65,23 @@ TEST(CanonicalBytes, EntryHashIsSha256OfThePreviousHashAndTheBytes) {
     g_free(expected);
 }
 
+// A batch's bytes: ten fields, and for an undo an eleventh, the seq of the
+// entry it takes back; another action's link, which it never has, is not
+// written, so the batches written before undos existed keep their bytes.
+TEST(CanonicalBytes, OfABatchCoverAnUndosLinkAndOnlyAnUndos) {
+    const auto bytesOf = [](std::string_view action, std::int64_t undoes) {
+        std::string out;
+        decisions::writeBatchBytes({"b-1", 5, 5, 1700000000123, "deniz", "host", action, "/a.db", "", "1.0.0", undoes},
+                                   out);
+        return out;
+    };
+    const std::string shared =
+        field("b-1") + field("5") + field("5") + field("1700000000123") + field("deniz") + field("host");
+    EXPECT_EQ(bytesOf("reject", 0), shared + field("reject") + field("/a.db") + field("") + field("1.0.0"));
+    EXPECT_EQ(bytesOf("reject", 4), bytesOf("reject", 0));
+    EXPECT_EQ(bytesOf("undo", 4), shared + field("undo") + field("/a.db") + field("") + field("1.0.0") + field("4"));
+    EXPECT_NE(bytesOf("undo", 4), bytesOf("undo", 3));
+}
+
 }  // namespace
 }  // namespace velmarin

@@ -68,6 +68,7 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.ExportDecisions",
                                                           "main.App.FindingTexts",
                                                           "main.App.GetApprovedQueries",
+                                                          "main.App.GetConnectedFile",
                                                           "main.App.GetPendingQueries",
                                                           "main.App.GetRecentFiles",
                                                           "main.App.GetTarget",
@@ -88,6 +89,7 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.SetApprovalOfIdBytesWithReason",
                                                           "main.App.SetApprovalWithReason",
                                                           "main.App.ShapeRows",
+                                                          "main.App.TakeBack",
                                                           "main.App.TakeOpenRequest",
                                                           "main.App.VerifyDecisionLog"}));
 }
@@ -95,9 +97,10 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
 TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetPendingQueries").json(), "[]");
     EXPECT_EQ(call("GetApprovedQueries").json(), "[]");
-    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
-    EXPECT_EQ(call("ApproveAll").json(), "null");
-    EXPECT_EQ(call("SetApprovalOfIdBytes", R"(["ff", 1])").json(), "null");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), R"({"decided":0})");
+    EXPECT_EQ(call("ApproveAll").json(), R"({"decided":0})");
+    EXPECT_EQ(call("SetApprovalOfIdBytes", R"(["ff", 1])").json(), R"({"decided":0})");
+    EXPECT_EQ(call("GetConnectedFile").json(), "null");
     EXPECT_EQ(call("PendingListing").json(),
               R"({"tag":")" + call("PendingListing").tag + R"(","count":0,"levels":{"high":0,"moderate":0,"low":0}})");
     EXPECT_EQ(call("PickDatabase").json(), "false");
@@ -150,11 +153,11 @@ TEST_F(AppBindingsTest, ListsAndChangesThroughTheBindings) {
               "error parsing arguments: type must be integer, but is number 1.5");
     EXPECT_EQ(call("GetPendingQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":0}])");
 
-    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), "null");
+    EXPECT_EQ(call("SetApproval", R"(["1", 1])").json(), R"({"decided":1,"seq":1})");
     EXPECT_EQ(call("GetPendingQueries").json(), "null");
     EXPECT_EQ(call("GetApprovedQueries").json(),
               R"([{"id":"1","query":"SELECT 1","approved":1},{"id":"2","query":"SELECT 2","approved":1}])");
-    EXPECT_EQ(call("SetApproval", R"(["2", 0])").json(), "null");
+    EXPECT_EQ(call("SetApproval", R"(["2", 0])").json(), R"({"decided":1,"seq":2})");
     EXPECT_EQ(call("GetApprovedQueries").json(), R"([{"id":"1","query":"SELECT 1","approved":1}])");
 }
 
@@ -170,7 +173,7 @@ TEST_F(AppBindingsTest, ReadsAndApprovesAListingByItsTagThroughTheBindings) {
     EXPECT_EQ(call("ListingRows", "[" + tag.dump() + ", 1]").error,
               "error parsing arguments: received 2 arguments to method 'main.App.ListingRows', expected 3");
     EXPECT_EQ(call("ApproveListing", "[1]").error, "error parsing arguments: type must be string, but is number");
-    EXPECT_EQ(call("ApproveListing", "[" + tag.dump() + "]").json(), "null");
+    EXPECT_EQ(call("ApproveListing", "[" + tag.dump() + "]").json(), R"({"decided":2})");
     EXPECT_EQ(call("GetPendingQueries").json(), "null");
 }
 

@@ -11,6 +11,7 @@ const errorReply = readWritten('error-reply.js');
 const taggedReply = readWritten('tagged-reply.js');
 const changedReply = readWritten('changed-reply.js');
 const unchangedReply = readWritten('unchanged-reply.js');
+const levelsEvent = readWritten('levels-event.js');
 
 // Follows a promise's outcome; values from the page's realm are copied into
 // plain data of this one so that they compare by value.
@@ -218,4 +219,39 @@ test('an unchanged reply for an id not pending, or of another load, is discarded
   after.run(unchangedReply, 'not-a-call-id');
   await settleQueued();
   assert.equal(call.state, 'pending');
+});
+
+test('an event script hands its detail to each listener of its name, until each stops', () => {
+  const { page, run } = loadPage();
+  const heard = [];
+  const stopFirst = page.__velmarinBridge.listen('listingLevels', (detail) => heard.push(['first', JSON.parse(JSON.stringify(detail))]));
+  page.__velmarinBridge.listen('listingLevels', (detail) => heard.push(['second', detail.tag]));
+  page.__velmarinBridge.listen('connectedFile', () => heard.push(['other']));
+
+  run(levelsEvent, '');
+  const detail = { tag: 't-1', levels: { high: 1, moderate: 0, low: 2 }, note: 'ş' };
+  assert.deepEqual(heard, [['first', detail], ['second', 't-1']]);
+
+  stopFirst();
+  run(levelsEvent, '');
+  assert.deepEqual(heard.slice(2), [['second', 't-1']]);
+  assert.match(levelsEvent, /^[\x00-\x7f]*$/, 'the script is ASCII only');
+});
+
+test('an event nobody listens to is dropped, and a listener that fails leaves the others to hear it', () => {
+  const { page, run } = loadPage();
+  run(levelsEvent, '');
+  const heard = [];
+  const errors = [];
+  page.console = { error: (error) => errors.push(String(error)) };
+  page.__velmarinBridge.listen('listingLevels', () => {
+    throw new Error('broken listener');
+  });
+  page.__velmarinBridge.listen('listingLevels', (detail) => heard.push(detail.tag));
+  run(levelsEvent, '');
+  assert.deepEqual(heard, ['t-1']);
+  assert.deepEqual(errors, ['Error: broken listener']);
+  page.__velmarinBridge.event(null);
+  page.__velmarinBridge.event({ event: 42 });
+  assert.deepEqual(heard, ['t-1']);
 });

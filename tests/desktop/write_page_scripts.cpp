@@ -8,6 +8,7 @@
 //   tagged-reply.js     ... with a listing tagged "t-1"
 //   changed-reply.js    ... with another listing, tagged "t-2"
 //   unchanged-reply.js  ... saying the result tagged "t-1" is unchanged
+//   levels-event.js     an event script telling "listingLevels" of "t-1"
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -53,7 +54,10 @@ int main(int argc, char** argv) {
               write(folder + "/error-reply.js", replyScript("@ID@", failure)) &&
               write(folder + "/tagged-reply.js", replyScript("@ID@", tagged)) &&
               write(folder + "/changed-reply.js", replyScript("@ID@", changed, "t-1")) &&
-              write(folder + "/unchanged-reply.js", replyScript("@ID@", tagged, "t-1"));
+              write(folder + "/unchanged-reply.js", replyScript("@ID@", tagged, "t-1")) &&
+              write(folder + "/levels-event.js",
+                    velmarin::shell::eventScript(
+                        "listingLevels", R"({"tag":"t-1","levels":{"high":1,"moderate":0,"low":2},"note":"ş"})"));
     if (!ok) {
         std::cerr << "cannot write into " << folder << "\n";
         return 1;

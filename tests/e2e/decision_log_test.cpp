@@ -2,7 +2,8 @@
 // reason from its dialog leaves the file and shows in "Karar Geçmişi" with
 // that reason, where its entry opens its whole text; and an approved row
 // whose text another connection changes afterwards says so, its dialog
-// showing the words that changed.
+// showing the words that changed; and a rejection made by a slip is taken
+// back from the status line, its row back in the file as it was.
 
 #include "review_window.hpp"
 
@@ -84,6 +85,34 @@ TEST_F(DecisionLogTest, ARejectionWithAReasonIsInTheHistoryAndItsEntryOpensItsTe
         // Back on the review screen, still connected to the same file.
         page.click("Geri");
         ASSERT_TRUE(page.waitForLists({kSelect}, {})) << page.text();
+    });
+}
+
+TEST_F(DecisionLogTest, ARejectionIsConfirmedAndTakenBackFromTheStatusLineAndTheHistoryShowsBoth) {
+    const std::string slip = "SELECT 1; DROP TABLE users";
+    const std::string file =
+        makeDatabase("queries.db", approvalTable("(7, " + sqlQuoted(slip) + ", 0), ('2', '" + kSelect + "', 0)"));
+    const std::string statusLine = "document.querySelector('main [aria-live=polite]')";
+    runProgram([&](Page& page) {
+        connect(page, {slip, kSelect});
+        page.clickInRow(slip, "Reddet");
+        ASSERT_TRUE(page.waitForLists({kSelect}, {})) << page.text();
+        ASSERT_TRUE(page.waitFor(statusLine + ".textContent === '1 sorgu reddedildiGeri al'")) << page.text();
+
+        page.run("oneButton('Geri al', " + statusLine + ").click();");
+        ASSERT_TRUE(page.waitFor(statusLine + ".textContent === 'Karar geri alındı: sorgu yeniden onay bekliyor.'"))
+            << page.text();
+        // Back pending; inserted again, it lists after the rows already there.
+        ASSERT_TRUE(page.waitForLists({kSelect, slip}, {})) << page.text();
+        // The same id as stored (an INTEGER), the same text, pending.
+        EXPECT_EQ(read(file, "SELECT typeof(id), id, query, approved FROM Approval WHERE query = " + sqlQuoted(slip)),
+                  (Rows{{"integer", "7", slip, "0"}}));
+
+        page.click("Karar Geçmişi");
+        ASSERT_TRUE(page.waitFor("bodyRows(0).filter((row) => !isEmptyRow(row)).length === 2")) << page.text();
+        const nlohmann::json rows = historyRows(page);
+        EXPECT_EQ(rows[0][2], "Geri alma") << rows;
+        EXPECT_EQ(rows[1][2], "Ret") << rows;
     });
 }
 

@@ -61,6 +61,12 @@ TEST_F(DemoTest, TheProgramsWindowShowsTheSampleAtOnce) {
         ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
         page.click("Varsayılanı Yükle (queries.db)");
         ASSERT_TRUE(page.waitForLists(pending, approved));
+        // The screen as the README shows it: the file named at its head,
+        // the level buttons with their counts.
+        ASSERT_TRUE(page.waitFor("document.querySelector('main [role=note]')?.textContent === 'queries.db'"))
+            << page.text();
+        ASSERT_TRUE(page.waitFor("buttonsLabelled('Tümü (" + std::to_string(pending.size()) + ")').length === 1"))
+            << page.text();
         waitForPaint();
         Screenshot::take("demo-review-screen");
         page.clickQuery(0, *multiLine);

@@ -111,8 +111,21 @@ TEST_F(DesktopTest, AFileThatCannotBeOpenedShowsTheConnectionErrorAsAPickWould) 
 TEST_F(DesktopTest, ASecondStartHandsItsFileToTheRunningWindowAndExitsZero) {
     const std::string first = makeDatabase("first.db", approvalTable("('1', 'SELECT first', 0)"));
     const std::string second = makeDatabase("second.db", approvalTable("('1', 'SELECT second', 0)"));
+    // The connected file as the review screen names it: its name, and its
+    // full path as tooltip and accessible name; the window's title stays.
+    const auto named = [](Page& page) {
+        return page.run(
+            "const note = document.querySelector('main [role=note]');"
+            "return note ? [note.textContent, note.title, note.getAttribute('aria-label')] : null;");
+    };
+    const auto namedAs = [](const std::string& path) {
+        return nlohmann::json({fs::path(path).filename().string(), path, "Bağlı dosya: " + path});
+    };
     runDesktop({"velmarin", first}, [&](Page& page) {
         ASSERT_TRUE(page.waitForLists({"SELECT first"}, {})) << page.text();
+        ASSERT_TRUE(page.waitFor("document.querySelector('main [role=note]') !== null")) << page.text();
+        EXPECT_EQ(named(page), namedAs(first));
+        EXPECT_EQ(page.controller().geometry().title, "Kelvora Sorgu Onaylayıcı");
         focusElsewhere();
         ASSERT_TRUE(eventually([&] { return !page.controller().geometry().active; }));
 
@@ -122,6 +135,10 @@ TEST_F(DesktopTest, ASecondStartHandsItsFileToTheRunningWindowAndExitsZero) {
         EXPECT_EQ(again.out(), "");
         EXPECT_EQ(again.err(), "");
         EXPECT_TRUE(page.waitForLists({"SELECT second"}, {}, 20s)) << page.text();
+        EXPECT_TRUE(page.waitFor("document.querySelector('main [role=note]')?.textContent === 'second.db'"))
+            << page.text();
+        EXPECT_EQ(named(page), namedAs(second));
+        EXPECT_EQ(page.controller().geometry().title, "Kelvora Sorgu Onaylayıcı");
         EXPECT_TRUE(eventually([&] { return page.controller().geometry().active; })) << "the window was not presented";
 
         // Without a file, a later start only presents the window.

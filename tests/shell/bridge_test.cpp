@@ -205,5 +205,14 @@ TEST(BridgeTest, ReplyEmbedsTheResultJsonAsItIsButInAscii) {
         settle(R"({"id":"k:2","result":null,"tag":"t"})"));
 }
 
+TEST(BridgeTest, EventScriptHandsItsNameAndDetailToTheBridgeInAscii) {
+    const auto event = [](const std::string& object) { return "window.__velmarinBridge.event(" + object + ");"; };
+    EXPECT_EQ(eventScript("connectedFile", R"({"path":"/ev/başka.db","name":"başka.db"})"),
+              event(R"({"event":"connectedFile","detail":{"path":"/ev/ba\u015fka.db","name":"ba\u015fka.db"}})"));
+    // A name is written as a text, safe inside the script whatever it holds.
+    EXPECT_EQ(eventScript("x\"});alert(1);//</script>", "null"),
+              event(R"({"event":"x\"});alert(1);//<\/script>","detail":null})"));
+}
+
 }  // namespace
 }  // namespace velmarin::shell

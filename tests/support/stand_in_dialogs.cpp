@@ -114,4 +114,22 @@ std::vector<std::size_t> StandInDialogs::arrivals() const {
     return arrivals_;
 }
 
+void StandInDialogs::tellPage(const std::string& event, const std::string& detailJson) {
+    {
+        std::lock_guard lock(mutex_);
+        pageEvents_.push_back({event, detailJson});
+    }
+    changed_.notify_all();
+}
+
+std::vector<StandInDialogs::PageEvent> StandInDialogs::pageEvents() const {
+    std::lock_guard lock(mutex_);
+    return pageEvents_;
+}
+
+bool StandInDialogs::waitUntilTold(std::size_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return pageEvents_.size() >= count; });
+}
+
 }  // namespace velmarin::testing

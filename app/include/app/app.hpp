@@ -32,11 +32,15 @@ class App {
 public:
     // lockWait: how long a statement waits for a lock that another
     // connection or process holds before it fails.
-    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : store_(lockWait, &journal_) {}
+    explicit App(std::chrono::milliseconds lockWait = sqlite::kBusyTimeout) : store_(lockWait, &journal_) {
+        tellCountsToPage();
+    }
     // Remembers the files it connects in recentFilesFolder (see RecentFiles).
     explicit App(const std::filesystem::path& recentFilesFolder,
                  std::chrono::milliseconds lockWait = sqlite::kBusyTimeout)
-        : store_(lockWait, &journal_), recentFiles_(recentFilesFolder), targets_(recentFilesFolder) {}
+        : store_(lockWait, &journal_), recentFiles_(recentFilesFolder), targets_(recentFilesFolder) {
+        tellCountsToPage();
+    }
     // Also keeps the reviewer's decisions in the log at decisionLogPath. An
     // App made without one has no log, and so refuses every decision. An
     // empty recentFilesFolder remembers nothing.
@@ -45,11 +49,14 @@ public:
         : journal_(std::move(decisionLogPath)),
           store_(lockWait, &journal_),
           recentFiles_(recentFilesFolder),
-          targets_(recentFilesFolder) {}
+          targets_(recentFilesFolder) {
+        tellCountsToPage();
+    }
 
     // Hooks of the shell. startup: on a thread of its own, before the first
     // page call is served; shutdown: on the main thread once the window has
-    // closed, ending the calls still running on the connected file.
+    // closed, ending the calls still running on the connected file; nothing
+    // is told to the shell after it.
     void startup(shell::Context& context);
     void shutdown(shell::Context& context);
     // Main thread. The process was asked to open path (its command line, or
@@ -87,6 +94,9 @@ public:
     json::JsonText PendingListingOfLevel(const std::string& level);
     json::JsonText ListingRows(const std::string& tag, std::int64_t first, std::int64_t count);
     // The level counts of a kept listing (see ApprovalStore::listingLevels).
+    // A pending listing answered before its counts were made has them told
+    // to the page as soon as they are, as the event "listingLevels" with
+    // {"tag","levels"}.
     json::JsonText ListingLevels(const std::string& tag);
     // The listings narrowed by a filter, given as JSON text (see
     // ListingFilter and ApprovalStore::pendingListingFiltered), and the
@@ -101,23 +111,35 @@ public:
     // be opened ("Karar günlüğü açılamadı: ...") or written ("Karar
     // günlüğe yazılamadı: ...").
 
+    //
+    // Each answers what it decided as JSON text {"decided":N}: the number
+    // of rows approved or deleted. A decision on one row that decided one
+    // also answers "seq", the seq of its entry in the log, by which
+    // TakeBack takes it back.
+
     // Approves (approved != 0) or deletes (approved == 0) the rows listed
     // under id.
-    void SetApproval(const std::string& id, std::int64_t approved);
+    json::JsonText SetApproval(const std::string& id, std::int64_t approved);
     // SetApproval for the id whose bytes are idHex in hex digits: a listed
     // row's "idhex".
-    void SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved);
+    json::JsonText SetApprovalOfIdBytes(const std::string& idHex, std::int64_t approved);
     // The same with the reviewer's reason, logged with the decision: at most
     // kMaxReasonLength characters (Unicode code points); a longer one fails.
-    void SetApprovalWithReason(const std::string& id, std::int64_t approved, const std::string& reason);
-    void SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved, const std::string& reason);
-    void ApproveAll();
-    void ApproveListing(const std::string& tag);
+    json::JsonText SetApprovalWithReason(const std::string& id, std::int64_t approved, const std::string& reason);
+    json::JsonText SetApprovalOfIdBytesWithReason(const std::string& idHex, std::int64_t approved,
+                                                  const std::string& reason);
+    json::JsonText ApproveAll();
+    json::JsonText ApproveListing(const std::string& tag);
     // ApproveListing for the rows whose risk is not high.
-    void ApproveListingExceptHigh(const std::string& tag);
+    json::JsonText ApproveListingExceptHigh(const std::string& tag);
     // Rejects exactly the rows of a kept pending listing that are still
     // pending (see ApprovalStore::rejectListing).
-    void RejectListing(const std::string& tag);
+    json::JsonText RejectListing(const std::string& tag);
+    // Takes back the decision on one row whose log entry is seq, as a
+    // decision's "seq" named it (see ApprovalStore::takeBack): answers
+    // {"decided":1}, logged as an undo that names seq. A take-back that is
+    // refused fails with the user's text of why, changing nothing.
+    json::JsonText TakeBack(std::int64_t seq);
     // The findings' texts as JSON text: an object mapping each finding's
     // code to {"title","sentence"}, in Turkish.
     json::JsonText FindingTexts();
@@ -151,6 +173,11 @@ public:
     // {"intact":true,"count":N,"message":"..."} or
     // {"intact":false,"seq":N,"message":"..."}, the message in Turkish.
     json::JsonText VerifyDecisionLog();
+
+    // The connected file as JSON text {"path":"<full path>","name":"<its
+    // file name>"}, or null while none is connected. Each connect tells it
+    // to the page as well, as the event "connectedFile".
+    json::JsonText GetConnectedFile();
 
     // The remembered files, newest first, as JSON text: an array of
     // {"path","name","folder","exists"} objects.
@@ -195,19 +222,30 @@ private:
     bool connect(const std::string& path);
     // The "connection failed" error dialog, through the shell's context.
     void showConnectionError(const std::string& message);
-    // Runs a decision of the store; a log that could not be opened or
+    // Runs a decision of the store and answers what it decided (see
+    // SetApproval), with the seq when ofOneRow; a log that could not be
+    // opened or
     // written fails it with the user's text.
     template <typename Decision>
-    void decide(Decision decision);
+    json::JsonText decide(Decision decision, bool ofOneRow = false);
     // Tells the shell of the queries a pending listing of pendingCount rows
     // brings that are new.
     void tellNewQueries(std::size_t pendingCount);
+    // Has the store's level counts told to the page (see ListingLevels).
+    void tellCountsToPage();
+    // Tells the page `event` with detailJson, while the shell's context is
+    // set and shutdown has not come.
+    void tellPage(const std::string& event, const std::string& detailJson);
     // The preview of the connected file's target, made anew when the target
     // changes; none without one.
     std::shared_ptr<preview::TargetPreview> targetPreview();
 
     // The shell's context; set once by startup.
     std::atomic<shell::Context*> context_{nullptr};
+    // Held while the page is told something, and by shutdown, after which
+    // nothing is: the store's workers outlive the window.
+    std::mutex tellMutex_;
+    bool shutDown_ = false;  // guarded by tellMutex_
     // Before the store, which decides through it.
     DecisionJournal journal_{""};
     ApprovalStore store_;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "decisions/verification.hpp"
+#include "review/store/approval_store.hpp"
 #include "sqltext/finding.hpp"
 
 namespace velmarin::texts {
@@ -51,6 +52,8 @@ std::string decisionLogUnavailable(const std::string& reason);
 std::string decisionNotLogged(const std::string& reason);
 // A reason of length characters, longer than the most that is kept.
 std::string reasonTooLong(std::size_t length, std::size_t most);
+// Why a decision could not be taken back; nothing was changed.
+std::string takeBackRefused(TakeBackRefused::Reason reason);
 
 // The save dialog of an export of the decision history, the name it
 // suggests (the stem, followed by ".csv" or ".jsonl") and its filters.

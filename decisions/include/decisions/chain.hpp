@@ -29,7 +29,9 @@
 // digest is SHA-256 of its canonical bytes, ten fields written as above:
 // the batch id, first seq, last seq, time_ms (numbers in decimal digits),
 // the user name, the host name, the action word, the reviewed file's path,
-// the reason and the application's version. An entry's hash is the SHA-256
+// the reason and the application's version; an undo batch's digest covers
+// an eleventh field, the seq of the entry it takes back, in decimal digits
+// (its action word tells the two apart). An entry's hash is the SHA-256
 // of 32 raw bytes, the previous entry's hash (a form 1 hash's hex digits
 // read as bytes), followed by the entry's canonical bytes:
 //    1. seq, 8 bytes, big-endian two's complement;
@@ -149,6 +151,7 @@ struct BatchFields {
     std::string_view filePath;
     std::string_view reason;
     std::string_view appVersion;
+    std::int64_t undoes = 0;  // an undo batch's alone
 };
 
 // What a form 2 entry's hash covers besides the previous hash.

@@ -31,7 +31,7 @@ class Connection;
 namespace velmarin::decisions {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr std::int64_t kSchemaVersion = 2;
+inline constexpr std::int64_t kSchemaVersion = 3;
 
 // $XDG_DATA_HOME/velmarin/decisions.sqlite (by default under
 // ~/.local/share), creating the velmarin folder when missing. Throws

@@ -9,10 +9,12 @@
 
 namespace velmarin::decisions {
 
-enum class Action { Approve, Reject, ApproveAll, ApproveAllButHigh };
+// Undo takes back an earlier approve or reject of one row: it puts the row
+// back as it was before, pending.
+enum class Action { Approve, Reject, ApproveAll, ApproveAllButHigh, Undo };
 
 // The word stored for an action: "approve", "reject", "approve-all",
-// "approve-all-but-high".
+// "approve-all-but-high", "undo".
 std::string_view actionWord(Action action);
 // The action a stored word names, or nullopt for any other text.
 std::optional<Action> actionOfWord(std::string_view word);
@@ -55,6 +57,9 @@ struct BatchHeader {
     // The reviewer's reason; may be empty.
     std::string reason;
     std::string appVersion;
+    // An undo's link: the seq of the entry it takes back; 0 for every other
+    // action.
+    std::int64_t undoes = 0;
 };
 
 // One decided row.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ struct OpenEntry {
     std::string batchId;
     Action action = Action::Approve;
     RowId id;
+    // An undo's: the action of the entry it takes back.
+    Action takenBack = Action::Approve;
 };
 
 // The entries of filePath's batches without an outcome, oldest first.
@@ -55,5 +58,21 @@ ApprovalsRead readApprovalsSince(DecisionLog& log, const std::string& filePath, 
 // The query text of entry seq, or "" when there is no such entry. Throws
 // LogError.
 std::string queryOfEntry(DecisionLog& log, std::int64_t seq);
+
+// Entry seq as the decision it records, for a take-back of it: its action,
+// the reviewed file, the row's id and query, how many entries its batch
+// holds, and whether a later entry of the same file names the same row
+// (a later decision on it, or a take-back of this one).
+struct LoggedRowDecision {
+    Action action = Action::Approve;
+    std::string filePath;
+    RowId id;
+    std::string query;
+    std::int64_t batchEntries = 0;
+    bool decidedSince = false;
+};
+
+// nullopt when the log has no entry seq. Throws LogError.
+std::optional<LoggedRowDecision> loggedRowDecision(DecisionLog& log, std::int64_t seq);
 
 }  // namespace velmarin::decisions

@@ -9,6 +9,11 @@ export const KEEP_MARGIN = 200;
 
 const NO_LISTING = { tag: null, count: 0 };
 
+// How many listings' level counts told ahead of their listing are kept: the
+// process tells them once, possibly before its answer to the listing itself
+// has reached the page.
+const COUNTS_KEPT = 8;
+
 // What a table draws before its first listing is in.
 export const NO_ROWS = { tag: null, count: 0, entryAt: () => undefined, onView: () => {} };
 
@@ -28,6 +33,21 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
   // reports, the first rows.
   let view = { first: 0, last: 0 };
   let filling = false;
+  // Level counts told by tag, newest last, and the last counts of any
+  // listing shown, which stand until the listing shown has its own.
+  const countsByTag = new Map();
+  let lastLevels;
+
+  // `next` with the counts told for its tag, when its summary has none.
+  const withToldCounts = (next) =>
+    next.levels || !countsByTag.has(next.tag) ? next : { ...next, levels: countsByTag.get(next.tag) };
+
+  // Shows `next`, with the counts told for it meanwhile: they may have come
+  // while its rows were being read.
+  function show(next) {
+    listing = withToldCounts(next);
+    if (listing.levels) lastLevels = listing.levels;
+  }
 
   // The rows to ask for around the view, within count rows.
   function around(count) {
@@ -101,10 +121,22 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
     // report its view; and the number of rows of each risk level, and the
     // number of rows of the unfiltered listing, when the listing's summary
     // carries them.
+    // `lastLevels` are the counts of the last listing that had them.
     snapshot() {
       const shown = rows;
       const { tag, count, levels, total } = listing;
-      return { tag, count, levels, total, entryAt: (index) => shown.get(index), onView };
+      return { tag, count, levels, total, lastLevels, entryAt: (index) => shown.get(index), onView };
+    },
+
+    // The level counts of the listing tagged `tag`, told once they are made:
+    // shown at once when it is the listing shown, else kept for it.
+    counted(tag, levels) {
+      countsByTag.delete(tag);
+      countsByTag.set(tag, levels);
+      if (countsByTag.size > COUNTS_KEPT) countsByTag.delete(countsByTag.keys().next().value);
+      if (listing.tag !== tag || listing.levels) return;
+      show({ ...listing, levels });
+      onChange();
     },
 
     // Reads the rows around the view of `next`, a listing's summary
@@ -112,19 +144,20 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
     // the listing already shown, with its counts if it has them. Rejects when the
     // rows cannot be read; nothing
     // changes then.
-    async prepare(next) {
+    async prepare(answered) {
+      const next = withToldCounts(answered);
       if (next.tag === listing.tag) {
         // The same rows; their level counts may have come in since, as the
         // process answers a listing before it has made its rows' risks.
         if (!next.levels || listing.levels) return null;
         return () => {
-          listing = next;
+          show(next);
           onChange();
         };
       }
       const fetched = await read(next.tag, around(next.count));
       return () => {
-        listing = next;
+        show(next);
         rows = fetched;
         onChange();
         fill();

@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'react';
 import FailureNotice from '../parts/FailureNotice.jsx';
+import ConnectedFileName from '../parts/ConnectedFileName.jsx';
 import HelpButtons from '../parts/HelpButtons.jsx';
 import HistoryFilters from './HistoryFilters.jsx';
 import HistoryTable from './HistoryTable.jsx';
@@ -8,7 +9,8 @@ import LogTools from './LogTools.jsx';
 import QueryDetailDialog from '../dialogs/QueryDetailDialog.jsx';
 import { historyFilter } from './historyFilter.js';
 import { SCREEN_CLASSES, SCREEN_HEADER_CLASSES, SIDE_BUTTON_CLASSES } from '../parts/screenLayout.js';
-import { BACK, BACK_TIP, DECISION_HISTORY, HISTORY_FAILED } from '../parts/texts.js';
+import { DECISION_HISTORY } from '../parts/texts.js';
+import { BACK, BACK_TIP, HISTORY_FAILED } from './historyTexts.js';
 import { useDebounced } from '../hooks/useDebounced.js';
 import { useDecisionHistory } from './useDecisionHistory.js';
 
@@ -21,11 +23,12 @@ const FIRST_FILTERS = { action: '', fromDay: '', untilDay: '', text: '', onlyThi
 
 // The decision log of the reviewer: its entries as the filters select them,
 // their export and the log's verification, and the way back to the review
-// screen (`onBack`). An entry opens in the detail dialog (`dialog`,
-// useQueryDetail), with what the log records of it, where it can only be
-// read. The focus starts on the heading, so that a screen reader announces
-// the screen. `help` (useHelp) opens the help.
-export default function DecisionHistoryScreen({ dialog, help, onBack }) {
+// screen (`onBack`); the connected file (`connectedFile`, useConnectedFile)
+// is named under the heading. An entry opens in the detail dialog
+// (`dialog`, useQueryDetail), with what the log records of it, where it can
+// only be read. The focus starts on the heading, so that a screen reader
+// announces the screen. `help` (useHelp) opens the help.
+export default function DecisionHistoryScreen({ dialog, connectedFile, help, onBack }) {
   const [filters, setFilters] = useState(FIRST_FILTERS);
   const text = useDebounced(filters.text, TEXT_DELAY_MS);
   const filterJson = historyFilter({ ...filters, text });
@@ -36,9 +39,12 @@ export default function DecisionHistoryScreen({ dialog, help, onBack }) {
   return (
     <main className={SCREEN_CLASSES}>
       <div className={SCREEN_HEADER_CLASSES}>
-        <h1 ref={headingRef} tabIndex={-1} className="text-2xl font-bold text-slate-700">
-          {DECISION_HISTORY}
-        </h1>
+        <div className="min-w-0">
+          <h1 ref={headingRef} tabIndex={-1} className="text-2xl font-bold text-slate-700">
+            {DECISION_HISTORY}
+          </h1>
+          <ConnectedFileName file={connectedFile} />
+        </div>
         <div className="flex flex-wrap gap-3">
           <HelpButtons help={help} />
           <button className={SIDE_BUTTON_CLASSES} title={BACK_TIP} onClick={onBack}>

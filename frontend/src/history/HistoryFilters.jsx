@@ -1,13 +1,4 @@
-import {
-  ACTION_COLUMN,
-  ACTION_WORDS,
-  EVERY_ACTION,
-  FROM_DATE,
-  HISTORY_FILTERS,
-  ONLY_THIS_FILE,
-  TEXT_FILTER,
-  UNTIL_DATE,
-} from '../parts/texts.js';
+import { ACTION_COLUMN, ACTION_WORDS, EVERY_ACTION, FROM_DATE, HISTORY_FILTERS, ONLY_THIS_FILE, TEXT_FILTER, UNTIL_DATE } from './historyTexts.js';
 
 const FIELD_CLASSES = 'flex flex-col gap-2 text-sm text-gray-700';
 const CONTROL_CLASSES = 'border border-gray-500 rounded px-2 py-1 bg-white';

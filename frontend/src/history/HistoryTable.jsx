@@ -3,16 +3,8 @@ import QueryText from '../parts/QueryText.jsx';
 import { RiskBadge, isLevel } from '../parts/RiskBadge.jsx';
 import { localTime } from './historyFilter.js';
 import { FIXED_TABLE_CLASSES, ListTable } from '../parts/tableParts.jsx';
-import {
-  ACTION_COLUMN,
-  ACTION_WORDS,
-  FILE_COLUMN,
-  NO_DECISIONS,
-  QUERY_COLUMN,
-  REASON_COLUMN,
-  REVIEWER_COLUMN,
-  TIME_COLUMN,
-} from '../parts/texts.js';
+import { QUERY_COLUMN } from '../parts/texts.js';
+import { ACTION_COLUMN, ACTION_WORDS, FILE_COLUMN, NO_DECISIONS, REASON_COLUMN, REVIEWER_COLUMN, TIME_COLUMN } from './historyTexts.js';
 
 // One line of text-sm with py-2 above and below, and the divider, as WebKit
 // draws it.

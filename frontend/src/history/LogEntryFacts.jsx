@@ -1,15 +1,6 @@
 import FactList from '../dialogs/FactList.jsx';
 import { localTime } from './historyFilter.js';
-import {
-  ACTION_COLUMN,
-  ACTION_WORDS,
-  ENTRY_FACTS,
-  ENTRY_HASH,
-  FILE_COLUMN,
-  REVIEWER_COLUMN,
-  SEQUENCE_NUMBER,
-  TIME_COLUMN,
-} from '../parts/texts.js';
+import { ACTION_COLUMN, ACTION_WORDS, ENTRY_FACTS, ENTRY_HASH, FILE_COLUMN, REVIEWER_COLUMN, SEQUENCE_NUMBER, TIME_COLUMN } from './historyTexts.js';
 
 // What the decision log records of one of its entries, above its text in
 // its dialog: when, who, what was done, on which file (its full path), and

@@ -1,5 +1,5 @@
 import FailureNotice from '../parts/FailureNotice.jsx';
-import { EXPORT_CSV, EXPORT_JSONL, VERIFY_LOG, VERIFY_LOG_TIP } from '../parts/texts.js';
+import { EXPORT_CSV, EXPORT_JSONL, VERIFY_LOG, VERIFY_LOG_TIP } from './historyTexts.js';
 import { useLogTools } from './useLogTools.js';
 
 const BUTTON_CLASSES = 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm';

@@ -1,6 +1,6 @@
 import { useCallback, useRef, useState } from 'react';
 import { ExportDecisions, VerifyDecisionLog } from '../api/bindings.js';
-import { EXPORT_FAILED, LOG_BROKEN, VERIFY_FAILED, exported } from '../parts/texts.js';
+import { EXPORT_FAILED, LOG_BROKEN, VERIFY_FAILED, exported } from './historyTexts.js';
 
 // What the last export or verification came to: null (nothing to say, or a
 // cancelled export), {status: text} for news, {alert: title, reason} for a

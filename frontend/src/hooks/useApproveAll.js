@@ -43,8 +43,9 @@ export function useApproveAll(decisions) {
   const answer = useCallback(
     (choice) => {
       setAsking(null);
-      if (choice === 'all') decideWhole(() => ApproveListing(asking.tag));
-      else if (choice === 'others') decideWhole(() => ApproveListingExceptHigh(asking.tag));
+      if (choice === 'all') decideWhole(() => ApproveListing(asking.tag), true, asking.count);
+      else if (choice === 'others')
+        decideWhole(() => ApproveListingExceptHigh(asking.tag), true, asking.count - asking.high);
     },
     [asking, decideWhole],
   );

@@ -9,6 +9,7 @@ import {
   ShapeRows,
 } from '../api/bindings.js';
 import { NO_ROWS, createListingRows } from '../api/listingRows.js';
+import { listenToProcess } from '../api/processEvents.js';
 import { createRefreshQueue } from './refreshQueue.js';
 import { useDebounced } from './useDebounced.js';
 
@@ -74,7 +75,7 @@ export function useReviewLists(active) {
   const [shown, setShown] = useState(NO_FILTER);
   const wanted = useRef({ filter: NO_FILTER, shapes: false });
 
-  const [queue] = useState(() => {
+  const [{ queue, pending }] = useState(() => {
     const failed = (reason) => {
       console.error(reason);
       setListingFailure(String(reason));
@@ -117,15 +118,21 @@ export function useReviewLists(active) {
         failed(reason);
       }
     });
-    return refreshQueue;
+    return { queue: refreshQueue, pending };
   });
 
+  // The process tells the pending listing's level counts as soon as they
+  // are made, which the summary it answered first did not have.
   useEffect(() => {
     if (!active) return undefined;
+    const stopListening = listenToProcess('listingLevels', ({ tag, levels }) => pending.counted(tag, levels));
     queue.request();
     const timer = setInterval(queue.tick, REFRESH_PERIOD_MS);
-    return () => clearInterval(timer);
-  }, [active, queue]);
+    return () => {
+      clearInterval(timer);
+      stopListening();
+    };
+  }, [active, queue, pending]);
 
   // Lists again with `change` made to the filter wanted.
   const narrow = useCallback(

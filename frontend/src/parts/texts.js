@@ -16,6 +16,17 @@ export const CONNECTION_FAILED = 'Bağlantı Hatası';
 export const PENDING_HEADING = 'Onay Bekleyen Sorgular';
 export const APPROVED_HEADING = 'Onaylanmış Sorgular';
 export const LEAVE = 'Çıkış / DB Değiştir';
+// The connected file, named at the head of the review and history screens:
+// its file name shown, its full path as the tooltip and read out.
+export const connectedFileName = (path) => `Bağlı dosya: ${path}`;
+// What a decision did, said in the status line under the header.
+export const approvedCount = (count) => `${count} sorgu onaylandı`;
+export const rejectedCount = (count) => `${count} sorgu reddedildi`;
+export const NOTHING_DECIDED = 'Hiçbir sorgu değişmedi: sorgu artık bekleyenler arasında değil.';
+// The take-back a single decision's status line offers for a while.
+export const TAKE_BACK = 'Geri al';
+export const TAKEN_BACK = 'Karar geri alındı: sorgu yeniden onay bekliyor.';
+export const takeBackRefused = (reason) => `Geri alınamadı: ${reason}`;
 export const APPROVE_ALL = 'Tümünü Onayla';
 export const approveAllQuestion = (count) => `${count} adet bekleyen sorgu onaylanacak. Emin misiniz?`;
 // Approve-all over a listing that holds high-risk queries: a question of its
@@ -61,6 +72,8 @@ export const EVERY_LEVEL = 'Tümü';
 export const levelChoice = (word, count) => `${word} (${count})`;
 export const EVERY_LEVEL_TIP = 'Her risk düzeyinden sorguları listele';
 export const levelTip = (word) => `Yalnızca ${word.toLocaleLowerCase('tr')} riskli sorguları listele`;
+// A level's count before it is known.
+export const COUNT_UNKNOWN = '…';
 
 // The search above the tables, and the count of a narrowed table: the rows
 // it shows of all those of its kind.
@@ -110,43 +123,6 @@ export const ADDED_WORDS = 'Eklenen:';
 export const CHANGE_LEGEND = 'Silinen sözcükler üstü çizili, eklenenler altı çizili gösterilir.';
 export const DIFF_LOADING = 'Fark hesaplanıyor…';
 export const DIFF_FAILED = 'Fark gösterilemedi.';
-
-// The decision history screen.
-export const BACK = 'Geri';
-export const BACK_TIP = 'İnceleme ekranına dön';
-// The times of the history are the computer's local times.
-export const TIME_COLUMN = 'Zaman (yerel)';
-export const REVIEWER_COLUMN = 'İnceleyen';
-export const ACTION_COLUMN = 'Eylem';
-export const FILE_COLUMN = 'Dosya';
-export const REASON_COLUMN = 'Gerekçe';
-export const NO_DECISIONS = 'Kayıtlı karar yok';
-// Each action of the log, as the process names it, in the words the page shows.
-export const ACTION_WORDS = {
-  approve: 'Onay',
-  reject: 'Ret',
-  'approve-all': 'Tümünü onay',
-  'approve-all-but-high': 'Yüksek riskliler hariç onay',
-};
-export const EVERY_ACTION = 'Tüm eylemler';
-export const FROM_DATE = 'Başlangıç tarihi';
-export const UNTIL_DATE = 'Bitiş tarihi';
-export const TEXT_FILTER = 'Sorguda ya da gerekçede ara';
-export const ONLY_THIS_FILE = 'Yalnızca bu dosya';
-export const HISTORY_FILTERS = 'Geçmişi süz';
-export const HISTORY_FAILED = 'Karar geçmişi listelenemedi.';
-export const EXPORT_CSV = 'CSV olarak dışa aktar';
-export const EXPORT_JSONL = 'JSON Lines olarak dışa aktar';
-export const exported = (written, path) => `${written} kayıt yazıldı: ${path}`;
-export const EXPORT_FAILED = 'Dışa aktarılamadı.';
-export const VERIFY_LOG = 'Günlüğü Doğrula';
-export const VERIFY_LOG_TIP = 'Karar günlüğünün kayıt zincirini baştan sona denetle';
-// What the log records of an entry, in its dialog.
-export const ENTRY_FACTS = 'Kayıt bilgileri';
-export const SEQUENCE_NUMBER = 'Sıra numarası';
-export const ENTRY_HASH = 'Kayıt özeti (SHA-256)';
-export const VERIFY_FAILED = 'Günlük doğrulanamadı.';
-export const LOG_BROKEN = 'Karar günlüğü bozuk.';
 
 // Either screen, for the rest of a page load the process drawing it died in.
 export const PAGE_RESTORED = 'Sayfa yeniden yüklendi.';

@@ -1,5 +1,6 @@
-import ApproveAllDialog from '../dialogs/ApproveAllDialog.jsx';
 import ApprovedTable from './ApprovedTable.jsx';
+import ConnectedFileName from '../parts/ConnectedFileName.jsx';
+import DecisionStatus from './DecisionStatus.jsx';
 import FailureNotice from '../parts/FailureNotice.jsx';
 import HelpButtons from '../parts/HelpButtons.jsx';
 import LevelFilter from './LevelFilter.jsx';
@@ -33,8 +34,10 @@ import {
 
 const APPROVE_ALL_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded shadow text-white font-medium transition-colors';
 
-// The query shapes come in a script of their own, loaded when first shown.
+// The query shapes come in a script of their own, loaded when first shown,
+// and so does the question before approving all.
 const ShapesView = lazy(() => import('../shapes/ShapesView.jsx'));
+const ApproveAllDialog = lazy(() => import('../dialogs/ApproveAllDialog.jsx'));
 
 // What the pending table's rows start from: a listing of another filter
 // starts at its top.
@@ -46,15 +49,19 @@ const filterKey = ({ text, level, shape }) => JSON.stringify([text, level, shape
 // (useApproveAll) and `dialog`, the row shown in the detail dialog
 // (useQueryDetail); this screen only draws them and reports the user's
 // clicks. The search narrows both tables; the level filter, shown once the
-// pending listing counts its rows by risk level, and the query shapes,
+// pending listing counts its rows by risk level (its buttons hold their
+// place before that, and the last counts stay between two listings), and
+// the query shapes,
 // shown in place of the pending table, narrow the pending one. A narrowed
 // table's count says how many rows it shows of how many. `logFailure` is
-// why the decision log cannot be written, or null. `target` is the
-// connected file's target database (useTarget): the bar under the heading
-// links it, and the detail dialog previews queries on it. `onShowHistory`
-// opens the decision history; coming back from it (`backFromHistory`), the
-// focus returns to the button that opened it. Ctrl+F goes to the search;
-// `help` (useHelp) opens the help.
+// why the decision log cannot be written, or null. The connected file
+// (`connectedFile`, useConnectedFile) is named under the heading, and the
+// status line under the header says what the last decision did. `target`
+// is the connected file's target database (useTarget): the bar under the
+// heading links it, and the detail dialog previews queries on it.
+// `onShowHistory` opens the decision history; coming back from it
+// (`backFromHistory`), the focus returns to the button that opened it.
+// Ctrl+F goes to the search; `help` (useHelp) opens the help.
 export default function ReviewScreen({
   lists,
   decisions,
@@ -63,6 +70,7 @@ export default function ReviewScreen({
   help,
   restored,
   logFailure,
+  connectedFile,
   target,
   onLeave,
   onShowHistory,
@@ -94,7 +102,10 @@ export default function ReviewScreen({
   return (
     <main className={SCREEN_CLASSES}>
       <div className={SCREEN_HEADER_CLASSES}>
-        <h1 className="text-2xl font-bold text-slate-700">{PENDING_HEADING}</h1>
+        <div className="min-w-0">
+          <h1 className="text-2xl font-bold text-slate-700">{PENDING_HEADING}</h1>
+          <ConnectedFileName file={connectedFile} />
+        </div>
         <div className="flex flex-wrap gap-3">
           <HelpButtons help={help} />
           <button className={SIDE_BUTTON_CLASSES} title={LEAVE_TIP} onClick={onLeave}>
@@ -123,12 +134,15 @@ export default function ReviewScreen({
       {logFailure !== null && <FailureNotice title={LOG_UNAVAILABLE} reason={logFailure} />}
       {decisions.error !== null && <FailureNotice title={DECISION_FAILED} reason={decisions.error} />}
       {listingFailure !== null && <FailureNotice title={LISTING_FAILED} reason={listingFailure} />}
+      <DecisionStatus confirmation={decisions.confirmation} onTakeBack={decisions.takeBack} />
 
       <SearchBox inputRef={searchRef} text={searchText} onSearch={lists.search} />
       <div className="flex flex-wrap items-center gap-3 mb-2">
-        {pendingQueries.levels && (
-          <LevelFilter levels={pendingQueries.levels} chosen={lists.chosenLevel} onChoose={lists.chooseLevel} />
-        )}
+        <LevelFilter
+          levels={pendingQueries.levels ?? pendingQueries.lastLevels ?? null}
+          chosen={lists.chosenLevel}
+          onChoose={lists.chooseLevel}
+        />
         <ShapesToggle shown={lists.shapesShown} chosenShape={chosen.shape} onShow={lists.showShapes} />
       </div>
       <NarrowedCount
@@ -173,7 +187,11 @@ export default function ReviewScreen({
           decision={decision}
           previewing={target.target !== null}
         /> : null}
-      {approveAll.asking && <ApproveAllDialog question={approveAll.asking} onAnswer={approveAll.answer} />}
+      {approveAll.asking && (
+        <Suspense fallback={null}>
+          <ApproveAllDialog question={approveAll.asking} onAnswer={approveAll.answer} />
+        </Suspense>
+      )}
     </main>
   );
 }

@@ -33,7 +33,7 @@ export default function ShapeChoice({ shape, lists, decisions }) {
     setAsking(null);
     if (!confirmed) return;
     const send = question.approve ? () => ApproveListing(question.tag) : () => RejectListing(question.tag);
-    if ((await decisions.decideWhole(send)) === true) backToShapes();
+    if ((await decisions.decideWhole(send, question.approve, question.count)) === true) backToShapes();
   }
 
   const busy = decisions.savingAll;

@@ -9,6 +9,7 @@ await Promise.all([
   import('../../src/dialogs/ShortcutsDialog.jsx'),
   import('../../src/dialogs/AboutDialog.jsx'),
   import('../../src/shapes/ShapesView.jsx'),
+  import('../../src/dialogs/ApproveAllDialog.jsx'),
   import('../../src/dialogs/EffectSection.jsx'),
   import('../../src/dialogs/formatQuery.js'),
   import('../../src/dialogs/wordChanges.js'),
@@ -20,4 +21,5 @@ afterEach(() => {
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
   delete globalThis.velmarin;
+  delete globalThis.__velmarinBridge;
 });

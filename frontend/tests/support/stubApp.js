@@ -126,13 +126,30 @@ function defaultOperation(name) {
   return vi.fn(async () => answer);
 }
 
-// A stand-in for the binding namespace the window shell puts on the page.
-// Every operation answers like an empty, unconnected application unless the
-// test overrides it.
+// The listeners of the events the process tells the page, by name, as the
+// shell's bridge keeps them.
+let listeners = new Map();
+
+// Tells the page event `name` with `detail`, as the process does on its own.
+export function tellPage(name, detail) {
+  for (const listener of [...(listeners.get(name) ?? [])]) listener(detail);
+}
+
+// A stand-in for the binding namespace the window shell puts on the page,
+// and for its bridge's events (see tellPage). Every operation answers like
+// an empty, unconnected application unless the test overrides it.
 export function installApp(overrides = {}) {
   requireOperations(Object.keys(overrides), 'the overrides');
   const App = Object.fromEntries(OPERATIONS.map((name) => [name, overrides[name] ?? defaultOperation(name)]));
   window.velmarin = { main: { App } };
+  listeners = new Map();
+  window.__velmarinBridge = {
+    listen(name, handler) {
+      if (!listeners.has(name)) listeners.set(name, new Set());
+      listeners.get(name).add(handler);
+      return () => listeners.get(name).delete(handler);
+    },
+  };
   return App;
 }
 

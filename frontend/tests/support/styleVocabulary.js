@@ -87,10 +87,10 @@ export const STYLE_VOCABULARY = {
   'max-w-md': element({ 'max-width': '28rem' }),
   'max-w-2xl': element({ 'max-width': '42rem' }),
   'min-h-screen': element({ 'min-height': '100vh' }),
+  'min-w-0': element({ 'min-width': '0' }),
   'max-h-[60vh]': element({ 'max-height': '60vh' }),
   'max-h-full': element({ 'max-height': '100%' }),
   'min-h-0': element({ 'min-height': '0' }),
-  'min-w-0': element({ 'min-width': '0' }),
   // Five lines of the element's own text.
   'min-h-[5lh]': element({ 'min-height': '5lh' }),
   'min-w-[52rem]': element({ 'min-width': '52rem' }),

@@ -17,6 +17,11 @@
 // named as known: the page settles it with the value it holds for that tag.
 // The reply script is ASCII only (see json/ascii_json.hpp).
 //
+// The process may also tell the page of something on its own, with no call
+// to answer: a script that hands the bridge one event, named and with a
+// JSON detail, which the page's listeners of that name receive:
+//     window.__velmarinBridge.event({"event": "<name>", "detail": <JSON>});
+//
 // Every call is answered: a message that is not a well-formed call but
 // carries a usable id is rejected with what is wrong with it. Only a message
 // without one cannot be answered, as there is no promise to name; it is
@@ -77,6 +82,11 @@ Call parseCall(std::string_view messageJson);
 // embedded as it is, but for its characters outside ASCII, which are written
 // as \u escapes like every other such character of the script.
 std::string replyScript(const std::string& id, const CallResult& result, std::string_view known = {});
+
+// The script that hands the page `event` with `detailJson`, one complete
+// JSON value, embedded as it is but for its characters outside ASCII, which
+// are written as \u escapes; the name is written as a JSON text.
+std::string eventScript(std::string_view event, std::string_view detailJson);
 
 // The whole exchange for one message whose sender has been checked: parse,
 // run the operation (an unknown name is answered with a failure), build the

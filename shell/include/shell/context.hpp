@@ -71,6 +71,11 @@ public:
     // WindowTexts::newArrivals, at most one a minute, counting every item
     // that arrived since the window was last focused.
     virtual void newArrivals(std::size_t /*count*/) {}
+    // Tells the page `event` with `detailJson`, one complete JSON value, as
+    // soon as the window can (see shell/bridge.hpp's eventScript), without
+    // waiting for a call of the page's: any thread, never blocks. Dropped
+    // while the window shows no page of the application's own.
+    virtual void tellPage(const std::string& /*event*/, const std::string& /*detailJson*/) {}
 };
 
 }  // namespace velmarin::shell

@@ -102,11 +102,14 @@ std::vector<std::string> listedIds(const std::string& listing) {
 void decide(ApprovalStore& store, Decision decision) {
     switch (decision) {
         case Decision::Approve:
-            return store.setApproval(kDecidedId, true);
+            store.setApproval(kDecidedId, true);
+            return;
         case Decision::Reject:
-            return store.setApproval(kDecidedId, false);
+            store.setApproval(kDecidedId, false);
+            return;
         case Decision::ApproveAll:
-            return store.approveAll();
+            store.approveAll();
+            return;
     }
 }
 

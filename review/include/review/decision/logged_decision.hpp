@@ -20,6 +20,8 @@ struct DecisionRequest {
     decisions::Action action = decisions::Action::Approve;
     std::string reason;
     std::string filePath;
+    // An undo's: the seq of the entry it takes back.
+    std::int64_t undoes = 0;
 };
 
 // The rows a change decided, as it read them back: each id exactly as
@@ -31,17 +33,29 @@ using DecisionChange = std::function<std::vector<decisions::DecidedRow>(sqlite::
 // query", read to the end. A NULL query is read as "". Throws sqlite::Error.
 std::vector<decisions::DecidedRow> returnedRows(sqlite::Statement& statement);
 
+// What a decision decided: the rows, and the seq of the first of their
+// entries in the log (0 when nothing was logged).
+struct LoggedDecision {
+    std::vector<decisions::DecidedRow> rows;
+    std::int64_t firstSeq = 0;
+};
+
+// Binds id, exactly as the log holds it, as ?1, and its storage class's
+// word as ?2, for the condition kStoredIdCondition, which matches only a
+// value of that storage class.
+void bindStoredId(sqlite::Statement& statement, const decisions::RowId& id);
+inline constexpr const char* kStoredIdCondition = "id IN (?1) AND typeof(id) = ?2 AND +id = ?1";
+
 // Makes the decision: change in one write transaction on database, its rows
 // appended to journal (when given) before the commit, the outcome recorded
-// after. Answers the rows decided. A failure of the reviewed file is logged
+// after. Answers the rows decided and where the log holds them. A failure of the reviewed file is logged
 // as "<name> Error: %v" (or "<name> Commit Error: %v") and throws
 // OperationFailed; a log that cannot be opened throws
 // DecisionLogUnavailable, and one that cannot be written DecisionNotLogged; in
 // every failure the reviewed file is left as it was. observe, when set, is
 // told each step.
-std::vector<decisions::DecidedRow> decideLogged(sqlite::Database& database, DecisionJournal* journal,
-                                                const DecisionRequest& request, const DecisionChange& change,
-                                                const DecisionStepObserver& observe);
+LoggedDecision decideLogged(sqlite::Database& database, DecisionJournal* journal, const DecisionRequest& request,
+                            const DecisionChange& change, const DecisionStepObserver& observe);
 
 // Gives each batch of filePath's decisions that has no outcome in journal
 // the outcome the file shows, under the file's write lock so that no

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,13 +20,17 @@
 
 namespace velmarin {
 
+// Told of each listing once its risks are published, on the worker's thread.
+using ListingCounted = std::function<void(const KeptListing& listing)>;
+
 class RiskWorker {
 public:
     // memo: the one the listings are added to, which the worker uses from
     // the moment a listing is handed over until it is done. database: the
     // file the listings are made on, whose texts are read again should the
-    // memo fail.
-    RiskWorker(RiskMemo& memo, sqlite::Database& database) : memo_(memo), database_(database) {}
+    // memo fail. counted, when set, is told of each listing done.
+    RiskWorker(RiskMemo& memo, sqlite::Database& database, ListingCounted counted = {})
+        : memo_(memo), database_(database), counted_(std::move(counted)) {}
     RiskWorker(const RiskWorker&) = delete;
     RiskWorker& operator=(const RiskWorker&) = delete;
     // Finishes the listings handed over, then ends the thread: a call may
@@ -52,6 +57,7 @@ private:
     std::thread thread_;
     RiskMemo& memo_;
     sqlite::Database& database_;
+    const ListingCounted counted_;
 };
 
 }  // namespace velmarin

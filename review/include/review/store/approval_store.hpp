@@ -47,6 +47,32 @@ private:
 // answered: the summary (see listingSummary), tagged with the listing's tag,
 // how many rows it holds, and how many the listing it was picked from holds
 // (the same for a listing of all the rows of its kind).
+// A take-back that was refused: nothing was changed. what() says why, for
+// the log; reason() tells the caller which case it is.
+class TakeBackRefused : public std::runtime_error {
+public:
+    enum class Reason {
+        NoFile,          // no file is connected, or no decision log kept
+        NoSuchDecision,  // no entry of that seq approves or rejects a row
+        OtherFile,       // the entry is of another file than the connected one
+        NotOneRow,       // the decision decided more than one row
+        DecidedSince,    // a later entry decides the same row, or took it back already
+        RowChanged,      // the file's row is not as the decision left it
+    };
+    TakeBackRefused(Reason reason, const std::string& why) : std::runtime_error(why), reason_(reason) {}
+    Reason reason() const noexcept { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// What a decision decided: how many rows, and the seq of the first of their
+// entries in the decision log (0 when none was written).
+struct Decided {
+    std::size_t count = 0;
+    std::int64_t firstSeq = 0;
+};
+
 struct RangedListing {
     json::JsonText summary;
     std::size_t rowCount = 0;
@@ -67,6 +93,12 @@ public:
     // Has observe told each step of every logged decision; set before any
     // decision is made.
     void observeDecisionSteps(DecisionStepObserver observe) { observeSteps_ = std::move(observe); }
+    // Has observe told, on a thread of the store's, the tag and the level
+    // counts ({"high":a,"moderate":b,"low":c}) of each pending listing
+    // answered before its rows' risks were made, once they are: the
+    // summary with them is then answered. Set before the first connect.
+    using CountsObserver = std::function<void(const std::string& tag, const std::string& levelsJson)>;
+    void observePendingCounts(CountsObserver observe) { observeCounts_ = std::move(observe); }
 
     // Opens path and checks that it can be read; on success it replaces the
     // connected file whole, while calls still running keep the previous one
@@ -136,47 +168,58 @@ public:
 
     // Approves (approve) or deletes (!approve) the rows listed under id;
     // reason goes into the log with the decision.
-    void setApproval(const std::string& id, bool approve, const std::string& reason = {});
+    Decided setApproval(const std::string& id, bool approve, const std::string& reason = {});
     // setApproval for the id whose bytes are idHex in hex digits: a listed
     // row's "idhex".
-    void setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason = {});
+    Decided setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason = {});
     // Approves every pending row.
-    void approveAll();
+    Decided approveAll();
     // Approves, in one transaction, the rows of the kept pending listing (of
     // all the rows, or of one level) tagged tag that are still pending and
     // hold the text listed: a row whose text changed since, or that took a
     // listed row's key, is not the row listed and stays as it is. Fails,
     // approving nothing, when that listing is no longer kept (as for
     // listingRows).
-    void approveListing(const std::string& tag);
+    Decided approveListing(const std::string& tag);
     // Deletes, in one transaction logged as one batch, the rows of the kept
     // pending listing tagged tag (the whole one or a narrowed one) that are
     // still pending and hold the text listed; fails, deleting nothing, when
     // that listing is no longer kept.
-    void rejectListing(const std::string& tag);
+    Decided rejectListing(const std::string& tag);
     // approveListing for the rows of that listing whose risk is not high;
     // a row whose text has changed since, to a high one or any other, stays
     // pending.
-    void approveListingExceptHigh(const std::string& tag);
+    Decided approveListingExceptHigh(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.
-    void approveListed(const std::vector<std::string>& ids);
+    Decided approveListed(const std::vector<std::string>& ids);
+
+    // Takes back the approval or the rejection of one row of the connected
+    // file that the decision log holds as entry seq, in one transaction
+    // logged as an undo batch that names seq: the row is put back as it was,
+    // with the same id as stored, the same text and approved 0. Only while
+    // nothing has touched the row since: for a rejection, no row with that
+    // id exists now; for an approval, the row is still approved and holds
+    // the text approved; and no later entry names the row. Otherwise throws
+    // TakeBackRefused, changing nothing; the journal's failures as the
+    // decisions' own.
+    Decided takeBack(std::int64_t seq);
 
 private:
-    // Runs a decision on file (see decideLogged) and answers how many rows
-    // it decided.
-    std::size_t decide(ConnectedFile& file, const std::string& name, decisions::Action action,
-                       const std::string& reason,
-                       const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change);
+    // Runs a decision on file (see decideLogged) and answers what it
+    // decided.
+    Decided decide(ConnectedFile& file, const std::string& name, decisions::Action action, const std::string& reason,
+                   const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change);
     // approveListed's work.
-    void approveIds(ConnectedFile& file, const std::vector<std::string>& ids);
+    Decided approveIds(ConnectedFile& file, const std::vector<std::string>& ids);
     // The decisions on the rows of a kept listing (see approveListing).
-    void decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve, decisions::Action action,
-                          bool keepHighPending);
+    Decided decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve, decisions::Action action,
+                             bool keepHighPending);
 
     const std::chrono::milliseconds lockWait_;
     DecisionJournal* const journal_;
     DecisionStepObserver observeSteps_;
+    CountsObserver observeCounts_;
     // The connected file with its listings; null until the first connect.
     std::shared_ptr<ConnectedFile> connectedFile() const;
 

@@ -28,8 +28,9 @@ class ConnectedFile {
 
 public:
     // filePath: the file's full path, under which the decision log records
-    // its decisions.
-    ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath);
+    // its decisions. pendingCounted is told of each pending ranged listing
+    // once its level counts are made.
+    ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath, ListingCounted pendingCounted = {});
 
     sqlite::Database& database() const noexcept { return *database_; }
     const std::string& filePath() const noexcept { return filePath_; }
@@ -66,12 +67,13 @@ public:
     // held, each adding its texts to the memo; their risks are made after,
     // by the worker, which the next listing waits for.
     struct ListingRisks {
-        explicit ListingRisks(sqlite::Database& database) : worker(memo, database) {}
+        explicit ListingRisks(sqlite::Database& database, ListingCounted counted = {})
+            : worker(memo, database, std::move(counted)) {}
         std::mutex mutex;
         RiskMemo memo;
         RiskWorker worker;
     };
-    ListingRisks pendingRisks{*database_};
+    ListingRisks pendingRisks;
     ListingRisks approvedRisks{*database_};
     // What each row was approved as, by the decision log; looked up by the
     // approved ranged listings, one at a time, while they hold

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
     std::optional<std::string> saveFileDialog(const shell::SaveFileDialogOptions& options) override;
     void messageDialog(const shell::MessageDialogOptions& options) override;
     void newArrivals(std::size_t count) override;
+    void tellPage(const std::string& event, const std::string& detailJson) override;
 
     // What was asked for, in order, of each kind.
     std::vector<shell::OpenFileDialogOptions> openFileDialogs() const;
@@ -60,6 +62,17 @@ public:
     std::vector<shell::MessageDialogOptions> messageDialogs() const;
     // The counts of new items the application told of, in order.
     std::vector<std::size_t> arrivals() const;
+    // An event the application told the page, with its detail's JSON text.
+    struct PageEvent {
+        std::string event;
+        std::string detailJson;
+        friend bool operator==(const PageEvent&, const PageEvent&) = default;
+        friend void PrintTo(const PageEvent& told, std::ostream* out) { *out << told.event << ' ' << told.detailJson; }
+    };
+    // The events told, in order; and a wait until `count` have been told,
+    // false when `timeout` passed first.
+    std::vector<PageEvent> pageEvents() const;
+    bool waitUntilTold(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 private:
     // Records the dialog, reports it, and keeps it open while held.
@@ -79,6 +92,7 @@ private:
     std::vector<shell::SaveFileDialogOptions> saveFileDialogs_;
     std::vector<shell::MessageDialogOptions> messageDialogs_;
     std::vector<std::size_t> arrivals_;
+    std::vector<PageEvent> pageEvents_;
 };
 
 }  // namespace velmarin::testing

@@ -20,6 +20,8 @@ using GApplication = struct _GApplication;
 
 namespace velmarin::shell::gtk {
 
+class MessageBridge;
+
 class DesktopContext final : public Context {
 public:
     // `dialogs` lives at least as long as `keepDialogs`, which this context
@@ -36,12 +38,16 @@ public:
     void messageDialog(const MessageDialogOptions& options) override;
     void fileConnected(const std::string& path) override;
     void newArrivals(std::size_t count) override;
+    void tellPage(const std::string& event, const std::string& detailJson) override;
 
     // Main thread: the window whose focus counts and which gets the
     // urgency hint, and the application that sends the notification (null:
     // none is sent, as without a session bus). Null window: the window has
     // gone and nothing more is told.
     void attach(GtkWindow* window, GApplication* application);
+    // Main thread: the bridge the page is told through; null: nothing more
+    // is told.
+    void attachPage(std::weak_ptr<MessageBridge> bridge);
 
 private:
     struct Desktop;  // the main thread's part

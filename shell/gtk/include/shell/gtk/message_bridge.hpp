@@ -39,6 +39,9 @@ public:
     // stops the pool: calls still queued are dropped, and replies still to
     // come with them.
     void disconnect();
+    // Main thread: evaluates script in the page, when the view shows the
+    // application's own document; dropped otherwise.
+    void tell(const std::string& script);
 
 private:
     void receive(std::string message);
