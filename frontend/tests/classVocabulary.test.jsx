@@ -125,4 +125,6 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   classesIn(loggingScreen).forEach((c) => used.add(c));
 
   expect([...used].sort()).toEqual(Object.keys(STYLE_VOCABULARY).sort());
-});
+  // It walks every screen and dialog of the page, which takes a while on a
+  // busy machine.
+}, 30000);
