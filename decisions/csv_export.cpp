@@ -14,6 +14,10 @@ constexpr std::array<std::string_view, 17> kHeader{
     "batch_id",     "outcome",  "file_path",   "row_id_class", "row_id",    "query",
     "query_sha256", "reason",   "app_version", "prev_hash",    "entry_hash"};
 
+// Spreadsheets read a CSV file that begins with it as UTF-8, and one without
+// it in the machine's own code page.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 // The first characters that make a spreadsheet read a cell as a formula.
 bool startsAsFormula(std::string_view text) {
     return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
@@ -47,7 +51,7 @@ void appendRecord(std::string& line, const std::array<std::string_view, 17>& fie
 }  // namespace
 
 std::int64_t exportCsv(DecisionLog& log, const EntryFilter& filter, std::ostream& out) {
-    std::string line;
+    std::string line(kUtf8ByteOrderMark);
     appendRecord(line, kHeader);
     out << line;
     std::int64_t written = 0;

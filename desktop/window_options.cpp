@@ -25,6 +25,10 @@ shell::WindowOptions windowOptions(App& app) {
     options.texts.rendererLostTitle = texts::kRendererLostTitle;
     options.texts.rendererLostMessage = texts::kRendererLostMessage;
     options.texts.newArrivals = texts::newQueriesWaiting;
+    options.texts.dialogButtons = {.open = std::string(texts::kOpenButton),
+                                   .save = std::string(texts::kSaveButton),
+                                   .cancel = std::string(texts::kCancelButton),
+                                   .ok = std::string(texts::kOkButton)};
     return options;
 }
 

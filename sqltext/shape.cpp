@@ -2,11 +2,31 @@
 
 #include <xxhash.h>
 
+#include <initializer_list>
+
+#include "spelling_table.hpp"
+
 namespace velmarin::sqltext {
 namespace {
 
 constexpr char asciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+// Whether `text` spells `word` (lower case) in any letter case.
+bool spells(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (asciiLower(text[i]) != word[i]) return false;
+    }
+    return true;
+}
+
+bool spellsOneOf(std::string_view text, std::initializer_list<std::string_view> words) {
+    for (std::string_view word : words) {
+        if (spells(text, word)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -156,11 +176,58 @@ bool Shaper::spaceBefore(std::size_t at) const {
     }
 }
 
+// Whether the keyword pieces_[at] stands where SQLite reads it as a name
+// (a column "action", a table "key", a function "replace"), so that the
+// shape keeps it as written. Only places where no such keyword's own
+// meaning fits count: next to a dot, after a comma or "(", an operator, or
+// a keyword a name or a value follows. The keywords that are values or
+// operators there (CAST, RAISE, CURRENT_TIME, LIKE, ...) stay keywords, and
+// so does any other place, the upper case as before.
+bool Shaper::readAsName(std::size_t at, std::size_t end) const {
+    const Piece& piece = pieces_[at];
+    if (!mayBeName(piece.text) ||
+        spellsOneOf(piece.text, {"cast", "raise", "current_date", "current_time", "current_timestamp", "like", "glob",
+                                 "regexp", "match", "materialized", "with"})) {
+        return false;
+    }
+    const Piece* next = at + 1 < end ? &pieces_[at + 1] : nullptr;
+    if (next != nullptr && next->kind == PieceKind::Dot) return true;
+    if (at == 0) return false;
+    const Piece& before = pieces_[at - 1];
+    switch (before.kind) {
+        case PieceKind::Dot:
+        case PieceKind::Comma:
+        case PieceKind::Operator:
+            return true;
+        case PieceKind::Open:
+            // RAISE(IGNORE), OVER (PARTITION BY ...)
+            return !(at >= 2 && spells(pieces_[at - 2].text, "raise")) && !spells(piece.text, "partition");
+        case PieceKind::Keyword:
+            if (spellsOneOf(before.text, {"select", "distinct", "from", "join", "into", "set", "where", "by", "as"})) {
+                return true;
+            }
+            // ON UPDATE CASCADE, ON CONFLICT, AND CURRENT ROW
+            if (spells(before.text, "update")) return !(at >= 2 && spells(pieces_[at - 2].text, "on"));
+            if (spells(before.text, "on")) return !spells(piece.text, "conflict");
+            if (spells(before.text, "and")) return next == nullptr || next->kind != PieceKind::Keyword;
+            return false;
+        default:
+            return false;
+    }
+}
+
 // Writes the pieces into the shape's text, without the semicolons that end
 // the text, and gives it its id.
 void Shaper::write() {
     std::size_t end = pieces_.size();
     while (end > 0 && pieces_[end - 1].kind == PieceKind::Semicolon) --end;
+    // Each keyword read as a name is written as one, spaced as one: all are
+    // found before any is changed, since each is found by its neighbours.
+    namesAt_.clear();
+    for (std::size_t at = 0; at < end; ++at) {
+        if (pieces_[at].kind == PieceKind::Keyword && readAsName(at, end)) namesAt_.push_back(at);
+    }
+    for (std::size_t at : namesAt_) pieces_[at].kind = PieceKind::Name;
     std::string& text = shape_.text;
     text.clear();
     for (std::size_t at = 0; at < end; ++at) {

@@ -172,10 +172,44 @@ constexpr std::pair<std::string_view, SqlWord> kSpellings[] = {
 // About three times as many slots as spellings.
 constexpr SpellingTable<SqlWord, std::size(kSpellings), 512> kWords(std::to_array(kSpellings));
 
+// The keywords SQLite's grammar turns into an identifier when they do not
+// parse as themselves (its "%fallback ID" list: LIKE_KW is LIKE, GLOB and
+// REGEXP, CTIME_KW the three CURRENT_ values), then the other databases'
+// verbs above.
+constexpr std::pair<std::string_view, bool> kNameSpellings[] = {
+    {"abort", true},     {"action", true},       {"after", true},        {"analyze", true},
+    {"asc", true},       {"attach", true},       {"before", true},       {"begin", true},
+    {"by", true},        {"cascade", true},      {"cast", true},         {"column", true},
+    {"conflict", true},  {"database", true},     {"deferred", true},     {"desc", true},
+    {"detach", true},    {"do", true},           {"each", true},         {"end", true},
+    {"exclusive", true}, {"explain", true},      {"fail", true},         {"for", true},
+    {"ignore", true},    {"immediate", true},    {"initially", true},    {"instead", true},
+    {"like", true},      {"glob", true},         {"regexp", true},       {"match", true},
+    {"no", true},        {"plan", true},         {"query", true},        {"key", true},
+    {"of", true},        {"offset", true},       {"pragma", true},       {"raise", true},
+    {"recursive", true}, {"release", true},      {"replace", true},      {"restrict", true},
+    {"row", true},       {"rows", true},         {"rollback", true},     {"savepoint", true},
+    {"temp", true},      {"trigger", true},      {"vacuum", true},       {"view", true},
+    {"virtual", true},   {"with", true},         {"without", true},      {"nulls", true},
+    {"first", true},     {"last", true},         {"current", true},      {"following", true},
+    {"partition", true}, {"preceding", true},    {"range", true},        {"unbounded", true},
+    {"exclude", true},   {"groups", true},       {"others", true},       {"ties", true},
+    {"generated", true}, {"always", true},       {"materialized", true}, {"reindex", true},
+    {"rename", true},    {"current_date", true}, {"current_time", true}, {"current_timestamp", true},
+    {"if", true},        {"truncate", true},     {"merge", true},        {"upsert", true},
+    {"grant", true},     {"revoke", true},       {"schema", true},       {"start", true},
+};
+
+constexpr SpellingTable<bool, std::size(kNameSpellings), 256> kNames(std::to_array(kNameSpellings));
+
 }  // namespace
 
 SqlWord sqlWordOf(std::string_view word) {
     return kWords.find(word, SqlWord::Name);
+}
+
+bool mayBeName(std::string_view word) {
+    return kNames.find(word, false);
 }
 
 }  // namespace velmarin::sqltext

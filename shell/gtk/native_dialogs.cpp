@@ -27,9 +27,10 @@ GtkMessageType messageTypeOf(MessageDialogType type) {
     return GTK_MESSAGE_OTHER;
 }
 
-// Button labels in the user's language, from GTK's own translations.
-const char* gtkLabel(const char* label) {
-    return g_dgettext("gtk30", label);
+// A button's label: the one given, or else GTK's own `standard` word in
+// the user's language, from GTK's translations.
+const char* buttonLabel(const std::string& given, const char* standard) {
+    return given.empty() ? g_dgettext("gtk30", standard) : given.c_str();
 }
 
 std::string trimmed(const std::string& text) {
@@ -79,7 +80,7 @@ std::vector<std::string> splitPatterns(const std::string& patterns) {
     return result;
 }
 
-NativeDialogs::NativeDialogs() : gate_(std::make_shared<Gate>()) {}
+NativeDialogs::NativeDialogs(DialogButtons buttons) : gate_(std::make_shared<Gate>()), buttons_(std::move(buttons)) {}
 
 NativeDialogs::~NativeDialogs() {
     std::lock_guard lock(gate_->mutex);
@@ -106,7 +107,7 @@ Result NativeDialogs::ask(std::function<Result()> show, Result cancelled) {
     };
     auto answer = std::make_shared<Answer>();
     // Runs at once when asked on the main thread.
-    postToMain([this, gate = gate_, answer, show = std::move(show)] {
+    postToMain([gate = gate_, answer, show = std::move(show)] {
         {
             // Closed: the asker has had its answer, and this object may be gone.
             std::lock_guard lock(gate->mutex);
@@ -159,9 +160,9 @@ void NativeDialogs::dismissAll() {
 std::optional<std::string> NativeDialogs::openFileDialog(const OpenFileDialogOptions& options) {
     return ask<std::optional<std::string>>(
         [this, options]() -> std::optional<std::string> {
-            GtkWidget* dialog = gtk_file_chooser_dialog_new(options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_OPEN,
-                                                            gtkLabel("_Cancel"), GTK_RESPONSE_CANCEL, gtkLabel("_Open"),
-                                                            GTK_RESPONSE_ACCEPT, nullptr);
+            GtkWidget* dialog = gtk_file_chooser_dialog_new(
+                options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_OPEN, buttonLabel(buttons_.cancel, "_Cancel"),
+                GTK_RESPONSE_CANCEL, buttonLabel(buttons_.open, "_Open"), GTK_RESPONSE_ACCEPT, nullptr);
             gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
             applyOptions(GTK_FILE_CHOOSER(dialog), options);
 
@@ -179,7 +180,8 @@ std::optional<std::string> NativeDialogs::saveFileDialog(const SaveFileDialogOpt
     return ask<std::optional<std::string>>(
         [this, options]() -> std::optional<std::string> {
             GtkFileChooserNative* native = gtk_file_chooser_native_new(
-                options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_SAVE, gtkLabel("_Save"), gtkLabel("_Cancel"));
+                options.title.c_str(), owner_, GTK_FILE_CHOOSER_ACTION_SAVE, buttonLabel(buttons_.save, "_Save"),
+                buttonLabel(buttons_.cancel, "_Cancel"));
             auto* chooser = GTK_FILE_CHOOSER(native);
             gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
             // Replacing a file that is there is the user's choice, asked by
@@ -211,7 +213,8 @@ void NativeDialogs::messageDialog(const MessageDialogOptions& options) {
             GtkWindow* owner = owner_;
             GtkWidget* dialog = gtk_message_dialog_new(
                 owner, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                messageTypeOf(options.type), GTK_BUTTONS_OK, "%s", options.message.c_str());
+                messageTypeOf(options.type), GTK_BUTTONS_NONE, "%s", options.message.c_str());
+            gtk_dialog_add_button(GTK_DIALOG(dialog), buttonLabel(buttons_.ok, "_OK"), GTK_RESPONSE_OK);
             gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
             // Stays above other windows like a system-modal box.
             gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);

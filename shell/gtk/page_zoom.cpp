@@ -101,14 +101,14 @@ void attachPageZoom(WebKitWebView* view, std::filesystem::path levelFile) {
     // Taken before the view's own handling, so the page never sees a zoom key
     // and does not scroll under a zooming wheel.
     g_signal_connect(view, "key-press-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer zoom) -> gboolean {
-                         return static_cast<PageZoom*>(zoom)->keyPressed(*event);
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer data) -> gboolean {
+                         return static_cast<PageZoom*>(data)->keyPressed(*event);
                      }),
                      zoom);
     gtk_widget_add_events(GTK_WIDGET(view), GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
     g_signal_connect(view, "scroll-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEventScroll* event, gpointer zoom) -> gboolean {
-                         return static_cast<PageZoom*>(zoom)->scrolled(*event);
+                     G_CALLBACK(+[](GtkWidget*, GdkEventScroll* event, gpointer data) -> gboolean {
+                         return static_cast<PageZoom*>(data)->scrolled(*event);
                      }),
                      zoom);
 }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <webkit2/webkit2.h>
@@ -18,6 +19,7 @@
 #include "shell/gtk/page_zoom.hpp"
 #include "shell/gtk/toplevel.hpp"
 #include "shell/gtk/web_view.hpp"
+#include "shell/gtk/window_size.hpp"
 #include "shell/gtk/zoom_level.hpp"
 #include "shell/origin.hpp"
 #include "shell/page_server.hpp"
@@ -37,6 +39,10 @@ constexpr std::size_t kPageCallThreads = 4;
 
 // What the process ends with when the window cannot be set up.
 constexpr int kSetupFailureStatus = 1;
+
+// The application's action that closes the window, and its keys.
+constexpr const char* kCloseAction = "close-window";
+constexpr const char* kCloseKeys[] = {"<Control>q", nullptr};
 
 }  // namespace
 
@@ -61,7 +67,7 @@ std::shared_ptr<Window> Window::start(WindowOptions options, Context* dialogs) {
 
     // The native dialogs and the desktop context stay while threads that may
     // reach them still run.
-    auto native = std::make_shared<NativeDialogs>();
+    auto native = std::make_shared<NativeDialogs>(options.texts.dialogButtons);
     auto desktop = std::make_shared<DesktopContext>(dialogs != nullptr ? *dialogs : *native, native,
                                                     std::move(options.texts.newArrivals));
     // The page's calls wait until start-up has published the context.
@@ -144,6 +150,13 @@ void Window::open(std::shared_ptr<const PageServer> server, const std::string& d
                      this);
 
     window_ = createToplevel(title_, background_, windowIconPng(), GTK_WIDGET(view_));
+    sizeFile_ = windowSizeFile(g_get_user_config_dir());
+    g_signal_connect(window_, "configure-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* event, gpointer self) -> gboolean {
+                         static_cast<Window*>(self)->resized({event->width, event->height});
+                         return FALSE;
+                     }),
+                     this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                          static_cast<Window*>(self)->requestClose();
                          return TRUE;  // the window goes when the loop has ended
@@ -159,8 +172,20 @@ void Window::loadPage() {
 }
 
 void Window::joinApplication(GApplication* application) {
+    application_ = application;
     gtk_window_set_application(GTK_WINDOW(window_), GTK_APPLICATION(application));
     desktop_->attach(GTK_WINDOW(window_), application);
+
+    // An application's accelerator is taken by the window before the key
+    // reaches the focused web view, so the page never sees Ctrl+Q.
+    const GObjectPtr<GSimpleAction> close(g_simple_action_new(kCloseAction, nullptr));
+    g_signal_connect(close.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
+                         static_cast<Window*>(self)->requestClose();
+                     }),
+                     this);
+    g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(close.get()));
+    gtk_application_set_accels_for_action(GTK_APPLICATION(application), (std::string("app.") + kCloseAction).c_str(),
+                                          kCloseKeys);
 }
 
 void Window::present() {
@@ -203,8 +228,11 @@ Window::CallsEnd::~CallsEnd() {
 // Destroys the window; replies and answers still to come find no view.
 void Window::destroy() {
     ended_ = true;
+    keepSize();
     desktop_->attach(nullptr, nullptr);
     desktop_->attachPage({});
+    if (application_ != nullptr) g_action_map_remove_action(G_ACTION_MAP(application_), kCloseAction);
+    application_ = nullptr;
     bridge_->disconnect();
     native_->setOwner(nullptr);
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -245,8 +273,34 @@ bool Window::waitForLoads(int count, std::chrono::milliseconds timeout) {
 void Window::show() {
     if (shown_) return;
     shown_ = true;
-    showCentred(GTK_WINDOW(window_), width_, height_);
+    // The size the user last gave it, or the one asked for at a first start;
+    // either within the monitor it opens on.
+    shownSize_ =
+        fittedInto(readWindowSize(sizeFile_).value_or(WindowSize{width_, height_}), workAreaOf(GTK_WINDOW(window_)));
+    lastNormalSize_ = shownSize_;
+    showCentred(GTK_WINDOW(window_), shownSize_.width, shownSize_.height);
     native_->setOwner(GTK_WINDOW(window_));
+}
+
+void Window::resized(WindowSize client) {
+    if (!shown_) return;
+    GdkWindow* native = gtk_widget_get_window(window_);
+    constexpr auto kNotNormal =
+        GdkWindowState(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED);
+    if (native == nullptr || (gdk_window_get_state(native) & kNotNormal) != 0) return;
+    const FrameExtents frame = announcedFrameExtents(GTK_WINDOW(window_));
+    lastNormalSize_ = {client.width + frame.left + frame.right, client.height + frame.top + frame.bottom};
+}
+
+// A size the user did not change is not written: the file holds it
+// already, or holds none and the first start's size applies again.
+void Window::keepSize() {
+    if (!shown_ || lastNormalSize_ == shownSize_) return;
+    try {
+        writeWindowSize(sizeFile_, lastNormalSize_);
+    } catch (const std::runtime_error& failure) {
+        log::print("Cannot keep the window's size in " + sizeFile_.string() + ": " + failure.what());
+    }
 }
 
 void Window::loadFinished() {

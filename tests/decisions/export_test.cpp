@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -85,6 +86,59 @@ TEST(CsvExport, ReadsBackThroughPythonsCsvModule) {
     EXPECT_EQ(last[column("action")], "chain-head");
     EXPECT_EQ(last[column("entry_hash")], log.latestHash());
     EXPECT_EQ(last[column("seq")], "");
+}
+
+TEST(CsvExport, BeginsWithTheByteOrderMarkOfUtf8) {
+    testing::TempDir dir;
+    DecisionLog log(dir.file("decisions.sqlite"));
+    log.append(testing::headerOf(Action::Approve), std::vector<DecidedRow>{testing::integerRow(1, "SELECT 'İzmir'")});
+    std::ostringstream out;
+    decisions::exportCsv(log, {}, out);
+    EXPECT_EQ(out.str().substr(0, 7), "\xEF\xBB\xBFseq,");
+}
+
+// A spreadsheet, LibreOffice's, reads the file in a UTF-8 session with its
+// character set left to it: the Turkish letters read as written, and the
+// byte-order mark as the mark, not as letters of the first heading. Its
+// converter writes the sheet out again as UTF-8 CSV. (Its converter, unlike
+// its import dialog, guesses no character set from the mark, so the test
+// cannot show the mark choosing UTF-8.)
+TEST(CsvExport, ReadsBackThroughLibreOfficeWithTheMarkTakenAsOne) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc-nogui)";
+    }
+    if (!testing::hasPython()) GTEST_SKIP() << "python3 is not installed";
+    testing::TempDir dir;
+    DecisionLog log(dir.file("decisions.sqlite"));
+    const std::string query = "SELECT * FROM customers WHERE city = 'İzmir' -- çğıöşü ĞÜŞİÖÇ";
+    log.append(testing::headerOf(Action::Approve, "Gerekçe: müşteri"),
+               std::vector<DecidedRow>{testing::integerRow(1, query)});
+    const std::string exported = dir.file("karar-gecmisi.csv");
+    decisions::exportCsv(log, {}, exported);
+
+    // A profile of its own, so that no user's settings take part. The CSV
+    // filter's options: comma, double quote, then the character set, left
+    // empty on reading and 76 (UTF-8) on writing.
+    const std::string command =
+        "cd '" + dir.path().string() + "' && LC_ALL=C.UTF-8 soffice -env:UserInstallation=file://" +
+        dir.path().string() + "/profile --headless --norestore " +
+        "--infilter='Text - txt - csv (StarCalc):44,34,,1' " +
+        "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' --outdir out " + "karar-gecmisi.csv >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const nlohmann::json records = testing::readWithPython(dir.file("out/karar-gecmisi.csv"));
+    ASSERT_TRUE(records.is_array());
+    ASSERT_GE(records.size(), 2u);
+    const nlohmann::json& header = records[0];
+    const nlohmann::json& entry = records[1];
+    ASSERT_EQ(header.size(), entry.size());
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == "query") {
+            EXPECT_EQ(entry[i], query);
+        } else if (header[i] == "reason") {
+            EXPECT_EQ(entry[i], "Gerekçe: müşteri");
+        }
+    }
+    EXPECT_EQ(header[0], "seq") << "the byte-order mark was read as a letter";
 }
 
 // Every JSON Lines record, parsed.

@@ -17,6 +17,10 @@ TEST(WindowOptions, CarryTheWindowsTurkishTexts) {
     ASSERT_TRUE(options.texts.newArrivals);
     EXPECT_EQ(options.texts.newArrivals(1), "1 yeni sorgu onay bekliyor");
     EXPECT_EQ(options.texts.newArrivals(1234), "1234 yeni sorgu onay bekliyor");
+    EXPECT_EQ(options.texts.dialogButtons.open, "_Aç");
+    EXPECT_EQ(options.texts.dialogButtons.save, "_Kaydet");
+    EXPECT_EQ(options.texts.dialogButtons.cancel, "_Vazgeç");
+    EXPECT_EQ(options.texts.dialogButtons.ok, "_Tamam");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The program itself, started as a user starts it in a folder that holds
 // queries.db, connected by a real click on its default button, then ended by
-// its window's close request or by an interrupt. Either way it ends with
+// its window's close request, by Ctrl+Q typed while the page has the
+// keyboard, or by an interrupt. Each way it ends with
 // status 0 after closing its database handle. The file shows the close:
 // SQLite removes a WAL database's -wal and -shm files when the last
 // connection to it closes, and leaves them behind when a process just ends.
@@ -51,7 +52,7 @@ std::string withoutStamps(const std::string& err) {
 
 struct Ending {
     std::string name;
-    bool interrupt;  // else the window's close request
+    enum class By { CloseRequest, ControlQ, Interrupt } by;
     friend void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 };
 
@@ -103,16 +104,25 @@ TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
         },
         20s));
 
-    if (GetParam().interrupt) {
-        ASSERT_EQ(::kill(velmarin.pid(), SIGINT), 0);
-    } else {
-        ASSERT_TRUE(requestWindowClose(velmarin.pid()));
+    const bool interrupt = GetParam().by == Ending::By::Interrupt;
+    switch (GetParam().by) {
+        case Ending::By::CloseRequest:
+            ASSERT_TRUE(requestWindowClose(velmarin.pid()));
+            break;
+        case Ending::By::ControlQ:
+            // The click left the keyboard with the page, in the web view.
+            ASSERT_TRUE(focusWindowOf(velmarin.pid()));
+            typeChord({"Control_L", "q"});
+            break;
+        case Ending::By::Interrupt:
+            ASSERT_EQ(::kill(velmarin.pid(), SIGINT), 0);
+            break;
     }
     EXPECT_EQ(velmarin.wait(20s), 0) << velmarin.err();
 
     const std::string expected = "Attempting to connect to SQLite at: " + database.string() +
                                  "\nDB Connected successfully.\n" +
-                                 (GetParam().interrupt ? "\nCtrl+C detected. Shutting down...\n" : "");
+                                 (interrupt ? "\nCtrl+C detected. Shutting down...\n" : "");
     EXPECT_EQ(withoutStamps(velmarin.err()), expected);
     EXPECT_EQ(velmarin.out(), "");
     EXPECT_FALSE(fs::exists(wal)) << "the database handle was left open";
@@ -122,7 +132,9 @@ TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ProgramProcessTest,
-                         ::testing::Values(Ending{"WindowClosed", false}, Ending{"Interrupted", true}),
+                         ::testing::Values(Ending{"WindowClosed", Ending::By::CloseRequest},
+                                           Ending{"ControlQTyped", Ending::By::ControlQ},
+                                           Ending{"Interrupted", Ending::By::Interrupt}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

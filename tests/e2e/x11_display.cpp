@@ -172,6 +172,25 @@ DisplayHold::~DisplayHold() {
     if (display_ != nullptr) XCloseDisplay(display_);
 }
 
+std::optional<WindowExtent> windowSizeOf(pid_t pid) {
+    DisplayHandle display = openDisplay();
+    if (!display) return std::nullopt;
+    const Window window = toplevelOf(display.get(), pid);
+    XWindowAttributes attributes;
+    if (window == 0 || !XGetWindowAttributes(display.get(), window, &attributes)) return std::nullopt;
+    return WindowExtent{attributes.width, attributes.height};
+}
+
+bool resizeWindowOf(pid_t pid, WindowExtent size) {
+    DisplayHandle display = openDisplay();
+    if (!display) return false;
+    const Window window = toplevelOf(display.get(), pid);
+    if (window == 0) return false;
+    XResizeWindow(display.get(), window, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+    XSync(display.get(), False);
+    return true;
+}
+
 bool requestWindowClose(pid_t pid) {
     DisplayHandle display = openDisplay();
     if (!display) return false;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 
 struct _XDisplay;
 
@@ -53,6 +54,19 @@ void turnWheelAt(int x, int y, bool up, std::initializer_list<const char*> held)
 // window manager does when the window is clicked. False when the process
 // has no such window.
 bool focusWindowOf(pid_t pid);
+
+// The size of the top-level window of process `pid`, as the display has
+// it; none when the process has no such window.
+struct WindowExtent {
+    int width = 0, height = 0;
+    friend bool operator==(const WindowExtent&, const WindowExtent&) = default;
+};
+std::optional<WindowExtent> windowSizeOf(pid_t pid);
+
+// Resizes the top-level window of process `pid`, as a user dragging its
+// edge through a window manager would. False when the process has no such
+// window.
+bool resizeWindowOf(pid_t pid, WindowExtent size);
 
 // Asks the top-level window of process `pid` to close, as a window
 // manager's close button does (the WM_DELETE_WINDOW protocol). False when

@@ -115,7 +115,7 @@ protected:
     }
 
     GtkWindow* owner = nullptr;
-    NativeDialogs dialogs;
+    NativeDialogs dialogs{{.open = "_Aç", .save = "_Kaydet", .cancel = "_Vazgeç", .ok = "_Tamam"}};
 };
 
 TEST_F(NativeDialogsTest, OpenFileDialogShowsTitleAndTheOneFilterAndCancelGivesNoPath) {
@@ -342,6 +342,55 @@ TEST_F(NativeDialogsTest, CloseAnswersACallerWhoseDialogTheEndedLoopNeverShowed)
     }
     EXPECT_EQ(shownToplevel(isFileChooser), nullptr);
 }
+
+// Each dialog's buttons say the words the dialogs were given, each by the
+// answer it gives.
+struct ButtonsCase {
+    const char* name;
+    std::function<void(NativeDialogs&)> ask;
+    bool (*isWanted)(GtkWindow*);
+    std::vector<std::pair<GtkResponseType, std::string>> buttons;
+    friend void PrintTo(const ButtonsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DialogButtonsTest : public NativeDialogsTest, public ::testing::WithParamInterface<ButtonsCase> {};
+
+TEST_P(DialogButtonsTest, SayTheWordsGiven) {
+    dialogs.setOwner(owner);
+    exchange<bool>(
+        [&] {
+            GetParam().ask(dialogs);
+            return true;
+        },
+        GetParam().isWanted,
+        [&](GtkWindow* dialog) {
+            for (const auto& [response, label] : GetParam().buttons) {
+                GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+                ASSERT_NE(button, nullptr) << "no button answers " << response;
+                EXPECT_EQ(gtk_button_get_label(GTK_BUTTON(button)), label);
+                EXPECT_TRUE(gtk_button_get_use_underline(GTK_BUTTON(button))) << label;
+            }
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogButtonsTest,
+    ::testing::Values(ButtonsCase{"OpenFile",
+                                  [](NativeDialogs& d) { d.openFileDialog(OpenFileDialogOptions{}); },
+                                  [](GtkWindow* w) -> bool { return GTK_IS_FILE_CHOOSER_DIALOG(w); },
+                                  {{GTK_RESPONSE_ACCEPT, "_Aç"}, {GTK_RESPONSE_CANCEL, "_Vazgeç"}}},
+                      ButtonsCase{"SaveFile",
+                                  [](NativeDialogs& d) { d.saveFileDialog(exportOptions()); },
+                                  [](GtkWindow* w) -> bool { return GTK_IS_FILE_CHOOSER_DIALOG(w); },
+                                  {{GTK_RESPONSE_ACCEPT, "_Kaydet"}, {GTK_RESPONSE_CANCEL, "_Vazgeç"}}},
+                      ButtonsCase{"Message",
+                                  [](NativeDialogs& d) {
+                                      d.messageDialog({MessageDialogType::Error, "Hata", "metin"});
+                                  },
+                                  [](GtkWindow* w) -> bool { return GTK_IS_MESSAGE_DIALOG(w); },
+                                  {{GTK_RESPONSE_OK, "_Tamam"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmarin::shell::gtk

@@ -132,7 +132,7 @@ TEST(JsonStringText, RandomBytesAlwaysGiveValidJson) {
         for (int i = 0; i < 24; ++i) text.push_back(static_cast<char>(byte(random)));
         for (int i = 0; i < 24; ++i) text.push_back(static_cast<char>(byte(random) | 0x80));
         std::string written = jsonString(text);
-        ASSERT_NO_THROW(nlohmann::json::parse(written)) << written;
+        EXPECT_TRUE(nlohmann::json::accept(written)) << written;
         EXPECT_EQ(written.find("</"), std::string::npos) << written;
     }
 }

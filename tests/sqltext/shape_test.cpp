@@ -71,6 +71,40 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenCase{"NothingButComments", "-- a note\n/* another */", ""}),
     [](const auto& info) { return info.param.name; });
 
+// Keywords that SQLite reads as names where their keyword does not fit
+// keep their letters as written there; where the keyword fits, or it is a
+// value or an operator, it is written in capitals as every keyword is.
+INSTANTIATE_TEST_SUITE_P(
+    KeywordsAsNames, ShapeText,
+    ::testing::Values(
+        WrittenCase{"ResultColumns", "select action, key, status from t", "SELECT action, key, status FROM t"},
+        WrittenCase{"TableAfterFromAndJoin", "select * from key join action on key.id = action.id",
+                    "SELECT * FROM key JOIN action ON key.id = action.id"},
+        WrittenCase{"QualifiedAndCompared", "select t.action from t where action = 'x' and key > 2",
+                    "SELECT t.action FROM t WHERE action = ? AND key > ?"},
+        WrittenCase{"SetAndInsertColumns", "update t set action = 'a', key = 1 where rows = 2",
+                    "UPDATE t SET action = ?, key = ? WHERE rows = ?"},
+        WrittenCase{"InsertInto", "insert into action (key, offset) values (1, 2)",
+                    "INSERT INTO action (key, offset) VALUES (?, ?)"},
+        WrittenCase{"FunctionsAndAliases", "select replace(a, 'x', 'y') as first, count(key) from t order by key",
+                    "SELECT replace(a, ?, ?) AS first, count(key) FROM t ORDER BY key"},
+        WrittenCase{"OtherDatabasesVerbs", "select start, merge from t", "SELECT start, merge FROM t"},
+        WrittenCase{"KeywordsWhereTheyFit", "insert or replace into t select * from u order by a desc limit 1 offset 2",
+                    "INSERT OR REPLACE INTO t SELECT * FROM u ORDER BY a DESC LIMIT ? OFFSET ?"},
+        WrittenCase{"ValuesAndOperatorsStayKeywords",
+                    "select cast(a as text), current_date from t where b like 'x' and c glob 'y'",
+                    "SELECT CAST (a AS text), CURRENT_DATE FROM t WHERE b LIKE ? AND c GLOB ?"},
+        WrittenCase{"ForeignKeyActions", "create table t (a references p (key) on update cascade on delete no action)",
+                    "CREATE TABLE t (a REFERENCES p (key) ON UPDATE CASCADE ON DELETE NO ACTION)"},
+        WrittenCase{"Upsert", "insert into t (key) values (1) on conflict (key) do nothing",
+                    "INSERT INTO t (key) VALUES (?) ON CONFLICT (key) DO NOTHING"},
+        WrittenCase{"WindowFrame",
+                    "select sum(a) over (partition by key rows between unbounded preceding and current row) from t",
+                    "SELECT sum(a) OVER (PARTITION BY key ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) FROM t"},
+        WrittenCase{"RaiseInATrigger", "create trigger g before delete on t begin select raise(ignore); end",
+                    "CREATE TRIGGER g BEFORE DELETE ON t BEGIN SELECT RAISE (IGNORE); END"}),
+    [](const auto& info) { return info.param.name; });
+
 // Texts the tokenizer cannot read to the end: the shape of what it reads,
 // then the open string, name or comment as written.
 INSTANTIATE_TEST_SUITE_P(Unreadable, ShapeText,

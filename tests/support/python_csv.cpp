@@ -12,7 +12,7 @@ bool hasPython() {
 nlohmann::json readWithPython(const std::string& path) {
     const std::string command =
         "python3 -c 'import csv, json, sys; "
-        "print(json.dumps(list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")))))' '" +
+        "print(json.dumps(list(csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8-sig\")))))' '" +
         path + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return nullptr;

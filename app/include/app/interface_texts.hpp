@@ -1,7 +1,7 @@
 #pragma once
 // The Turkish texts the process shows the user itself, outside the page:
-// the window's title, the open-file dialog and its failure, the connection
-// error, the error box when the page's renderer is lost and the desktop
+// the window's title, the dialogs' buttons, the open-file dialog and its
+// failure, the connection error, the error box when the page's renderer is lost and the desktop
 // notification of new queries, the export of the decision history and the
 // verification of its log; and the texts of the findings of a query's
 // analysis, which the page is sent with their codes. The page's other texts
@@ -22,6 +22,13 @@ inline constexpr std::string_view kWindowTitle = "Kelvora Sorgu Onaylayıcı";
 // The program and its licence, as the About box names them.
 inline constexpr std::string_view kProgramName = "Kelvora Sorgu Onaylayıcı (velmarin)";
 inline constexpr std::string_view kLicence = "Tescilli yazılım. © 2026 Kelvora, tüm hakları saklıdır.";
+
+// The buttons of the file dialogs and of the message box, each with the
+// letter that Alt picks it by after the underscore.
+inline constexpr std::string_view kOpenButton = "_Aç";
+inline constexpr std::string_view kSaveButton = "_Kaydet";
+inline constexpr std::string_view kCancelButton = "_Vazgeç";
+inline constexpr std::string_view kOkButton = "_Tamam";
 
 inline constexpr std::string_view kPickDatabaseTitle = "SQLite Veritabanı Seç";
 inline constexpr std::string_view kDatabaseFilesFilter = "SQLite Veritabanları";

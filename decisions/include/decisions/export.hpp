@@ -28,7 +28,8 @@ struct EntryFilter {
     std::optional<std::string> filePath = std::nullopt;
 };
 
-// The CSV file: RFC 4180, UTF-8, CRLF line ends, a header line. A field that
+// The CSV file: RFC 4180, UTF-8 beginning with its byte-order mark (so that
+// spreadsheets read it as UTF-8), CRLF line ends, a header line. A field that
 // a spreadsheet would run as a formula (it starts with '=', '+', '-', '@', a
 // tab or a carriage return) is written with a "'" before it. The last record
 // has the action "chain-head", the latest hash under entry_hash and every

@@ -21,6 +21,17 @@ struct Rgba {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
+// The words on the dialogs' buttons, with GTK's mnemonic underscore
+// ("_Aç"): the open-file dialog's accept, the save-file dialog's accept,
+// both dialogs' cancel, and the message box's one button. An empty one is
+// GTK's own word for it, in the user's locale.
+struct DialogButtons {
+    std::string open;
+    std::string save;
+    std::string cancel;
+    std::string ok;
+};
+
 // What the window itself may show the user, in the application's language.
 struct WindowTexts {
     // The error box shown when the page's renderer could not be kept.
@@ -30,6 +41,7 @@ struct WindowTexts {
     // Context::newArrivals); empty: no notification is sent, the window's
     // urgency hint alone tells of them.
     std::function<std::string(std::size_t count)> newArrivals;
+    DialogButtons dialogButtons;
 };
 
 struct WindowOptions {

@@ -78,9 +78,11 @@ private:
     bool signsNumber() const;
     void collapseLiteralList();
     bool spaceBefore(std::size_t piece) const;
+    bool readAsName(std::size_t piece, std::size_t end) const;
     void write();
 
     std::vector<Piece> pieces_;
+    std::vector<std::size_t> namesAt_;  // the keywords write() reads as names
     Shape shape_;
 };
 

@@ -26,4 +26,10 @@ constexpr bool isKeyword(SqlWord word) {
     return word != SqlWord::Name;
 }
 
+// Whether keyword `word` is also read as a name where its keyword does not
+// fit: SQLite's keywords that its grammar falls back to an identifier for
+// (ACTION, KEY, REPLACE, ROWS, ...), and the other databases' verbs, which
+// SQLite never reads as keywords.
+bool mayBeName(std::string_view word);
+
 }  // namespace velmarin::sqltext

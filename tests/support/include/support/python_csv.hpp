@@ -11,7 +11,8 @@ namespace velmarin::testing {
 bool hasPython();
 
 // Every record of the UTF-8 CSV file at path as Python's csv module reads
-// it, as a JSON array of arrays of strings; null when Python failed.
+// it, its byte-order mark, if any, taken as one, as a JSON array of arrays
+// of strings; null when Python failed.
 nlohmann::json readWithPython(const std::string& path);
 
 }  // namespace velmarin::testing

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/context.hpp"
+#include "shell/window.hpp"
 
 using GtkWindow = struct _GtkWindow;
 using GtkDialog = struct _GtkDialog;
@@ -23,7 +24,8 @@ namespace velmarin::shell::gtk {
 
 class NativeDialogs final : public Context {
 public:
-    NativeDialogs();
+    // The dialogs' buttons say `buttons`.
+    explicit NativeDialogs(DialogButtons buttons = {});
     // Closes: work still queued for the main thread finds it gone.
     ~NativeDialogs() override;
     NativeDialogs(const NativeDialogs&) = delete;
@@ -65,6 +67,7 @@ private:
     int runModal(GtkNativeDialog* dialog);
 
     const std::shared_ptr<Gate> gate_;
+    const DialogButtons buttons_;
 
     // Main thread only.
     GtkWindow* owner_ = nullptr;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "shell/glib_ptr.hpp"
 #include "shell/gtk/interrupt_signals.hpp"
 #include "shell/gtk/renderer_deaths.hpp"
+#include "shell/gtk/window_size.hpp"
 #include "shell/window.hpp"
 #include "shell/worker_pool.hpp"
 
@@ -69,7 +71,8 @@ public:
     // Main thread: ends the loop, as the close button does.
     void requestClose();
     // Main thread: makes the window part of the desktop application, which
-    // then sends its notifications.
+    // then sends its notifications, and whose Ctrl+Q closes the window as
+    // the close button does.
     void joinApplication(GApplication* application);
     // Main thread: raises and focuses the window, once it has been shown.
     void present();
@@ -90,6 +93,9 @@ private:
     void startStartup(std::function<void(Context&)> onStartup, std::shared_ptr<std::promise<void>> done);
     void destroy();
     void show();
+    // The window's outer size changed to `client` inside its frame.
+    void resized(WindowSize client);
+    void keepSize();
     void loadFinished();
     void webProcessGone(int reason);
     // Ends the loop as a close does, with `status` for runUntilClosed.
@@ -121,6 +127,13 @@ private:
 
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
+    // Where the window's size is kept; the size it was shown at, and its
+    // outer size the last time it was neither maximized, tiled nor full
+    // screen, which is kept when the window goes if the user changed it.
+    std::filesystem::path sizeFile_;
+    WindowSize shownSize_, lastNormalSize_;
+    // The desktop application joined, whose close action reaches this window.
+    GApplication* application_ = nullptr;
     GlibPtr<GMainLoop, g_main_loop_unref> loop_;
     bool shown_ = false;
     int endStatus_ = 0;
