@@ -41,6 +41,7 @@ void appendRow(json::JsonBuffer& out, const decisions::StoredEntry& entry, sqlte
     }
     appendMember(out, "query", entry.query);
     appendMember(out, "reason", entry.reason);
+    appendMember(out, "hash", entry.entryHash);
     if (!entry.outcome.empty()) appendMember(out, "outcome", entry.outcome);
     const sqltext::Analysis analysis = analyser.analyse(entry.query);
     appendMember(out, "risk", sqltext::codeOf(analysis.level));

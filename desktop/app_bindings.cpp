@@ -44,6 +44,7 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "PickTarget", app, &App::PickTarget);
     bindings.add(prefix + "ClearTarget", app, &App::ClearTarget);
     bindings.add(prefix + "PreviewQuery", app, &App::PreviewQuery);
+    bindings.add(prefix + "AboutProgram", app, &App::AboutProgram);
 }
 
 }  // namespace velmarin

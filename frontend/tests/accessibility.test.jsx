@@ -2,7 +2,7 @@ import { fireEvent, screen } from '@testing-library/react';
 import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
-import { advance, click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { advance, click, openHistory, renderPage, renderReviewScreen } from './support/page.jsx';
 import { decisionHistoryOf, logEntry } from './support/decisionLog.js';
 import { FINDING_TEXTS, assessedRow } from './support/findings.js';
 import { filteredListingOf, installApp, listed } from './support/stubApp.js';
@@ -237,8 +237,8 @@ describe('accessibility checker, decision log', () => {
         ExportDecisions: vi.fn(async () => ({ written: 2, path: '/tmp/k.csv' })),
       }),
     );
-    await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
-    await click(await screen.findByRole('button', { name: 'CSV olarak dışa aktar' }));
+    await openHistory();
+    await click(screen.getByRole('button', { name: 'CSV olarak dışa aktar' }));
     await click(screen.getByRole('button', { name: 'Günlüğü Doğrula' }));
     expect(screen.getAllByRole('row')).toHaveLength(3);
     expect(screen.getByRole('alert')).toBeTruthy();
@@ -251,7 +251,7 @@ describe('accessibility checker, decision log', () => {
 
   it('finds nothing on an empty history screen', async () => {
     await renderReviewScreen(installApp());
-    await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
+    await openHistory();
     expect(screen.getByText('Kayıtlı karar yok')).toBeTruthy();
     expect(await violations()).toEqual([]);
   });
@@ -262,16 +262,16 @@ describe('names', () => {
     ['the connection screen', async () => {
       installApp({ HasDefaultDB: vi.fn(async () => true) });
       await renderPage();
-    }, ['Varsayılanı Yükle (queries.db)', 'Farklı Veritabanı Seç...']],
+    }, ['Varsayılanı Yükle (queries.db)', 'Farklı Veritabanı Seç...', 'Kısayollar', 'Hakkında']],
     ['the review screen and its dialog', async () => {
       await renderReviewScreen(withLists());
       await click(screen.getByRole('button', { name: 'SELECT 3' }));
-    }, ['Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (…)', 'Yüksek (…)', 'Orta (…)', 'Düşük (…)', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
+    }, ['Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (…)', 'Yüksek (…)', 'Orta (…)', 'Düşük (…)', 'Benzer Sorgular', 'SELECT 1', 'Onayla', 'Reddet', 'SELECT 2', 'Onayla', 'Reddet', 'SELECT 3', 'Kapat', 'Biçimlendirilmiş göster', 'Kapat']],
     ['the review screen with the level filter and the approve-all question', async () => {
       await renderReviewScreen(withAssessedLists());
       await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
     }, [
-      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)', 'Benzer Sorgular',
+      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (3)', 'Yüksek (1)', 'Orta (1)', 'Düşük (1)', 'Benzer Sorgular',
       'DELETE FROM t ⟨U+202E⟩', 'Onayla', 'Reddet', 'INSERT INTO t VALUES (1)', 'Onayla', 'Reddet', 'SELECT a FROM t', 'Onayla', 'Reddet',
       'SELECT a FROM t', 'Yüksek riskliler dahil tümünü onayla', 'Yüksek riskliler hariç onayla', 'Vazgeç',
     ]],
@@ -281,14 +281,14 @@ describe('names', () => {
       await click(screen.getByRole('button', { name: 'Benzer Sorgular' }));
       await screen.findByRole('table', { name: 'Benzer Sorgular' });
     }, [
-      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Aramayı temizle', 'Tümü (3)', 'Yüksek (1)', 'Orta (0)', 'Düşük (2)',
+      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Aramayı temizle', 'Tümü (3)', 'Yüksek (1)', 'Orta (0)', 'Düşük (2)',
       'Benzer Sorgular', 'SELECT a FROM t WHERE id = ?', 'DELETE FROM t ⟨U+202E⟩', 'SELECT a FROM t',
     ]],
     ['the review screen with a shape chosen and the question on its queries', async () => {
       await renderReviewScreen(withShapes());
       await chooseShape({ asking: true });
     }, [
-      'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (2)', 'Yüksek (0)', 'Orta (0)', 'Düşük (2)', 'Benzer Sorgular',
+      'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Tümü (2)', 'Yüksek (0)', 'Orta (0)', 'Düşük (2)', 'Benzer Sorgular',
       'Bu 2 sorguyu onayla', 'Bu 2 sorguyu reddet', 'Tüm kalıplara dön', 'Reddet', 'Vazgeç',
       'SELECT a FROM t WHERE id = 5', 'Onayla', 'Reddet', 'SELECT a FROM t WHERE id = 6', 'Onayla', 'Reddet', 'SELECT a FROM t',
     ]],

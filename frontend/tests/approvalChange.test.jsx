@@ -1,7 +1,7 @@
 import { screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { h, outline } from './support/outline.js';
-import { click, renderReviewScreen } from './support/page.jsx';
+import { click, openHistory, renderReviewScreen } from './support/page.jsx';
 import { installApp, listed } from './support/stubApp.js';
 
 const CHANGED = {
@@ -80,7 +80,7 @@ describe('the decision log\'s state on the review screen', () => {
     );
 
     App.DecisionLogState.mockResolvedValue({ ok: true, path: '/home/ayse/.local/share/velmarin/decisions.sqlite' });
-    await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
+    await openHistory();
     await click(screen.getByRole('button', { name: 'Geri' }));
     expect(App.DecisionLogState).toHaveBeenCalledTimes(2);
     expect(screen.queryByRole('alert')).toBeNull();

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import * as bindings from '../src/bindings.js';
+import * as bindings from '../src/api/bindings.js';
 import { installApp } from './support/stubApp.js';
 
 const OPERATIONS = [
@@ -45,6 +45,7 @@ const OPERATIONS = [
   ['PickTarget', []],
   ['ClearTarget', []],
   ['PreviewQuery', ['DELETE FROM t WHERE id = 1']],
+  ['AboutProgram', []],
 ];
 
 describe('binding module', () => {

@@ -8,25 +8,41 @@ import { beforeAll, describe, expect, inject, it } from 'vitest';
 // compiles all of it before the first screen shows.
 const FIRST_SCRIPT_LIMIT = 245_000;
 
+// The scripts the first one loads when they are first asked for, by the
+// start of their names: the formatter, the differ, the query shapes, the
+// question before approving all, a query's effect, the decision history and
+// the two help boxes.
+const LOADED_WHEN_ASKED = [
+  'formatQuery-',
+  'wordChanges-',
+  'ShapesView-',
+  'ApproveAllDialog-',
+  'EffectSection-',
+  'DecisionHistoryScreen-',
+  'ShortcutsDialog-',
+  'AboutDialog-',
+];
+// What more than one of those loads: the help boxes' texts, and the list of
+// named facts the About box and the history's entries show.
+const SHARED = ['helpTexts-', 'FactList-'];
+
 let dir;
 let assets;
 let script;
 let formatter;
 let differ;
-let shapes;
-let effect;
-let logTools;
+let lazyScripts;
 let styleSheet;
+
+const scriptNamed = (start) => assets.find((name) => name.startsWith(start) && name.endsWith('.js'));
 
 beforeAll(() => {
   dir = inject('builtPageDir');
   assets = readdirSync(join(dir, 'assets')).sort();
-  script = assets.find((name) => name.startsWith('index-') && name.endsWith('.js'));
-  formatter = assets.find((name) => name.startsWith('formatQuery-') && name.endsWith('.js'));
-  differ = assets.find((name) => name.startsWith('wordChanges-') && name.endsWith('.js'));
-  shapes = assets.find((name) => name.startsWith('ShapesView-') && name.endsWith('.js'));
-  effect = assets.find((name) => name.startsWith('EffectSection-') && name.endsWith('.js'));
-  logTools = assets.find((name) => name.startsWith('LogTools-') && name.endsWith('.js'));
+  script = scriptNamed('index-');
+  formatter = scriptNamed('formatQuery-');
+  differ = scriptNamed('wordChanges-');
+  lazyScripts = LOADED_WHEN_ASKED.map(scriptNamed);
   styleSheet = assets.find((name) => name.endsWith('.css'));
 });
 
@@ -35,15 +51,12 @@ const read = (name) => readFileSync(join(dir, 'assets', name), 'utf8');
 const describeElement = (el) => [el.tagName.toLowerCase(), Object.fromEntries([...el.attributes].map((a) => [a.name, a.value]))];
 
 describe('built page files', () => {
-  it('are exactly index.html, the first script, the formatter\'s, the differ\'s, the query shapes\', the effect\'s and the log tools\' scripts and one style sheet under assets/', () => {
+  it('are exactly index.html, the first script, those it loads when asked, the parts they share and one style sheet under assets/', () => {
     expect(readdirSync(dir).sort()).toEqual(['assets', 'index.html']);
-    expect(assets).toHaveLength(7);
+    expect(assets).toHaveLength(LOADED_WHEN_ASKED.length + SHARED.length + 2);
     expect(script).toBeDefined();
-    expect(formatter).toBeDefined();
-    expect(differ).toBeDefined();
-    expect(shapes).toBeDefined();
-    expect(effect).toBeDefined();
-    expect(logTools).toBeDefined();
+    for (const lazy of lazyScripts) expect(lazy).toBeDefined();
+    for (const shared of SHARED) expect(scriptNamed(shared)).toBeDefined();
     expect(styleSheet).toBeDefined();
   });
 
@@ -53,7 +66,7 @@ describe('built page files', () => {
 
     expect(document.doctype?.name).toBe('html');
     expect(document.compatMode).toBe('CSS1Compat');
-    expect(describeElement(document.documentElement)).toEqual(['html', { lang: 'en' }]);
+    expect(describeElement(document.documentElement)).toEqual(['html', { lang: 'tr' }]);
     expect([...document.head.children].map(describeElement)).toEqual([
       ['meta', { charset: 'UTF-8' }],
       ['meta', { name: 'viewport', content: 'width=device-width, initial-scale=1.0' }],
@@ -72,9 +85,9 @@ describe('built page files', () => {
     expect(read(styleSheet)).not.toMatch(/url\(|@import/);
   });
 
-  it('the first script loads the formatter\'s, the differ\'s, the query shapes\', the effect\'s and the log tools\' scripts only when asked, its only dynamic imports', () => {
+  it('the first script loads the others only when asked, its only dynamic imports', () => {
     expect([...read(script).matchAll(/\bimport\(([^)]*)\)/g)].map((m) => m[1]).sort()).toEqual(
-      [`"./${formatter}"`, `"./${differ}"`, `"./${shapes}"`, `"./${effect}"`, `"./${logTools}"`].sort(),
+      lazyScripts.map((name) => `"./${name}"`).sort(),
     );
   });
 

@@ -15,19 +15,27 @@ beforeAll(() => {
   utilities = sheet.rules
     .map((rule, order) => ({ ...rule, order }))
     .filter((rule) => rule.layer === 'utilities')
-    .map((rule) => ({ ...rule, ...utilityShape(rule.selector) }));
+    .map((rule) => ({ ...rule, ...utilityShape(rule.selector, rule.conditions) }));
 });
 
 const CLASS = String.raw`\.((?:\\.|[\w-])+)`;
 const unescape = (name) => name.replace(/\\(.)/g, '$1');
 
-// Every utility rule takes one of four shapes: classes on the element itself,
-// one class while hovered, one class while focused by the keyboard, or one
-// class styling all children but the last with zero specificity.
-function utilityShape(selector) {
+// The condition of the rules of the desktop's dark style.
+const DARK = 'media (prefers-color-scheme:dark)';
+// The condition of the rules of a narrow view, as Tailwind writes max-sm.
+const NARROW = 'media notalland(min-width:40rem)';
+const CONDITIONS = { hover: ['media (hover:hover)'], narrow: [NARROW] };
+
+// Every utility rule takes one of five shapes: classes on the element itself,
+// one class on the element in a narrow view, one class while hovered, one
+// class while focused by the keyboard, or one class styling all children but
+// the last with zero specificity.
+function utilityShape(selector, conditions) {
   if (new RegExp(`^(?:${CLASS})+$`).test(selector)) {
     const classes = [...selector.matchAll(new RegExp(CLASS, 'g'))].map((m) => unescape(m[1]));
-    return { shape: 'element', classes, specificity: classes.length };
+    const narrow = conditions.length === 1 && conditions[0] === NARROW;
+    return { shape: narrow ? 'narrow' : 'element', classes, specificity: classes.length };
   }
   let match = selector.match(new RegExp(`^${CLASS}:hover$`));
   if (match) return { shape: 'hover', classes: [unescape(match[1])], specificity: 2 };
@@ -75,14 +83,14 @@ describe('built style sheet: class vocabulary', () => {
   });
 
   // The focus ring's rules may follow the hover rules: they set the outline,
-  // which no other class sets.
+  // which no other class sets; so may the narrow view's, which set no colour.
   it('keeps hover rules after every other class, and only where the primary pointer can hover', () => {
-    const shapes = utilities.map((rule) => rule.shape).filter((shape) => shape !== 'focus');
+    const shapes = utilities.map((rule) => rule.shape).filter((shape) => shape !== 'focus' && shape !== 'narrow');
     const firstHover = shapes.indexOf('hover');
     expect(firstHover).toBeGreaterThan(0);
     expect(shapes.slice(firstHover).every((shape) => shape === 'hover')).toBe(true);
     for (const rule of utilities) {
-      expect(rule.conditions).toEqual(rule.shape === 'hover' ? ['media (hover:hover)'] : []);
+      expect(rule.conditions).toEqual(CONDITIONS[rule.shape] ?? []);
     }
   });
 });
@@ -93,11 +101,24 @@ describe('built style sheet: cascade and theme', () => {
     expect(layers).toEqual(['theme', 'base', 'components', 'utilities']);
   });
 
-  it('sets only the body background outside the layers, to #f8fafc', () => {
+  it('sets only the body background outside the layers, to #f8fafc, and the darkest grey in the dark', () => {
     const unlayered = sheet.rules.filter((rule) => rule.layer === null);
     expect(unlayered.map((rule) => [rule.selector, rule.conditions, rule.declarations])).toEqual([
       ['body', [], [{ property: 'background-color', value: '#f8fafc' }]],
+      ['body', [DARK], [{ property: 'background-color', value: '#030712' }]],
     ]);
+  });
+
+  // Every colour of the page has a shade of its own in the dark but black,
+  // the overlay's dimming, and the web view draws its own parts to match.
+  it('gives every colour but black a dark shade, and lets the web view follow the dark style', () => {
+    const dark = sheet.rules.filter((rule) => rule.layer === 'theme' && rule.conditions.includes(DARK));
+    expect(dark.map((rule) => rule.selectors)).toEqual([[':root', ':host']]);
+    const shaded = dark[0].declarations.map((d) => d.property).sort();
+    const colours = Object.keys(sheet.theme).filter((token) => token.startsWith('--color-') && token !== '--color-black');
+    expect(shaded).toEqual(colours.sort());
+    for (const { property, value } of dark[0].declarations) expect(value, property).not.toBe(sheet.theme[property]);
+    expect(reset(':root')['color-scheme']).toBe('light dark');
   });
 
   it.each([

@@ -1,8 +1,8 @@
 import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { expect, it, vi } from 'vitest';
-import { click, renderPage, renderReviewScreen } from './support/page.jsx';
+import { click, openHistory, renderPage, renderReviewScreen } from './support/page.jsx';
 import { decisionHistoryOf, logEntry } from './support/decisionLog.js';
-import { filteredListingOf, installApp, listed } from './support/stubApp.js';
+import { ABOUT, filteredListingOf, installApp, listed } from './support/stubApp.js';
 import { STYLE_VOCABULARY } from './support/styleVocabulary.js';
 
 const classesIn = (container) => [...container.querySelectorAll('[class]')].flatMap((el) => [...el.classList]);
@@ -28,7 +28,16 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   classesIn((await renderPage()).container).forEach((c) => used.add(c));
   cleanup();
 
-  classesIn((await renderReviewScreen(installApp())).container).forEach((c) => used.add(c));
+  // With the keyboard shortcuts, then the About box, open.
+  const helped = (await renderReviewScreen(installApp())).container;
+  classesIn(helped).forEach((c) => used.add(c));
+  fireEvent.keyDown(document.activeElement ?? document.body, { key: 'F1' });
+  await screen.findByRole('dialog', { name: 'Klavye Kısayolları' });
+  classesIn(helped).forEach((c) => used.add(c));
+  await click(screen.getByRole('button', { name: 'Kapat' }));
+  await click(screen.getByRole('button', { name: 'Hakkında' }));
+  await screen.findByText(ABOUT.settingsFolder);
+  classesIn(helped).forEach((c) => used.add(c));
   cleanup();
 
   // With both lists, a failure notice and the detail dialog.
@@ -109,11 +118,13 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   await screen.findAllByText((_, element) => element.tagName === 'DEL');
   classesIn(loggingScreen).forEach((c) => used.add(c));
   await click(screen.getAllByRole('button', { name: 'Kapat' })[1]);
-  await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
-  await click(await screen.findByRole('button', { name: 'CSV olarak dışa aktar' }));
+  await openHistory();
+  await click(screen.getByRole('button', { name: 'CSV olarak dışa aktar' }));
   expect(screen.getByRole('alert')).toBeTruthy();
   await click(screen.getByRole('button', { name: 'SELECT 1' }));
   classesIn(loggingScreen).forEach((c) => used.add(c));
 
   expect([...used].sort()).toEqual(Object.keys(STYLE_VOCABULARY).sort());
-});
+  // It walks every screen and dialog of the page, which takes a while on a
+  // busy machine.
+}, 30000);

@@ -15,10 +15,16 @@ const DEFAULT_BUTTON = h(
 
 const PICK_BUTTON = h(
   'button',
-  { class: 'w-full px-4 py-3 bg-white border border-gray-300 text-gray-700 rounded font-medium hover:bg-gray-50 transition-colors shadow-sm flex items-center justify-center gap-2' },
+  { class: 'w-full px-4 py-3 bg-white border border-gray-500 text-gray-700 rounded font-medium hover:bg-gray-50 transition-colors shadow-sm flex items-center justify-center gap-2' },
   h('span', { 'aria-hidden': 'true' }, '🔍'),
   'Farklı Veritabanı Seç...',
 );
+
+const HELP_BUTTON_CLASSES = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded transition-colors text-sm bg-gray-200 text-gray-700 hover:bg-gray-300';
+const HELP_BUTTONS = [
+  h('button', { class: HELP_BUTTON_CLASSES, title: 'Klavye kısayollarını göster (F1)' }, 'Kısayollar'),
+  h('button', { class: HELP_BUTTON_CLASSES, title: 'Program, sürümü, lisansı ve dosyalarının yeri' }, 'Hakkında'),
+];
 
 function connectionScreen(...buttons) {
   return connectionScreenWithNotices([], ...buttons);
@@ -30,7 +36,7 @@ function connectionScreenWithNotices(notices, ...buttons) {
     { class: 'min-h-screen bg-gray-50 flex flex-col items-center justify-center p-4 font-sans text-slate-800' },
     h(
       'div',
-      { class: 'bg-white p-8 rounded-lg shadow-lg max-w-md w-full text-center' },
+      { class: 'bg-white p-8 max-sm:p-4 rounded-lg shadow-lg max-w-md w-full text-center' },
       ...notices,
       h(
         'div',
@@ -40,6 +46,7 @@ function connectionScreenWithNotices(notices, ...buttons) {
       ),
       h('div', { class: 'space-y-4' }, ...buttons),
     ),
+    h('div', { class: 'flex flex-wrap gap-3 mt-4' }, ...HELP_BUTTONS),
   );
 }
 

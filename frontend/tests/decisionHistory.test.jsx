@@ -1,9 +1,9 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
+import { MAX_DRAWN_HEIGHT } from '../src/parts/scrollGeometry.js';
 import { CONNECTED_FILE, decisionHistoryOf, logEntry } from './support/decisionLog.js';
 import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
-import { advance, click, renderReviewScreen, settle } from './support/page.jsx';
+import { advance, click, openHistory, renderReviewScreen, settle } from './support/page.jsx';
 import { deferred, installApp } from './support/stubApp.js';
 
 // Istanbul keeps UTC+3 all year: a local day starts at 21:00 UTC the day
@@ -48,22 +48,22 @@ const shownRows = () =>
     .map((tr) => [...tr.cells].map((td) => td.textContent));
 const lastFilter = (App) => App.DecisionHistory.mock.calls.at(-1)[0];
 
-async function openHistory(overrides = {}) {
+async function showHistory(overrides = {}) {
   const App = installApp({ DecisionHistory: decisionHistoryOf(ENTRIES), ...overrides });
   await renderReviewScreen(App);
-  await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
+  await openHistory();
   return App;
 }
 
 describe('the decision history screen', () => {
   it('lists the connected file\'s decisions newest first, each with its local time, reviewer, action, file, query and reason', async () => {
-    const App = await openHistory();
+    const App = await showHistory();
 
     expect(screen.getByRole('heading', { level: 1, name: 'Karar Geçmişi' })).toBe(document.activeElement);
     expect(App.DecisionHistory.mock.calls).toEqual([[FIRST_FILTER]]);
     expect(shownRows()).toEqual([
-      ['2026-03-02 00:30:05', 'ayse@inceleme-1', 'Ret', 'queries.db', 'YüksekDELETE FROM logs', 'Yedek alınmadan\nsilinmesin'],
-      ['2026-03-01 12:15:00', 'ayse@inceleme-1', 'Onay', 'queries.db', 'DüşükSELECT * FROM users', ''],
+      ['02.03.2026 00:30:05', 'ayse@inceleme-1', 'Ret', 'queries.db', 'YüksekDELETE FROM logs', 'Yedek alınmadan\nsilinmesin'],
+      ['01.03.2026 12:15:00', 'ayse@inceleme-1', 'Onay', 'queries.db', 'DüşükSELECT * FROM users', ''],
     ]);
     expect(within(historyTable()).getAllByText('queries.db').map((cell) => cell.title)).toEqual([CONNECTED_FILE, CONNECTED_FILE]);
   });
@@ -87,7 +87,7 @@ describe('the decision history screen', () => {
     ['a last day', () => fireEvent.change(screen.getByLabelText('Bitiş tarihi'), { target: { value: '2026-03-01' } }),
       `{"action":null,"fromMs":null,"untilMs":${Date.UTC(2026, 2, 1, 21)},"text":"","onlyThisFile":true}`, [1]],
   ])('lists again by %s, with the filter as the process reads it', async (_, choose, filter, seqs) => {
-    const App = await openHistory();
+    const App = await showHistory();
     act(choose);
     await settle();
     expect(lastFilter(App)).toBe(filter);
@@ -98,7 +98,7 @@ describe('the decision history screen', () => {
 
   it('lists by a text in the query or the reason once typing has paused for 200 ms', async () => {
     vi.useFakeTimers();
-    const App = await openHistory();
+    const App = await showHistory();
     const search = screen.getByRole('searchbox', { name: 'Sorguda ya da gerekçede ara' });
 
     fireEvent.change(search, { target: { value: 'Yed' } });
@@ -116,7 +116,7 @@ describe('the decision history screen', () => {
   });
 
   it.each([
-    ['a click on its time', () => click(within(historyTable()).getByText('2026-03-02 00:30:05'))],
+    ['a click on its time', () => click(within(historyTable()).getByText('02.03.2026 00:30:05'))],
     ['Enter on its query', async () => {
       const query = within(historyTable()).getByRole('button', { name: 'DELETE FROM logs' });
       act(() => query.focus());
@@ -124,11 +124,22 @@ describe('the decision history screen', () => {
       await settle();
     }],
   ])('opens an entry\'s full text and reason on %s, to be read only', async (_, open) => {
-    await openHistory();
+    await showHistory();
     await open();
 
     const box = screen.getByRole('dialog', { name: 'Sorgu Detayı' });
     expect(box.querySelector('pre').textContent).toBe('DELETE FROM logs');
+    // What the log records of the entry, each fact under its name, the
+    // time local and in Turkish order.
+    const facts = within(box).getByRole('region', { name: 'Kayıt bilgileri' });
+    expect([...facts.querySelectorAll('dt')].map((dt) => [dt.textContent, dt.nextElementSibling.textContent])).toEqual([
+      ['Zaman (yerel)', '02.03.2026 00:30:05'],
+      ['İnceleyen', 'ayse@inceleme-1'],
+      ['Eylem', 'Ret'],
+      ['Dosya', CONNECTED_FILE],
+      ['Sıra numarası', '2'],
+      ['Kayıt özeti (SHA-256)', `${'e'.repeat(63)}2`],
+    ]);
     expect(within(box).getByRole('region', { name: 'Gerekçe' }).textContent).toBe('GerekçeYedek alınmadan\nsilinmesin');
     expect(within(box).getByRole('region', { name: 'Bulgular' })).toBeTruthy();
     expect(within(box).queryByRole('textbox')).toBeNull();
@@ -136,7 +147,7 @@ describe('the decision history screen', () => {
   });
 
   it('is one tab stop whose entries the arrow keys walk, and Escape gives the focus back to the entry opened', async () => {
-    await openHistory({ DecisionHistory: decisionHistoryOf(ENTRIES.map((e) => ({ ...e, filePath: CONNECTED_FILE }))) });
+    await showHistory({ DecisionHistory: decisionHistoryOf(ENTRIES.map((e) => ({ ...e, filePath: CONNECTED_FILE }))) });
     const queries = within(historyTable()).getAllByRole('button');
     expect(queries.map((q) => [q.textContent, q.tabIndex])).toEqual([
       ['UPDATE t SET a = 1', 0],
@@ -163,7 +174,7 @@ describe('the decision history screen', () => {
     ['JSON Lines', 'JSON Lines olarak dışa aktar', 'jsonl', { written: 1, path: '/tmp/k.jsonl' }, '1 kayıt yazıldı: /tmp/k.jsonl'],
     ['a cancelled export', 'CSV olarak dışa aktar', 'csv', { cancelled: true }, ''],
   ])('exports as %s what the filter selects and says what was written', async (_, button, format, answer, said) => {
-    const App = await openHistory({ ExportDecisions: vi.fn(async () => answer) });
+    const App = await showHistory({ ExportDecisions: vi.fn(async () => answer) });
     fireEvent.change(screen.getByRole('combobox', { name: 'Eylem' }), { target: { value: 'reject' } });
     await settle();
 
@@ -179,7 +190,7 @@ describe('the decision history screen', () => {
   it('exports once on a double click, and shows a refused export as an alert', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const answer = deferred();
-    const App = await openHistory({ ExportDecisions: vi.fn(() => answer.promise) });
+    const App = await showHistory({ ExportDecisions: vi.fn(() => answer.promise) });
 
     await click(screen.getByRole('button', { name: 'CSV olarak dışa aktar' }));
     await click(screen.getByRole('button', { name: 'JSON Lines olarak dışa aktar' }));
@@ -198,7 +209,7 @@ describe('the decision history screen', () => {
     ['a refused verification as an alert', async () => Promise.reject('database is locked'), '', 'Günlük doğrulanamadı.database is locked'],
   ])('verifies the log and shows %s', async (_, verify, news, alert) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    const App = await openHistory({ VerifyDecisionLog: vi.fn(verify) });
+    const App = await showHistory({ VerifyDecisionLog: vi.fn(verify) });
     await click(screen.getByRole('button', { name: 'Günlüğü Doğrula' }));
     expect(App.VerifyDecisionLog.mock.calls).toEqual([[]]);
     expect(screen.getByRole('status').textContent).toBe(news);
@@ -223,7 +234,7 @@ describe('the decision history screen', () => {
   it('says why the log cannot be listed, and lists once it can', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const working = decisionHistoryOf(ENTRIES);
-    const App = await openHistory({ DecisionHistory: vi.fn(async () => Promise.reject('Karar günlüğü açılamadı: bozuk dosya')) });
+    const App = await showHistory({ DecisionHistory: vi.fn(async () => Promise.reject('Karar günlüğü açılamadı: bozuk dosya')) });
     expect(screen.getByRole('alert').textContent).toBe('Karar geçmişi listelenemedi.Karar günlüğü açılamadı: bozuk dosya');
     expect(shownRows()).toEqual([['Kayıtlı karar yok']]);
 
@@ -235,7 +246,7 @@ describe('the decision history screen', () => {
   });
 
   it('goes back to the review screen on the same connection, listing again, the focus on its button', async () => {
-    const App = await openHistory();
+    const App = await showHistory();
     expect(App.PendingListing).toHaveBeenCalledTimes(1);
 
     await click(screen.getByRole('button', { name: 'Geri' }));
@@ -254,7 +265,7 @@ describe('the decision history screen', () => {
         logEntry(COUNT - first - k, { timeMs: Date.UTC(2026, 0, 1) + (COUNT - first - k) * 1000 }),
       ),
     );
-    await openHistory({ DecisionHistory: vi.fn(async () => ({ tag: 'log-1', count: COUNT })), DecisionHistoryRows: rowsOf });
+    await showHistory({ DecisionHistory: vi.fn(async () => ({ tag: 'log-1', count: COUNT })), DecisionHistoryRows: rowsOf });
 
     const drawn = () => within(historyTable()).getAllByRole('row').slice(1).map((tr) => tr.cells[4].textContent);
     expect(historyTable().getAttribute('aria-rowcount')).toBe(String(COUNT + 1));
@@ -269,8 +280,10 @@ describe('the decision history screen', () => {
   }, 20000);
 });
 
-// A time as the table shows it in the test's zone.
+// A time as the table shows it in the test's zone: the day in Turkish
+// order, then the time on the 24-hour clock.
 function shownTime(ms) {
   const local = new Date(ms + 3 * 3600 * 1000).toISOString();
-  return `${local.slice(0, 10)} ${local.slice(11, 19)}`;
+  const [year, month, day] = local.slice(0, 10).split('-');
+  return `${day}.${month}.${year} ${local.slice(11, 19)}`;
 }

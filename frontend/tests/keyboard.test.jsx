@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
-import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
+import { MAX_DRAWN_HEIGHT } from '../src/parts/scrollGeometry.js';
 import { ROW_HEIGHTS, VIEWPORT_HEIGHT, layOutRowsAgain, scrollTo } from './support/layout.js';
 import { click, renderReviewScreen, settle } from './support/page.jsx';
 import { installApp, listed } from './support/stubApp.js';

@@ -1,6 +1,6 @@
 import { act, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { FETCH_MARGIN, KEEP_MARGIN, createListingRows } from '../src/listingRows.js';
+import { FETCH_MARGIN, KEEP_MARGIN, createListingRows } from '../src/api/listingRows.js';
 import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
 import { advance, click, renderReviewScreen, settle } from './support/page.jsx';
 import { deferred, installApp, listed } from './support/stubApp.js';

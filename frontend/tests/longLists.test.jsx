@@ -1,6 +1,6 @@
 import { act, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { MAX_DRAWN_HEIGHT } from '../src/scrollGeometry.js';
+import { MAX_DRAWN_HEIGHT } from '../src/parts/scrollGeometry.js';
 import { ROW_HEIGHTS, VIEWPORT_HEIGHT, scrollTo } from './support/layout.js';
 import { click, renderReviewScreen, settle } from './support/page.jsx';
 import { installApp, listed } from './support/stubApp.js';

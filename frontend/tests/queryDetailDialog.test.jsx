@@ -6,35 +6,37 @@ import { installApp, listed } from './support/stubApp.js';
 
 const MULTILINE = 'SELECT id,\n       name\nFROM   users\nWHERE  note = \'<b>x</b> & y\'';
 
-const closeButton = () => h('button', { class: 'px-4 py-2 bg-gray-600 text-white rounded hover:bg-gray-700' }, 'Kapat');
+const CLOSE_TIP = 'Bu pencereyi kapat';
+const closeButton = () =>
+  h('button', { class: 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded bg-gray-200 text-gray-700 hover:bg-gray-300', title: CLOSE_TIP }, 'Kapat');
 
-// The decision on a pending row, with its reason field named by its label
-// and described by its length, the decision buttons on the line of the
-// close button; the ids are made by the page.
-function decisionForm() {
+// The reason of the decision on a pending row, in the dialog's body: its
+// field named by its label and described by its length; the ids are made by
+// the page.
+function reasonField() {
   const field = document.querySelector('textarea');
   const lengthId = field.getAttribute('aria-describedby');
   return h(
     'div',
-    { class: 'p-4 border-t flex flex-col gap-2' },
+    { class: 'flex flex-col gap-2' },
     h('label', { for: field.id, class: 'font-semibold' }, 'Gerekçe'),
     h('textarea', {
       id: field.id,
       rows: '2',
       maxlength: '2000',
       'aria-describedby': lengthId,
-      class: 'w-full border border-gray-300 rounded px-3 py-2 text-sm',
+      class: 'w-full border border-gray-500 rounded px-3 py-2 text-sm bg-white',
     }),
     h('p', { id: lengthId, class: 'text-sm text-gray-600' }, '0 / 2000 karakter (isteğe bağlı)'),
-    h(
-      'div',
-      { class: 'flex gap-2 justify-end' },
-      h('button', { class: 'px-4 py-2 text-white rounded bg-green-500 hover:bg-green-600' }, 'Onayla'),
-      h('button', { class: 'px-4 py-2 text-white rounded bg-red-500 hover:bg-red-600' }, 'Reddet'),
-      closeButton(),
-    ),
   );
 }
+
+// The decision buttons, at the dialog's foot on the line of the close button.
+const decisionButtons = () => [
+  h('button', { class: 'px-4 py-2 max-sm:px-3 max-sm:py-1 text-white rounded bg-green-700 hover:bg-green-800', title: 'Bu sorguyu onayla' }, 'Onayla'),
+  h('button', { class: 'px-4 py-2 max-sm:px-3 max-sm:py-1 text-white rounded bg-red-700 hover:bg-red-800', title: 'Bu sorguyu reddet: satırı dosyadan sil' }, 'Reddet'),
+  closeButton(),
+];
 
 // The dialog's heading id is made by the page; the outline takes it from the
 // heading, and the dialog must name that heading as its label. The text's
@@ -43,32 +45,33 @@ function decisionForm() {
 function dialog(text, pending = false, headingId = document.querySelector('h2')?.id) {
   return h(
     'div',
-    { class: 'fixed inset-0 bg-black bg-opacity-50 flex items-center justify-center p-4 z-50' },
+    { class: 'fixed inset-0 bg-black bg-opacity-50 flex items-center justify-center p-4 max-sm:p-0 z-50' },
     h(
       'div',
       {
         role: 'dialog',
         'aria-modal': 'true',
         'aria-labelledby': headingId,
-        class: 'bg-white rounded-lg shadow-xl max-w-2xl w-full flex flex-col max-h-[80vh]',
+        class: 'bg-white rounded-lg shadow-xl max-w-2xl w-full flex flex-col max-h-full',
       },
       h(
         'div',
-        { class: 'p-4 border-b flex justify-between items-center' },
+        { class: 'p-4 max-sm:p-2 border-b flex justify-between items-center gap-2' },
         h('h2', { id: headingId, class: 'font-bold text-lg' }, 'Sorgu Detayı'),
-        h('button', { class: 'text-gray-500 hover:text-gray-700', 'aria-label': 'Kapat' }, '✕'),
+        h('button', { class: 'px-2 text-gray-600 hover:text-gray-700', 'aria-label': 'Kapat', title: CLOSE_TIP }, '✕'),
       ),
       h(
         'div',
-        { class: 'p-4 overflow-auto flex-1 bg-gray-50 space-y-4' },
+        { class: 'p-4 max-sm:p-2 overflow-auto flex-1 min-h-0 space-y-4 bg-gray-50' },
         h(
           'div',
-          { class: 'flex gap-3 items-center' },
+          { class: 'flex flex-wrap gap-3 items-center' },
           h('button', { class: 'px-3 py-1 rounded text-sm bg-gray-200 text-gray-700 hover:bg-gray-300', 'aria-pressed': 'false' }, 'Biçimlendirilmiş göster'),
         ),
-        h('pre', { class: 'whitespace-pre-wrap font-mono text-sm' }, text),
+        h('pre', { class: 'whitespace-pre-wrap font-mono text-sm min-h-[5lh]' }, text),
+        ...(pending ? [reasonField()] : []),
       ),
-      pending ? decisionForm() : h('div', { class: 'p-4 border-t flex justify-end' }, closeButton()),
+      h('div', { class: 'p-4 max-sm:p-2 border-t flex flex-wrap gap-3 justify-end' }, ...(pending ? decisionButtons() : [closeButton()])),
     ),
   );
 }

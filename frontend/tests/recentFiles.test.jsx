@@ -1,6 +1,6 @@
 import { screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { FILE_GONE, PAGE_RESTORED, RECENT_FILES_HEADING } from '../src/texts.js';
+import { FILE_GONE, PAGE_RESTORED, RECENT_FILES_HEADING } from '../src/parts/texts.js';
 import { click, renderPage } from './support/page.jsx';
 import { installApp } from './support/stubApp.js';
 

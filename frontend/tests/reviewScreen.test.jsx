@@ -6,7 +6,8 @@ import { advance, click, renderReviewScreen, settle, shownScreen } from './suppo
 import { deferred, installApp, listed } from './support/stubApp.js';
 
 const HEAD_CLASSES = 'bg-gray-100 text-gray-600 uppercase text-sm font-semibold';
-const SIDE_BUTTON = 'px-4 py-2 bg-gray-200 text-gray-700 rounded hover:bg-gray-300 transition-colors text-sm';
+const SIDE_BUTTON = 'px-4 py-2 max-sm:px-3 max-sm:py-1 rounded transition-colors text-sm bg-gray-200 text-gray-700 hover:bg-gray-300';
+const CELL = 'p-4 max-sm:px-2';
 const FOCUS_RING = 'focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-blue-600';
 
 // The attributes the row focus gives control `column` of row `index`: the
@@ -21,8 +22,8 @@ const control = (index, column) => ({
 const queryText = (query, index) => h('span', { role: 'button', class: FOCUS_RING, ...control(index, 0) }, query);
 
 const rowActions = (index) => [
-  h('button', { class: 'px-3 py-1 bg-green-500 text-white rounded hover:bg-green-600 text-sm', ...control(index, 1) }, 'Onayla'),
-  h('button', { class: 'px-3 py-1 bg-red-500 text-white rounded hover:bg-red-600 text-sm', ...control(index, 2) }, 'Reddet'),
+  h('button', { class: 'px-3 max-sm:px-2 py-1 text-white rounded text-sm bg-green-700 hover:bg-green-800', title: 'Bu sorguyu onayla', ...control(index, 1) }, 'Onayla'),
+  h('button', { class: 'px-3 max-sm:px-2 py-1 text-white rounded text-sm bg-red-700 hover:bg-red-800', title: 'Bu sorguyu reddet: satırı dosyadan sil', ...control(index, 2) }, 'Reddet'),
 ];
 
 // A drawn body row: its place in the list is in data-index, its place among
@@ -32,31 +33,31 @@ const bodyRow = (index, ...cells) =>
 
 // The rows here carry no risk level, as from a process that does not assess
 // them: their risk cell is empty.
-const noRisk = () => h('td', { class: 'p-4' });
+const noRisk = () => h('td', { class: CELL });
 
 function pendingRow({ query }, index) {
   return bodyRow(
     index,
-    h('td', { class: 'p-4 cursor-pointer truncate max-w-md font-mono text-sm text-gray-700' }, queryText(query, index)),
+    h('td', { class: `${CELL} cursor-pointer truncate font-mono text-sm text-gray-700` }, queryText(query, index)),
     noRisk(),
-    h('td', { class: 'p-4 flex gap-2 justify-center' }, ...rowActions(index)),
+    h('td', { class: `${CELL} flex gap-2 justify-center` }, ...rowActions(index)),
   );
 }
 
 function approvedRow({ id, query }, index) {
   return bodyRow(
     index,
-    h('td', { class: 'p-4 cursor-pointer font-mono text-sm text-gray-700' }, queryText(query, index)),
+    h('td', { class: `${CELL} cursor-pointer break-words font-mono text-sm text-gray-700` }, queryText(query, index)),
     noRisk(),
-    h('td', { class: 'p-4 text-gray-400 text-sm' }, id),
+    h('td', { class: `${CELL} break-all text-gray-600 text-sm` }, id),
   );
 }
 
 function emptyRow(text) {
-  return h('tr', { 'aria-rowindex': '2' }, h('td', { colspan: '3', class: 'p-4 text-center text-gray-400 italic' }, text));
+  return h('tr', { 'aria-rowindex': '2' }, h('td', { colspan: '3', class: 'p-4 text-center text-gray-500 italic' }, text));
 }
 
-const riskHead = () => h('th', { class: 'p-4 border-b w-32' }, 'Risk');
+const riskHead = () => h('th', { class: `${CELL} border-b w-32 max-sm:w-20` }, 'Risk');
 
 // A table in its scroll container, every row drawn.
 function scrollingTable(headCells, rows) {
@@ -65,7 +66,7 @@ function scrollingTable(headCells, rows) {
     { class: 'overflow-auto max-h-[60vh]' },
     h(
       'table',
-      { class: 'w-full text-left border-collapse', 'aria-rowcount': String(rows.length + 1) },
+      { class: 'w-full text-left border-collapse table-fixed', 'aria-rowcount': String(rows.length + 1) },
       h('thead', { class: HEAD_CLASSES }, h('tr', { 'aria-rowindex': '1' }, ...headCells)),
       h('tbody', { class: 'divide-y divide-gray-200' }, ...rows),
     ),
@@ -74,7 +75,10 @@ function scrollingTable(headCells, rows) {
 
 function approveAllButton(enabled) {
   const variant = enabled ? 'bg-blue-600 hover:bg-blue-700' : 'bg-gray-300 cursor-not-allowed';
-  const attributes = { class: `px-4 py-2 rounded shadow text-white font-medium transition-colors ${variant}` };
+  const attributes = {
+    class: `px-4 py-2 max-sm:px-3 max-sm:py-1 rounded shadow text-white font-medium transition-colors ${variant}`,
+    title: 'Listelenen bekleyen sorguların tümünü onayla',
+  };
   if (!enabled) attributes.disabled = '';
   return h('button', attributes, 'Tümünü Onayla');
 }
@@ -87,9 +91,9 @@ const searchAndFilters = () => [
     { role: 'search', class: 'flex flex-wrap items-center gap-2 mb-2' },
     h(
       'label',
-      { class: 'flex flex-1 items-center gap-2 text-sm text-gray-700' },
+      { class: 'flex flex-1 min-w-0 items-center gap-2 text-sm text-gray-700' },
       'Sorgularda ara',
-      h('input', { type: 'search', class: 'flex-1 border border-gray-300 rounded px-2 py-1 bg-white', value: '' }),
+      h('input', { type: 'search', class: 'flex-1 min-w-0 border border-gray-500 rounded px-2 py-1 bg-white', value: '' }),
     ),
   ),
   h(
@@ -99,11 +103,23 @@ const searchAndFilters = () => [
       'div',
       { role: 'group', 'aria-label': 'Risk düzeyine göre süz', class: 'flex flex-wrap gap-2' },
       ...['Tümü', 'Yüksek', 'Orta', 'Düşük'].map((word, index) =>
-        h('button', { 'aria-pressed': String(index === 0), class: toggleClasses(index === 0) }, `${word} (…)`),
+        h('button', { 'aria-pressed': String(index === 0), class: toggleClasses(index === 0), title: LEVEL_TIPS[index] }, `${word} (…)`),
       ),
     ),
-    h('button', { 'aria-pressed': 'false', class: toggleClasses(false) }, 'Benzer Sorgular'),
+    h(
+      'button',
+      { 'aria-pressed': 'false', class: toggleClasses(false), title: 'Yalnızca değerleriyle ayrılan sorguları kalıplarına göre topla' },
+      'Benzer Sorgular',
+    ),
   ),
+];
+
+// What each level button does, as its tooltip says.
+const LEVEL_TIPS = [
+  'Her risk düzeyinden sorguları listele',
+  'Yalnızca yüksek riskli sorguları listele',
+  'Yalnızca orta riskli sorguları listele',
+  'Yalnızca düşük riskli sorguları listele',
 ];
 
 function toggleClasses(pressed) {
@@ -114,17 +130,19 @@ function toggleClasses(pressed) {
 function reviewScreen(pending, approved, notices = []) {
   return h(
     'main',
-    { class: 'min-h-screen bg-gray-50 p-8 font-sans text-slate-800' },
+    { class: 'min-h-screen bg-gray-50 p-8 max-sm:p-4 font-sans text-slate-800' },
     h(
       'div',
-      { class: 'flex justify-between items-center mb-6 border-b pb-4' },
+      { class: 'flex flex-wrap justify-between items-center gap-3 mb-6 border-b pb-4' },
       h('div', { class: 'min-w-0' }, h('h1', { class: 'text-2xl font-bold text-slate-700' }, 'Onay Bekleyen Sorgular')),
       h(
         'div',
-        { class: 'flex gap-3' },
-        h('button', { class: SIDE_BUTTON }, 'Çıkış / DB Değiştir'),
-        h('button', { class: SIDE_BUTTON }, 'Karar Geçmişi'),
-        h('button', { class: SIDE_BUTTON }, 'Hedef Veritabanı'),
+        { class: 'flex flex-wrap gap-3' },
+        h('button', { class: SIDE_BUTTON, title: 'Klavye kısayollarını göster (F1)' }, 'Kısayollar'),
+        h('button', { class: SIDE_BUTTON, title: 'Program, sürümü, lisansı ve dosyalarının yeri' }, 'Hakkında'),
+        h('button', { class: SIDE_BUTTON, title: 'Bu dosyadan çık ve bağlantı ekranına dön' }, 'Çıkış / DB Değiştir'),
+        h('button', { class: SIDE_BUTTON, title: 'Verilen kararların kaydını göster' }, 'Karar Geçmişi'),
+        h('button', { class: SIDE_BUTTON, title: 'Sorguların etkisinin önizleneceği veritabanını seç' }, 'Hedef Veritabanı'),
         approveAllButton(pending.length > 0),
       ),
     ),
@@ -135,7 +153,7 @@ function reviewScreen(pending, approved, notices = []) {
       'div',
       { class: 'bg-white rounded-lg shadow mb-8 overflow-hidden' },
       scrollingTable(
-        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), riskHead(), h('th', { class: 'p-4 border-b w-48 text-center' }, 'Eylemler')],
+        [h('th', { class: `${CELL} border-b` }, 'Sorgu'), riskHead(), h('th', { class: `${CELL} border-b w-48 max-sm:w-40 text-center` }, 'Eylemler')],
         pending.length ? pending.map(pendingRow) : [emptyRow('Bekleyen sorgu yok')],
       ),
     ),
@@ -144,7 +162,7 @@ function reviewScreen(pending, approved, notices = []) {
       'div',
       { class: 'bg-white rounded-lg shadow overflow-hidden' },
       scrollingTable(
-        [h('th', { class: 'p-4 border-b' }, 'Sorgu'), riskHead(), h('th', { class: 'p-4 border-b w-24' }, 'ID')],
+        [h('th', { class: `${CELL} border-b` }, 'Sorgu'), riskHead(), h('th', { class: `${CELL} border-b w-24 max-sm:w-16` }, 'ID')],
         approved.length ? approved.map(approvedRow) : [emptyRow('Veri yok')],
       ),
     ),

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { EXACT_TOP, MAX_DRAWN_HEIGHT, scrollGeometry } from '../src/scrollGeometry.js';
+import { EXACT_TOP, MAX_DRAWN_HEIGHT, scrollGeometry } from '../src/parts/scrollGeometry.js';
 
 describe('scroll geometry', () => {
   it.each([

@@ -5,7 +5,7 @@ import { advance, click, renderReviewScreen, settle } from './support/page.jsx';
 import { deferred, filteredListingOf, installApp, listed, listedOfLevel } from './support/stubApp.js';
 // The shapes' script, loaded up front, so that showing them waits for no file
 // to be read, whatever the clock.
-import '../src/ShapesView.jsx';
+import '../src/shapes/ShapesView.jsx';
 
 // Three shapes of pending queries, by the ids the process gives them.
 const STATUS = '00000000000000a1';

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { useAppCall } from '../src/useAppCall.js';
+import { useAppCall } from '../src/api/useAppCall.js';
 import { settle } from './support/page.jsx';
 import { deferred } from './support/stubApp.js';
 

@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { LoadDefaultDB, PickDatabase } from '../src/bindings.js';
-import { useConnection } from '../src/useConnection.js';
+import { LoadDefaultDB, PickDatabase } from '../src/api/bindings.js';
+import { useConnection } from '../src/hooks/useConnection.js';
 import { settle } from './support/page.jsx';
 import { deferred, installApp } from './support/stubApp.js';
 

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { useDecisions } from '../src/useDecisions.js';
+import { useDecisions } from '../src/hooks/useDecisions.js';
 import { settle } from './support/page.jsx';
 import { deferred, installApp } from './support/stubApp.js';
 

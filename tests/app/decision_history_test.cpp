@@ -23,6 +23,7 @@
 #include "sample_batches.hpp"
 #include "support/app_fixture.hpp"
 #include "support/python_csv.hpp"
+#include "support/raw_sqlite.hpp"
 #include "tampering_cases.hpp"
 
 namespace velmarin {
@@ -238,6 +239,13 @@ TEST_F(HistoryFixture, RowsCarryTheEntryAndTheRiskOfItsQueryAPageAtATime) {
     EXPECT_EQ(rejected["user"], "deniz");
     EXPECT_EQ(rejected["host"], "review-host");
     EXPECT_EQ(rejected["batchId"].get<std::string>().size(), 36u);
+    // Each entry carries its own hash, as the log keeps it.
+    const std::vector<std::vector<testing::Cell>> hashes = testing::RawConnection(logPath).rows(
+        "SELECT lower(hex(entry_hash)) FROM decision_entry WHERE seq IN (1, 2) ORDER BY seq DESC");
+    ASSERT_EQ(hashes.size(), 2u);
+    EXPECT_EQ(blob["hash"], *hashes[0][0]);
+    EXPECT_EQ(rejected["hash"], *hashes[1][0]);
+    EXPECT_EQ(rejected["hash"].get<std::string>().size(), 64u);
     EXPECT_GT(rejected["timeMs"].get<std::int64_t>(), 1'600'000'000'000);
     EXPECT_EQ(rejected["risk"], "high");
     EXPECT_NE(std::find(rejected["findings"].begin(), rejected["findings"].end(), "delete-without-where"),

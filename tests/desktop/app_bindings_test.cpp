@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -53,7 +54,8 @@ protected:
 };
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
-    EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.ApproveAll",
+    EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.AboutProgram",
+                                                          "main.App.ApproveAll",
                                                           "main.App.ApproveListing",
                                                           "main.App.ApproveListingExceptHigh",
                                                           "main.App.ApprovedListing",
@@ -110,6 +112,24 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetTarget").json(), "null");
     EXPECT_EQ(call("PickTarget").json(), "false");
     EXPECT_EQ(call("PreviewQuery", R"(["DELETE FROM t"])").json(), "null");
+}
+
+// The About box's facts: the program, and where this App keeps the files
+// it was given, the settings in the user's XDG config folder.
+TEST_F(AppBindingsTest, AboutProgramNamesTheVersionLicenceAndTheFilesPlaces) {
+    App remembering{folder / "state", (folder / "log.sqlite").string()};
+    const nlohmann::json about = nlohmann::json::parse(*remembering.AboutProgram().text);
+    EXPECT_EQ(about["name"], "Kelvora Sorgu Onaylayıcı (velmarin)");
+    EXPECT_EQ(about["version"], VELMARIN_VERSION);
+    EXPECT_NE(about["licence"].get<std::string>().find("Kelvora"), std::string::npos);
+    EXPECT_EQ(about["decisionLog"], (folder / "log.sqlite").string());
+    EXPECT_EQ(about["recentFilesFolder"], (folder / "state").string());
+    EXPECT_EQ(about["settingsFolder"], (std::filesystem::path(g_get_user_config_dir()) / "velmarin").string());
+
+    // Through the binding, from an App that keeps no recent files.
+    const nlohmann::json bound = nlohmann::json::parse(call("AboutProgram").json());
+    EXPECT_EQ(bound["recentFilesFolder"], "");
+    EXPECT_EQ(bound["decisionLog"], logFolder.file("decisions.sqlite"));
 }
 
 TEST_F(AppBindingsTest, HasDefaultDBLooksInTheWorkingDirectory) {

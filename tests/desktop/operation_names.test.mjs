@@ -1,11 +1,11 @@
-// The page's binding module (frontend/src/bindings.js) against the operations
+// The page's binding module (frontend/src/api/bindings.js) against the operations
 // the process binds: the list bindApp registers is the one source, and the
 // module, written by hand for the page's build, must offer exactly those.
 // Each function of the module is called on a page running the shell's real
 // scripts, so what is compared is the name each one posts to the process.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import * as bindings from '../../frontend/src/bindings.js';
+import * as bindings from '../../frontend/src/api/bindings.js';
 import { boundNames, loadPage } from './page_load.mjs';
 
 // What calling `call` on the page posted: the operation names, comma-separated,

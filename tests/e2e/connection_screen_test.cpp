@@ -12,6 +12,9 @@ namespace {
 
 const std::string kDefaultButton = "Varsayılanı Yükle (queries.db)";
 const std::string kPickButton = "Farklı Veritabanı Seç...";
+// Under the connection card, as on every screen.
+const std::string kShortcuts = "Kısayollar";
+const std::string kAbout = "Hakkında";
 
 using ConnectionScreenTest = ReviewWindowTest;
 
@@ -27,8 +30,8 @@ TEST_F(ConnectionScreenTest, WithoutADefaultFileOffersOnlyThePick) {
         EXPECT_EQ(page.run("return document.querySelector('p').textContent;"),
                   "İşlem yapmak için lütfen bir veritabanı seçin.");
         std::this_thread::sleep_for(1s);  // room for the page's question about the default file
-        EXPECT_EQ(page.buttons(), std::vector<std::string>{kPickButton});
-        EXPECT_EQ(buttonEmoji(page), nlohmann::json({"🔍"}));
+        EXPECT_EQ(page.buttons(), (std::vector<std::string>{kPickButton, kShortcuts, kAbout}));
+        EXPECT_EQ(buttonEmoji(page), nlohmann::json({"🔍", nullptr, nullptr}));
     });
     EXPECT_EQ(log.messages(), std::vector<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(dir.file("queries.db"))) << "looking for the file made it";
@@ -39,8 +42,8 @@ TEST_F(ConnectionScreenTest, WithADefaultFileOffersItFirst) {
     runProgram([&](Page& page) {
         ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
         EXPECT_EQ(page.heading(), "Veritabanı Bağlantısı");
-        EXPECT_EQ(page.buttons(), (std::vector<std::string>{kDefaultButton, kPickButton}));
-        EXPECT_EQ(buttonEmoji(page), nlohmann::json({"📂", "🔍"}));
+        EXPECT_EQ(page.buttons(), (std::vector<std::string>{kDefaultButton, kPickButton, kShortcuts, kAbout}));
+        EXPECT_EQ(buttonEmoji(page), nlohmann::json({"📂", "🔍", nullptr, nullptr}));
     });
     EXPECT_EQ(log.messages(), std::vector<std::string>{}) << "the offer alone connected";
 }
@@ -51,7 +54,7 @@ TEST_F(ConnectionScreenTest, ACancelledPickLeavesTheScreenAsItWas) {
         ASSERT_TRUE(eventually([&] { return dialogs.openFileDialogs().size() == 1; }));
         std::this_thread::sleep_for(500ms);
         EXPECT_EQ(page.heading(), "Veritabanı Bağlantısı");
-        EXPECT_EQ(page.buttons(), std::vector<std::string>{kPickButton});
+        EXPECT_EQ(page.buttons(), (std::vector<std::string>{kPickButton, kShortcuts, kAbout}));
     });
     const shell::OpenFileDialogOptions asked = dialogs.openFileDialogs().at(0);
     EXPECT_EQ(asked.title, "SQLite Veritabanı Seç");
@@ -77,7 +80,7 @@ TEST_F(ConnectionScreenTest, LeavingAndPickingAnotherFileMovesEveryActionToIt) {
         ASSERT_TRUE(page.controller().waitForLoads(2, 20s));
         ASSERT_TRUE(page.waitFor("buttonsLabelled(" + nlohmann::json(kDefaultButton).dump() + ").length === 1"));
         EXPECT_EQ(page.heading(), "Veritabanı Bağlantısı");
-        EXPECT_EQ(page.buttons(), (std::vector<std::string>{kDefaultButton, kPickButton}));
+        EXPECT_EQ(page.buttons(), (std::vector<std::string>{kDefaultButton, kPickButton, kShortcuts, kAbout}));
 
         page.click(kPickButton);
         ASSERT_TRUE(page.waitForLists({"in the second file"}, {}));

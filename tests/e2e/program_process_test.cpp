@@ -99,7 +99,7 @@ TEST_P(ProgramProcessTest, EndsWithStatusZeroAfterClosingTheDatabase) {
     EXPECT_TRUE(eventually(
         [&] {
             return Screenshot::take("program-review-screen")
-                       .boxOfColours({palette::kGreen500, palette::kGreen600}, 2)
+                       .boxOfColours({palette::kGreen700, palette::kGreen800}, 2)
                        .width > 20;
         },
         20s));

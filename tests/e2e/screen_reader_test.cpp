@@ -111,32 +111,39 @@ protected:
 };
 
 const std::string kTitle = "Kelvora Sorgu Onaylayıcı";
-const std::vector<std::string> kPendingHead{"SORGU", "RISK", "EYLEMLER"};  // set in capitals by the page's style
-const std::vector<std::string> kApprovedHead{"SORGU", "RISK", "ID"};
+// Set in capitals by the page's style, by Turkish rules: the page is Turkish.
+const std::vector<std::string> kPendingHead{"SORGU", "RİSK", "EYLEMLER"};
+const std::vector<std::string> kApprovedHead{"SORGU", "RİSK", "ID"};
 const std::string kLow = "Düşük";  // the risk of a plain SELECT
 const std::string kDecisions = "[Onayla][Reddet]";
 // The connection screen's buttons, by their words alone: their pictures are
 // decoration.
 const std::vector<std::string> kConnectButtons{"Varsayılanı Yükle (queries.db)", "Farklı Veritabanı Seç..."};
+// The help, on every screen.
+const std::string kShortcuts = "Kısayollar";
+const std::string kAbout = "Hakkında";
+const std::vector<std::string> kConnectScreenButtons{kConnectButtons[0], kConnectButtons[1], kShortcuts, kAbout};
 
 TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
-    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons, .tables = {}});
+    expectScreen(
+        {.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectScreenButtons, .tables = {}});
 
     press(kConnectButtons[0]);
-    expectScreen({.window = kTitle,
-                  .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı", "Tümünü Onayla", "SELECT 1",
-                              "Onayla", "Reddet", "SELECT 2", "Onayla", "Reddet", "SELECT 3"},
-                  .tables = {{3, {kPendingHead, {"SELECT 1", kLow, kDecisions}, {"SELECT 2", kLow, kDecisions}}},
-                             {2, {kApprovedHead, {"SELECT 3", kLow, "3"}}}}});
+    expectScreen(
+        {.window = kTitle,
+         .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
+         .buttons = {kShortcuts, kAbout, "Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı", "Tümünü Onayla",
+                     "SELECT 1", "Onayla", "Reddet", "SELECT 2", "Onayla", "Reddet", "SELECT 3"},
+         .tables = {{3, {kPendingHead, {"SELECT 1", kLow, kDecisions}, {"SELECT 2", kLow, kDecisions}}},
+                    {2, {kApprovedHead, {"SELECT 3", kLow, "3"}}}}});
 
     // The first row's approval, pressed the same way, moves it to the
     // approved list in the file and on the screen.
     press("Onayla");
     expectScreen({.window = kTitle,
                   .headings = {"Onay Bekleyen Sorgular", "Onaylanmış Sorgular"},
-                  .buttons = {"Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı", "Tümünü Onayla", "SELECT 2",
-                              "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
+                  .buttons = {kShortcuts, kAbout, "Çıkış / DB Değiştir", "Karar Geçmişi", "Hedef Veritabanı",
+                              "Tümünü Onayla", "SELECT 2", "Onayla", "Reddet", "SELECT 1", "SELECT 3"},
                   .tables = {{2, {kPendingHead, {"SELECT 2", kLow, kDecisions}}},
                              {3, {kApprovedHead, {"SELECT 1", kLow, "1"}, {"SELECT 3", kLow, "3"}}}}});
     EXPECT_EQ(RawConnection(dir.file("queries.db")).rows("SELECT id, approved FROM Approval ORDER BY id"),
@@ -145,10 +152,11 @@ TEST_F(ScreenReaderTest, EachScreenReadsAsShownAndTheActionsWorkIt) {
     // Leaving brings the connection screen back, with the file just used
     // among the recent ones, read as its name and its folder.
     press("Çıkış / DB Değiştir");
-    expectScreen({.window = kTitle,
-                  .headings = {"Veritabanı Bağlantısı", "SON AÇILAN DOSYALAR"},
-                  .buttons = {kConnectButtons[0], kConnectButtons[1], "queries.db " + dir.path().string()},
-                  .tables = {}});
+    expectScreen(
+        {.window = kTitle,
+         .headings = {"Veritabanı Bağlantısı", "SON AÇILAN DOSYALAR"},
+         .buttons = {kConnectButtons[0], kConnectButtons[1], "queries.db " + dir.path().string(), kShortcuts, kAbout},
+         .tables = {}});
 }
 
 // A reader who works by keyboard: the focus put on a query text, Enter
@@ -159,7 +167,8 @@ TEST_F(ScreenReaderTest, AQueryTextOpensByKeyboardAndEscapeBringsTheFocusBack) {
     std::string quoted;
     for (char c : query) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     RawConnection(dir.file("queries.db")).run("INSERT INTO Approval VALUES ('4', '" + quoted + "', 0)");
-    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons, .tables = {}});
+    expectScreen(
+        {.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectScreenButtons, .tables = {}});
     press(kConnectButtons[0]);
 
     const auto startsTheQuery = [](const std::string& name) { return name.rfind("SELECT id,", 0) == 0; };
@@ -214,7 +223,8 @@ TEST_F(ScreenReaderTest, NoButtonNameHasAPicture) {
         Screen screen = read();
         names.insert(names.end(), screen.buttons.begin(), screen.buttons.end());
     };
-    expectScreen({.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectButtons, .tables = {}});
+    expectScreen(
+        {.window = kTitle, .headings = {"Veritabanı Bağlantısı"}, .buttons = kConnectScreenButtons, .tables = {}});
     collect();
     press(kConnectButtons[0]);
     ASSERT_TRUE(eventually(

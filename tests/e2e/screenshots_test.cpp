@@ -96,8 +96,8 @@ TEST_F(ScreenshotTest, TheReviewScreensButtonsHaveTheirColours) {
             const Box r{reject[row]["x"], reject[row]["y"], reject[row]["width"], reject[row]["height"]};
             const Rgb green = buttonColour(shot, window, a);
             const Rgb red = buttonColour(shot, window, r);
-            EXPECT_LE(green.distanceTo(kGreen500), kTolerance) << "row " << row << ": " << green;
-            EXPECT_LE(red.distanceTo(kRed500), kTolerance) << "row " << row << ": " << red;
+            EXPECT_LE(green.distanceTo(kGreen700), kTolerance) << "row " << row << ": " << green;
+            EXPECT_LE(red.distanceTo(kRed700), kTolerance) << "row " << row << ": " << red;
             record("approve_button_" + std::to_string(row), green);
             record("reject_button_" + std::to_string(row), red);
         }
@@ -111,7 +111,8 @@ TEST_F(ScreenshotTest, TheDetailDialogDimsThePageBehindItToHalf) {
         const shell::gtk::testing::WindowGeometry window = page.controller().geometry();
         // A patch of the page's background below both tables, and a button.
         const Box background = onScreen(window, {20, double(window.clientHeight) - 60, 40, 40});
-        const Box approve = page.boxOfButton("Tümünü Onayla");
+        // The header's first button, left of where the dialog's box comes.
+        const Box button = page.boxOfButton("Kısayollar");
         const Screenshot before = Screenshot::take("review-screen-before-dialog");
         ASSERT_FALSE(before.empty());
 
@@ -124,10 +125,10 @@ TEST_F(ScreenshotTest, TheDetailDialogDimsThePageBehindItToHalf) {
         const double ratio = dimmed.mean(background).brightness() / before.mean(background).brightness();
         RecordProperty("dimmed_brightness_ratio", std::to_string(ratio));
         EXPECT_NEAR(ratio, 0.5, 0.05) << before.mean(background) << " became " << dimmed.mean(background);
-        const Rgb blueBefore = buttonColour(before, window, approve);
-        const Rgb blueBehind = buttonColour(dimmed, window, approve);
-        EXPECT_LE(blueBehind.distanceTo({blueBefore.r / 2, blueBefore.g / 2, blueBefore.b / 2}), kTolerance)
-            << blueBefore << " became " << blueBehind;
+        const Rgb buttonBefore = buttonColour(before, window, button);
+        const Rgb buttonBehind = buttonColour(dimmed, window, button);
+        EXPECT_LE(buttonBehind.distanceTo({buttonBefore.r / 2, buttonBefore.g / 2, buttonBefore.b / 2}), kTolerance)
+            << buttonBefore << " became " << buttonBehind;
         // The dialog's own box stays white: beside its heading.
         const Box heading = page.boxOf("[role=dialog] h2");
         const Rgb box = dimmed.mean(onScreen(window, {heading.x + heading.width + 8, heading.y, 24, heading.height}));

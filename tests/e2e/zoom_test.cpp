@@ -79,7 +79,7 @@ protected:
         Box box;
         eventually(
             [&] {
-                box = Screenshot::take("zoom-review-screen").boxOfColours({palette::kGreen500, palette::kGreen600}, 2);
+                box = Screenshot::take("zoom-review-screen").boxOfColours({palette::kGreen700, palette::kGreen800}, 2);
                 return box.height > 0;
             },
             20s);

@@ -202,6 +202,12 @@ public:
     // open (requestOpen), if any, and tells whether the page was loaded again
     // after its renderer died (pageRestored); then forgets both.
     json::JsonText TakeOpenRequest();
+    // What the page's About box shows, as JSON text {"name", "version",
+    // "licence", "decisionLog", "settingsFolder", "recentFilesFolder"}: the
+    // program, and the full paths of the decision log, of the folder of
+    // the settings and of the folder of the recent files' list ("" for
+    // one this App does not keep).
+    json::JsonText AboutProgram();
 
     // The target database of the connected file (see TargetLinks), kept in
     // the same folder as the recent files: JSON text {"path","name"}, or

@@ -1,8 +1,9 @@
 #pragma once
 // Log entries as the history screen shows them: a JSON array of objects
 //   {"seq","timeMs","user","host","action","batchId","filePath","fileName",
-//    "id","query","reason","risk","findings"}
-// where "fileName" is the path's last part, "id" the row id as text (a
+//    "id","query","reason","hash","risk","findings"}
+// where "fileName" is the path's last part, "hash" the entry's own hash in
+// the log's chain, "id" the row id as text (a
 // BLOB's bytes in hex digits, and then also "idClass":"blob" after it), and
 // "risk" and "findings" the analysis of the query as the listings give it.
 

@@ -20,6 +20,9 @@
 namespace velmarin::texts {
 
 inline constexpr std::string_view kWindowTitle = "Kelvora Sorgu Onaylayıcı";
+// The program and its licence, as the About box names them.
+inline constexpr std::string_view kProgramName = "Kelvora Sorgu Onaylayıcı (velmarin)";
+inline constexpr std::string_view kLicence = "Tescilli yazılım. © 2026 Kelvora, tüm hakları saklıdır.";
 
 // The buttons of the file dialogs and of the message box, each with the
 // letter that Alt picks it by after the underscore.

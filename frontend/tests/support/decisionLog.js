@@ -18,6 +18,7 @@ export function logEntry(seq, fields = {}) {
     id: String(seq),
     query: `SELECT ${seq}`,
     reason: '',
+    hash: String(seq).padStart(64, 'e'),
     risk: 'low',
     findings: [],
     ...fields,

@@ -1,6 +1,6 @@
 import { vi } from 'vitest';
-import { APPROVED_ROW_HEIGHT } from '../../src/ApprovedTable.jsx';
-import { PENDING_ROW_HEIGHT } from '../../src/PendingTable.jsx';
+import { APPROVED_ROW_HEIGHT } from '../../src/review/ApprovedTable.jsx';
+import { PENDING_ROW_HEIGHT } from '../../src/review/PendingTable.jsx';
 
 // jsdom lays nothing out: every box measures 0, and a scroll container of no
 // height has no row in view. These sizes stand in for a layout, the way a

@@ -5,7 +5,7 @@ import { h } from './outline.js';
 export function failureNotice(title, reason) {
   return h(
     'div',
-    { role: 'alert', class: 'bg-red-500 text-white rounded-lg shadow p-4 mb-6' },
+    { role: 'alert', class: 'bg-red-700 text-white rounded-lg shadow p-4 mb-6' },
     h('p', { class: 'font-semibold' }, title),
     h('p', { class: 'text-sm' }, reason),
   );

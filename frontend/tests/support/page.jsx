@@ -23,6 +23,16 @@ export async function click(element) {
   await settle();
 }
 
+// Opens the decision history from the review screen, and waits for its
+// script, loaded on first use, to show it: by settling again and again
+// rather than by a timer, which a test may have stopped.
+export async function openHistory() {
+  await click(screen.getByRole('button', { name: 'Karar Geçmişi' }));
+  const shown = () => screen.queryByRole('heading', { level: 1, name: 'Karar Geçmişi' }) !== null;
+  for (let tries = 0; !shown() && tries < 100; tries += 1) await settle();
+  if (!shown()) throw new Error('the decision history did not show');
+}
+
 export async function renderPage() {
   layOutTables();
   const view = render(<ReviewPage />);

@@ -1,9 +1,19 @@
 import { vi } from 'vitest';
-import * as bindings from '../../src/bindings.js';
+import * as bindings from '../../src/api/bindings.js';
 
 // The operations the page can call are the binding module's exports; the
 // stand-in offers exactly those, so it cannot drift from the module.
 const OPERATIONS = Object.keys(bindings);
+
+// What the process tells of itself for the About box.
+export const ABOUT = {
+  name: 'Kelvora Sorgu Onaylayıcı (velmarin)',
+  version: '1.0.0',
+  licence: 'Tescilli yazılım. © 2026 Kelvora, tüm hakları saklıdır.',
+  decisionLog: '/home/ayse/.local/share/velmarin/decisions.sqlite',
+  settingsFolder: '/home/ayse/.config/velmarin',
+  recentFilesFolder: '/home/ayse/.local/state/velmarin',
+};
 
 // What an empty, unconnected application that remembers no file answers:
 // false to the questions about a database, no recent file, no file to open,
@@ -16,6 +26,7 @@ const UNCONNECTED_ANSWERS = {
   GetRecentFiles: [],
   TakeOpenRequest: { connected: false, restored: false },
   DecisionLogState: { ok: true, path: '/home/ayse/.local/share/velmarin/decisions.sqlite' },
+  AboutProgram: ABOUT,
 };
 
 // Throws when one of `names` is no exported operation: a stand-in for it would

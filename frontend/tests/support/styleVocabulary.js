@@ -1,7 +1,8 @@
 // What each style class of the page must do, written as plain CSS values.
-// `on` says where the declarations apply: the element itself, the element while
-// hovered (only where the pointer can hover), the element while the keyboard
-// has brought the focus to it, or every child but the last.
+// `on` says where the declarations apply: the element itself, the element in
+// a narrow view (narrower than 40rem: a small window, or a large zoom), the
+// element while hovered (only where the pointer can hover), the element while
+// the keyboard has brought the focus to it, or every child but the last.
 // `with` names classes that must accompany the class for it to take effect.
 
 export const PALETTE = {
@@ -11,7 +12,6 @@ export const PALETTE = {
   'gray-100': 'oklch(96.7% .003 264.542)',
   'gray-200': 'oklch(92.8% .006 264.531)',
   'gray-300': 'oklch(87.2% .01 258.338)',
-  'gray-400': 'oklch(70.7% .022 261.325)',
   'gray-500': 'oklch(55.1% .027 264.364)',
   'gray-600': 'oklch(44.6% .03 256.802)',
   'gray-700': 'oklch(37.3% .034 259.733)',
@@ -26,10 +26,7 @@ export const PALETTE = {
   'amber-800': 'oklch(47.3% .137 46.201)',
   'red-100': 'oklch(93.6% .032 17.717)',
   'red-800': 'oklch(44.4% .177 26.899)',
-  'green-500': 'oklch(72.3% .219 149.579)',
-  'green-600': 'oklch(62.7% .194 149.214)',
-  'red-500': 'oklch(63.7% .237 25.331)',
-  'red-600': 'oklch(57.7% .245 27.325)',
+  'red-700': 'oklch(50.5% .213 27.518)',
 };
 
 export const SANS_STACK =
@@ -40,6 +37,7 @@ export const MONO_STACK =
 const SMALL_SHADOW = '0 1px 3px 0 #0000001a, 0 1px 2px -1px #0000001a';
 
 const element = (declarations) => ({ on: 'element', declarations });
+const narrow = (declarations) => ({ on: 'narrow', declarations });
 const hovered = (declarations) => ({ on: 'hover', declarations });
 const keyboardFocused = (declarations) => ({ on: 'focus', declarations });
 const children = (declarations) => ({ on: 'children', declarations });
@@ -60,6 +58,7 @@ export const STYLE_VOCABULARY = {
   'justify-end': element({ 'justify-content': 'flex-end' }),
   'gap-2': element({ gap: '.5rem' }),
   'gap-3': element({ gap: '.75rem' }),
+  'space-y-2': children({ 'margin-block-start': '0', 'margin-block-end': '.5rem' }),
   'space-y-4': children({ 'margin-block-start': '0', 'margin-block-end': '1rem' }),
   fixed: element({ position: 'fixed' }),
   'inset-0': element({ inset: '0' }),
@@ -90,7 +89,14 @@ export const STYLE_VOCABULARY = {
   'min-h-screen': element({ 'min-height': '100vh' }),
   'min-w-0': element({ 'min-width': '0' }),
   'max-h-[60vh]': element({ 'max-height': '60vh' }),
-  'max-h-[80vh]': element({ 'max-height': '80vh' }),
+  'max-h-full': element({ 'max-height': '100%' }),
+  'min-h-0': element({ 'min-height': '0' }),
+  // Five lines of the element's own text.
+  'min-h-[5lh]': element({ 'min-height': '5lh' }),
+  'min-w-[52rem]': element({ 'min-width': '52rem' }),
+  'max-sm:w-16': narrow({ width: '4rem' }),
+  'max-sm:w-20': narrow({ width: '5rem' }),
+  'max-sm:w-40': narrow({ width: '10rem' }),
 
   // Spacing
   'p-4': element({ padding: '1rem' }),
@@ -103,10 +109,18 @@ export const STYLE_VOCABULARY = {
   'py-3': element({ 'padding-block': '.75rem' }),
   'pb-4': element({ 'padding-bottom': '1rem' }),
   'pl-5': element({ 'padding-left': '1.25rem' }),
+  'pr-4': element({ 'padding-right': '1rem' }),
   'mr-2': element({ 'margin-right': '.5rem' }),
+  'mt-4': element({ 'margin-top': '1rem' }),
   'mb-2': element({ 'margin-bottom': '.5rem' }),
   'mb-6': element({ 'margin-bottom': '1.5rem' }),
   'mb-8': element({ 'margin-bottom': '2rem' }),
+  'max-sm:p-0': narrow({ padding: '0' }),
+  'max-sm:p-2': narrow({ padding: '.5rem' }),
+  'max-sm:p-4': narrow({ padding: '1rem' }),
+  'max-sm:px-2': narrow({ 'padding-inline': '.5rem' }),
+  'max-sm:px-3': narrow({ 'padding-inline': '.75rem' }),
+  'max-sm:py-1': narrow({ 'padding-block': '.25rem' }),
 
   // Typography
   'font-sans': element({ 'font-family': SANS_STACK }),
@@ -124,13 +138,15 @@ export const STYLE_VOCABULARY = {
   truncate: element({ overflow: 'hidden', 'white-space': 'nowrap', 'text-overflow': 'ellipsis' }),
   'whitespace-pre-wrap': element({ 'white-space': 'pre-wrap' }),
   'whitespace-nowrap': element({ 'white-space': 'nowrap' }),
+  'break-words': element({ 'overflow-wrap': 'break-word' }),
+  'break-all': element({ 'word-break': 'break-all' }),
   'list-disc': element({ 'list-style-type': 'disc' }),
   'line-through': element({ 'text-decoration-line': 'line-through' }),
   underline: element({ 'text-decoration-line': 'underline' }),
 
   // Colours
-  ...colourClasses('text-', 'color', ['white', 'gray-400', 'gray-500', 'gray-600', 'gray-700', 'slate-700', 'slate-800', 'blue-700', 'green-700', 'green-800', 'amber-800', 'red-800']),
-  ...colourClasses('bg-', 'background-color', ['white', 'black', 'gray-50', 'gray-100', 'gray-200', 'gray-300', 'gray-600', 'blue-600', 'green-500', 'red-500', 'amber-100', 'red-100', 'green-100']),
+  ...colourClasses('text-', 'color', ['white', 'gray-500', 'gray-600', 'gray-700', 'slate-700', 'slate-800', 'blue-700', 'green-700', 'green-800', 'amber-800', 'red-800']),
+  ...colourClasses('bg-', 'background-color', ['white', 'black', 'gray-50', 'gray-100', 'gray-200', 'gray-300', 'blue-600', 'green-700', 'red-700', 'amber-100', 'red-100', 'green-100']),
   'bg-opacity-50': { on: 'element', with: ['bg-black'], declarations: { 'background-color': 'rgb(0 0 0 / 50%)' } },
 
   // Borders and corners
@@ -138,6 +154,8 @@ export const STYLE_VOCABULARY = {
   'border-t': element({ 'border-top-style': 'solid', 'border-top-width': '1px' }),
   'border-b': element({ 'border-bottom-style': 'solid', 'border-bottom-width': '1px' }),
   'border-gray-300': element({ 'border-color': PALETTE['gray-300'] }),
+  // A field's edge, at 3:1 against the white behind it.
+  'border-gray-500': element({ 'border-color': PALETTE['gray-500'] }),
   'border-collapse': element({ 'border-collapse': 'collapse' }),
   'table-fixed': element({ 'table-layout': 'fixed' }),
   'divide-y': children({
@@ -164,7 +182,7 @@ export const STYLE_VOCABULARY = {
   // Pointer and hover
   'cursor-pointer': element({ cursor: 'pointer' }),
   'cursor-not-allowed': element({ cursor: 'not-allowed' }),
-  ...colourClasses('hover:bg-', 'background-color', ['gray-50', 'gray-300', 'gray-700', 'blue-700', 'green-600', 'red-600'], hovered),
+  ...colourClasses('hover:bg-', 'background-color', ['gray-50', 'gray-300', 'blue-700', 'green-800', 'red-800'], hovered),
   'hover:text-gray-700': hovered({ color: PALETTE['gray-700'] }),
 
   // Focus ring: a solid 2px blue-600 outline, 2px off the element, shown

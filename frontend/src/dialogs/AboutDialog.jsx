@@ -1,0 +1,66 @@
+import { useEffect, useRef, useState } from 'react';
+import FactList from './FactList.jsx';
+import FailureNotice from '../parts/FailureNotice.jsx';
+import ModalBox from './ModalBox.jsx';
+import { AboutProgram } from '../api/bindings.js';
+import { QUIET_COLOURS } from '../parts/buttonColours.js';
+import {
+  ABOUT_FAILED,
+  DECISION_LOG_FILE,
+  LICENCE,
+  PROGRAM_NAME,
+  RECENT_FILES_FOLDER,
+  SETTINGS_FOLDER,
+  VERSION,
+} from './helpTexts.js';
+import { ABOUT, CLOSE, CLOSE_TIP } from '../parts/texts.js';
+
+// The program's name, version and licence, and where it keeps the
+// reviewer's decision log, settings and recent files, as the process
+// tells them (AboutProgram).
+export default function AboutDialog({ onClose }) {
+  const closeRef = useRef(null);
+  const [about, setAbout] = useState(null);
+  useEffect(() => {
+    let current = true;
+    (async () => AboutProgram())().then(
+      (answer) => current && setAbout({ facts: answer }),
+      (reason) => current && setAbout({ failure: String(reason) }),
+    );
+    return () => {
+      current = false;
+    };
+  }, []);
+  const facts = about?.facts;
+  return (
+    <ModalBox
+      heading={ABOUT}
+      onClose={onClose}
+      startRef={closeRef}
+      footer={
+        <button
+          ref={closeRef}
+          className={`px-4 py-2 max-sm:px-3 max-sm:py-1 rounded ${QUIET_COLOURS}`}
+          title={CLOSE_TIP}
+          onClick={onClose}
+        >
+          {CLOSE}
+        </button>
+      }
+    >
+      {about?.failure !== undefined && <FailureNotice title={ABOUT_FAILED} reason={about.failure} />}
+      {facts && (
+        <FactList
+          facts={[
+            [PROGRAM_NAME, facts.name],
+            [VERSION, facts.version],
+            [LICENCE, facts.licence],
+            [DECISION_LOG_FILE, facts.decisionLog],
+            [SETTINGS_FOLDER, facts.settingsFolder],
+            [RECENT_FILES_FOLDER, facts.recentFilesFolder],
+          ]}
+        />
+      )}
+    </ModalBox>
+  );
+}

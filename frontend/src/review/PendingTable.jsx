@@ -1,0 +1,76 @@
+import QueryText from '../parts/QueryText.jsx';
+import { RiskCell } from '../parts/RiskBadge.jsx';
+import { APPROVE_COLOURS, REJECT_COLOURS } from '../parts/buttonColours.js';
+import { CELL_CLASSES, FIXED_TABLE_CLASSES, ListTable } from '../parts/tableParts.jsx';
+import {
+  ACTIONS_COLUMN,
+  APPROVE,
+  APPROVE_TIP,
+  NO_PENDING,
+  QUERY_COLUMN,
+  REJECT,
+  REJECT_TIP,
+  RISK_COLUMN,
+} from '../parts/texts.js';
+
+// The decision buttons' line (28 px) with p-4 above and below, and the divider.
+export const PENDING_ROW_HEIGHT = 61;
+
+// A decision button while its row's decision is being saved: busy, and
+// closed to another click.
+const waitingWhile = (saving) => ({ disabled: saving, 'aria-busy': saving || undefined });
+const DECISION_CLASSES = 'px-3 max-sm:px-2 py-1 text-white rounded text-sm';
+
+// Queries that wait for a decision: the text on one line, cut short, its
+// risk, and the two decision buttons, which wait while the row's decision is
+// being saved (`isSaving(entry)`). The risk and the buttons keep their
+// columns' widths whatever the window's: the text takes what is left, so
+// that at any zoom the buttons stay in the window.
+export default function PendingTable({ queries, onShowDetail, onDecide, isSaving }) {
+  return (
+    <ListTable
+      listing={queries}
+      rowHeight={PENDING_ROW_HEIGHT}
+      emptyText={NO_PENDING}
+      tableClasses={FIXED_TABLE_CLASSES}
+      headCells={
+        <>
+          <th className={`${CELL_CLASSES} border-b`}>{QUERY_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-32 max-sm:w-20`}>{RISK_COLUMN}</th>
+          <th className={`${CELL_CLASSES} border-b w-48 max-sm:w-40 text-center`}>{ACTIONS_COLUMN}</th>
+        </>
+      }
+      renderCells={(entry, { controlProps }) => (
+        <>
+          <td
+            className={`${CELL_CLASSES} cursor-pointer truncate font-mono text-sm text-gray-700`}
+            onClick={() => onShowDetail(entry)}
+          >
+            <QueryText query={entry.query} onOpen={() => onShowDetail(entry)} controlProps={controlProps(0)} />
+          </td>
+          <RiskCell entry={entry} />
+          <td className={`${CELL_CLASSES} flex gap-2 justify-center`}>
+            <button
+              className={`${DECISION_CLASSES} ${APPROVE_COLOURS}`}
+              title={APPROVE_TIP}
+              onClick={() => onDecide(entry, true)}
+              {...waitingWhile(isSaving(entry))}
+              {...controlProps(1)}
+            >
+              {APPROVE}
+            </button>
+            <button
+              className={`${DECISION_CLASSES} ${REJECT_COLOURS}`}
+              title={REJECT_TIP}
+              onClick={() => onDecide(entry, false)}
+              {...waitingWhile(isSaving(entry))}
+              {...controlProps(2)}
+            >
+              {REJECT}
+            </button>
+          </td>
+        </>
+      )}
+    />
+  );
+}
