@@ -70,7 +70,7 @@ describe('the decision history screen', () => {
 
   it('shows a decision whose outcome the log could not tell as Belirsiz, and a settled one by its action alone', async () => {
     const entries = [logEntry(1, { outcome: 'done' }), logEntry(2, { outcome: 'unknown' }), logEntry(3)];
-    await openHistory({ DecisionHistory: decisionHistoryOf(entries) });
+    await showHistory({ DecisionHistory: decisionHistoryOf(entries) });
     const actions = shownRows().map((row) => row[2]);
     expect(actions).toEqual(['Onay', 'Onay (Belirsiz)', 'Onay']);
   });
@@ -223,7 +223,7 @@ describe('the decision history screen', () => {
       '', 'Karar günlüğü bozuk.Günlük kısaltılmış: kontrol noktası 9 karar diyor, günlükte 7 var'],
     ['nothing when no checkpoint was picked', async () => ({ cancelled: true }), '', null],
   ])('verifies the log with a checkpoint the user picks and shows %s', async (_, verify, news, alert) => {
-    const App = await openHistory({ VerifyDecisionLogWithCheckpoint: vi.fn(verify) });
+    const App = await showHistory({ VerifyDecisionLogWithCheckpoint: vi.fn(verify) });
     await click(screen.getByRole('button', { name: 'Kontrol noktasıyla doğrula' }));
     expect(App.VerifyDecisionLogWithCheckpoint.mock.calls).toEqual([[]]);
     expect(App.VerifyDecisionLog).not.toHaveBeenCalled();
