@@ -58,7 +58,10 @@ done
 if [ "$build" = yes ]; then
   # Undefined behaviour stops the program as an address error does.
   flags="$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  # -O1 with line tables only: the usual level for sanitized tests, and far
+  # quicker to compile than the ordinary build's -O2 -g on a small machine.
   configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
              "-DCMAKE_C_COMPILER=$cc" "-DCMAKE_CXX_COMPILER=$cxx"
              "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"
              "-DCMAKE_EXE_LINKER_FLAGS=$sanitizers"

@@ -81,10 +81,10 @@ describe('the decision history screen', () => {
     ['every file', () => fireEvent.click(screen.getByRole('checkbox', { name: 'Yalnızca bu dosya' })),
       '{"action":null,"fromMs":null,"untilMs":null,"text":"","onlyThisFile":false}', [3, 2, 1]],
     // From the start of the local day: 21:00 UTC the day before.
-    ['a first day', () => fireEvent.change(screen.getByLabelText('Başlangıç tarihi'), { target: { value: '2026-03-02' } }),
+    ['a first day', () => fireEvent.change(screen.getByLabelText('Başlangıç tarihi'), { target: { value: '02.03.2026' } }),
       `{"action":null,"fromMs":${Date.UTC(2026, 2, 1, 21)},"untilMs":null,"text":"","onlyThisFile":true}`, [2]],
     // The last day is listed whole: up to the start of the local day after it.
-    ['a last day', () => fireEvent.change(screen.getByLabelText('Bitiş tarihi'), { target: { value: '2026-03-01' } }),
+    ['a last day', () => fireEvent.change(screen.getByLabelText('Bitiş tarihi'), { target: { value: '1.3.2026' } }),
       `{"action":null,"fromMs":null,"untilMs":${Date.UTC(2026, 2, 1, 21)},"text":"","onlyThisFile":true}`, [1]],
   ])('lists again by %s, with the filter as the process reads it', async (_, choose, filter, seqs) => {
     const App = await showHistory();
@@ -94,6 +94,22 @@ describe('the decision history screen', () => {
     expect(shownRows().map((cells) => cells[0])).toEqual(
       seqs.map((seq) => ENTRIES.find((e) => e.seq === seq)).map((e) => shownTime(e.timeMs)),
     );
+  });
+
+  // The day fields read Turkish order, which a date field would not show.
+  it.each([
+    ['a real day', '02.03.2026', Date.UTC(2026, 2, 1, 21), 'false'],
+    ['a day typed halfway', '02.03.', null, 'true'],
+    ['a day the calendar lacks', '31.02.2026', null, 'true'],
+    ['a day in month-first order', '03/02/2026', null, 'true'],
+  ])('reads %s in the first day field as the bound it gives', async (_, typed, fromMs, invalid) => {
+    const App = await showHistory();
+    const first = screen.getByLabelText('Başlangıç tarihi');
+    expect(first.getAttribute('placeholder')).toBe('GG.AA.YYYY');
+    act(() => fireEvent.change(first, { target: { value: typed } }));
+    await settle();
+    expect(JSON.parse(lastFilter(App)).fromMs).toBe(fromMs);
+    expect(first.getAttribute('aria-invalid')).toBe(invalid);
   });
 
   it('lists by a text in the query or the reason once typing has paused for 200 ms', async () => {

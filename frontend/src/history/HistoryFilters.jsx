@@ -1,4 +1,16 @@
-import { ACTION_COLUMN, ACTION_WORDS, EVERY_ACTION, FROM_DATE, HISTORY_FILTERS, ONLY_THIS_FILE, TEXT_FILTER, UNTIL_DATE } from './historyTexts.js';
+import { isReadableDay } from './historyFilter.js';
+import {
+  ACTION_COLUMN,
+  ACTION_WORDS,
+  DAY_FORMAT,
+  DAY_FORMAT_TIP,
+  EVERY_ACTION,
+  FROM_DATE,
+  HISTORY_FILTERS,
+  ONLY_THIS_FILE,
+  TEXT_FILTER,
+  UNTIL_DATE,
+} from './historyTexts.js';
 
 const FIELD_CLASSES = 'flex flex-col gap-2 text-sm text-gray-700';
 const CONTROL_CLASSES = 'border border-gray-500 rounded px-2 py-1 bg-white';
@@ -8,6 +20,20 @@ const CONTROL_CLASSES = 'border border-gray-500 rounded px-2 py-1 bg-white';
 // `onChange(change)` is told each change as the fields that change.
 export default function HistoryFilters({ filters, onChange }) {
   const field = (name) => (event) => onChange({ [name]: event.target.value });
+  // A day field is a text field read in Turkish order; a text that is no day
+  // yet sets no bound and is marked for the screen reader.
+  const dayField = (name) => (
+    <input
+      type="text"
+      inputMode="numeric"
+      placeholder={DAY_FORMAT}
+      title={DAY_FORMAT_TIP}
+      aria-invalid={!isReadableDay(filters[name])}
+      className={CONTROL_CLASSES}
+      value={filters[name]}
+      onChange={field(name)}
+    />
+  );
   return (
     <div role="group" aria-label={HISTORY_FILTERS} className="flex flex-wrap items-end gap-3 mb-6">
       <label className={FIELD_CLASSES}>
@@ -23,11 +49,11 @@ export default function HistoryFilters({ filters, onChange }) {
       </label>
       <label className={FIELD_CLASSES}>
         {FROM_DATE}
-        <input type="date" className={CONTROL_CLASSES} value={filters.fromDay} onChange={field('fromDay')} />
+        {dayField('fromDay')}
       </label>
       <label className={FIELD_CLASSES}>
         {UNTIL_DATE}
-        <input type="date" className={CONTROL_CLASSES} value={filters.untilDay} onChange={field('untilDay')} />
+        {dayField('untilDay')}
       </label>
       <label className={FIELD_CLASSES}>
         {TEXT_FILTER}

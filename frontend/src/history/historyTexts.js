@@ -24,6 +24,9 @@ export const OUTCOME_WORDS = { unknown: 'Belirsiz' };
 export const EVERY_ACTION = 'Tüm eylemler';
 export const FROM_DATE = 'Başlangıç tarihi';
 export const UNTIL_DATE = 'Bitiş tarihi';
+// How a day is typed in the filters: day, month, year.
+export const DAY_FORMAT = 'GG.AA.YYYY';
+export const DAY_FORMAT_TIP = 'Gün.Ay.Yıl, örneğin 04.01.2027';
 export const TEXT_FILTER = 'Sorguda ya da gerekçede ara';
 export const ONLY_THIS_FILE = 'Yalnızca bu dosya';
 export const HISTORY_FILTERS = 'Geçmişi süz';
