@@ -128,25 +128,26 @@ bool App::LoadDefaultDB() {
     return connect(defaultDatabasePath());
 }
 
-bool App::PickDatabase() {
-    shell::Context* context = context_.load();
-    if (context == nullptr) return false;
-
+std::optional<std::string> App::pickDatabaseFile(shell::Context& context, std::string_view title) {
     shell::OpenFileDialogOptions options;
-    options.title = texts::kPickDatabaseTitle;
+    options.title = std::string(title);
     options.filters = {{std::string(texts::kDatabaseFilesFilter), "*.db;*.sqlite;*.sqlite3"}};
-    std::optional<std::string> chosen;
     try {
-        chosen = context->openFileDialog(options);
+        return context.openFileDialog(options);
     } catch (const shell::DialogFailure& failure) {
         // The user did choose something: say it could not be taken.
         log::print(std::string("The open-file dialog failed: ") + failure.what());
-        context->messageDialog(
+        context.messageDialog(
             {shell::MessageDialogType::Error, std::string(texts::kPickFailedTitle), std::string(texts::kPickFailed)});
-        return false;
+        return std::nullopt;
     }
-    if (!chosen) return false;
-    return connect(*chosen);
+}
+
+bool App::PickDatabase() {
+    shell::Context* context = context_.load();
+    if (context == nullptr) return false;
+    const std::optional<std::string> chosen = pickDatabaseFile(*context, texts::kPickDatabaseTitle);
+    return chosen && connect(*chosen);
 }
 
 json::JsonText App::GetPendingQueries() {

@@ -37,18 +37,7 @@ bool App::PickTarget() {
     shell::Context* context = context_.load();
     const std::optional<std::string> queue = store_.connectedPath();
     if (context == nullptr || !queue) return false;
-    shell::OpenFileDialogOptions options;
-    options.title = texts::kPickTargetTitle;
-    options.filters = {{std::string(texts::kDatabaseFilesFilter), "*.db;*.sqlite;*.sqlite3"}};
-    std::optional<std::string> chosen;
-    try {
-        chosen = context->openFileDialog(options);
-    } catch (const shell::DialogFailure& failure) {
-        log::print(std::string("The open-file dialog failed: ") + failure.what());
-        context->messageDialog(
-            {shell::MessageDialogType::Error, std::string(texts::kPickFailedTitle), std::string(texts::kPickFailed)});
-        return false;
-    }
+    const std::optional<std::string> chosen = pickDatabaseFile(*context, texts::kPickTargetTitle);
     if (!chosen) return false;
     targets_.link(*queue, *chosen);
     log::print("Linked the target " + *chosen + " to " + *queue);

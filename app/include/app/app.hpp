@@ -234,6 +234,9 @@ private:
     bool connect(const std::string& path);
     // The "connection failed" error dialog, through the shell's context.
     void showConnectionError(const std::string& message);
+    // A SQLite file picked in the open-file dialog titled title; none when
+    // cancelled, or when the dialog failed, which the user is then shown.
+    std::optional<std::string> pickDatabaseFile(shell::Context& context, std::string_view title);
     // Runs a decision of the store and answers what it decided (see
     // SetApproval), with the seq when ofOneRow; a log that could not be
     // opened or
