@@ -1,12 +1,13 @@
-# The options scripts/fuzz.sh and scripts/tsan.sh share, for a script that
-# sources this file and calls
+# The options scripts/fuzz.sh, scripts/tsan.sh and scripts/asan.sh share,
+# for a script that sources this file and calls
 #
 #   read_build_run_options DEFAULT_BUILD_DIR DEFAULT_SECONDS "$@"
 #
 # which reads [--build-dir DIR] [--build-only | --no-build] [SECONDS] and
 # sets build_dir, build (yes|no), run (yes|no), seconds, and rest, the
-# arguments after SECONDS. --help prints the calling script's header; a
-# SECONDS that is not a whole number ends the script with status 2.
+# arguments after SECONDS. A DEFAULT_SECONDS of - reads no SECONDS: rest is
+# then every argument after the options. --help prints the calling script's
+# header; a SECONDS that is not a whole number ends the script with status 2.
 
 read_build_run_options() {
   build_dir=$1
@@ -23,6 +24,10 @@ read_build_run_options() {
       *) break ;;
     esac
   done
+  if [ "$default_seconds" = - ]; then
+    rest=("$@")
+    return 0
+  fi
   seconds=${1:-$default_seconds}
   shift $(( $# > 0 ? 1 : 0 ))
   rest=("$@")

@@ -21,6 +21,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=build-run-options.sh
 . "$root/scripts/build-run-options.sh"
 read_build_run_options "$root/build/fuzz-clang" 600 "$@"
+# shellcheck source=sanitized-build.sh
+. "$root/scripts/sanitized-build.sh"
 
 skip() {
   echo "SKIPPED: $*" >&2
@@ -55,19 +57,8 @@ if [ "$build" = yes ]; then
   # Every library the targets use is built instrumented: coverage for the
   # fuzzer, and both sanitizers, which end the run at the first finding.
   flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fsanitize=fuzzer-no-link -fno-omit-frame-pointer"
-  configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
-             "-DCMAKE_C_COMPILER=$cc" "-DCMAKE_CXX_COMPILER=$cxx"
-             "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"
-             "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
-             -DVELMARIN_FUZZ=ON -DBUILD_TESTING=OFF -DVELMARIN_BUILD_BENCHMARKS=OFF)
-  if command -v ccache >/dev/null 2>&1; then
-    configure+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
-    configure+=(-G Ninja)
-  fi
-  cmake -S "$root" -B "$build_dir" "${configure[@]}"
-  cmake --build "$build_dir" --target velmarin_fuzz_targets
+  build_sanitized "$build_dir" velmarin_fuzz_targets "$flags" -fsanitize=address,undefined \
+    -DVELMARIN_FUZZ=ON -DBUILD_TESTING=OFF
 fi
 [ "$run" = yes ] || exit 0
 

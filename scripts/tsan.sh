@@ -28,41 +28,15 @@ skip() {
   exit 77
 }
 
-# A compiler pair that links a threaded program with ThreadSanitizer.
-probe_dir=$(mktemp -d)
-trap 'rm -rf "$probe_dir"' EXIT
-printf '#include <thread>\nint main() { std::thread([] {}).join(); }\n' > "$probe_dir/probe.cpp"
-links() {
-  command -v "$2" >/dev/null 2>&1 && command -v "$1" >/dev/null 2>&1 &&
-    "$2" -std=c++20 -fsanitize=thread "$probe_dir/probe.cpp" -o "$probe_dir/probe" 2>> "$probe_dir/probe.log" &&
-    "$probe_dir/probe" 2>> "$probe_dir/probe.log"
-}
-cc=
-for pair in "gcc g++" "clang clang++" "clang-14 clang++-14"; do
-  read -r c cxx <<< "$pair"
-  if links "$c" "$cxx"; then
-    cc=$(command -v "$c")
-    cxx=$(command -v "$cxx")
-    break
-  fi
-done
-[ -n "$cc" ] || skip "neither g++ nor clang++ can build and run a ThreadSanitizer program: $(head -n 3 "$probe_dir/probe.log")"
+# shellcheck source=sanitized-build.sh
+. "$root/scripts/sanitized-build.sh"
+find_sanitizing_compiler -fsanitize=thread \
+  '#include <thread>
+int main() { std::thread([] {}).join(); }' "a ThreadSanitizer program"
 
 if [ "$build" = yes ]; then
-  flags="-fsanitize=thread -fno-omit-frame-pointer"
-  configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
-             "-DCMAKE_C_COMPILER=$cc" "-DCMAKE_CXX_COMPILER=$cxx"
-             "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags"
-             "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-             -DVELMARIN_TSAN=ON -DBUILD_TESTING=OFF -DVELMARIN_BUILD_BENCHMARKS=OFF)
-  if command -v ccache >/dev/null 2>&1; then
-    configure+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  fi
-  if [ ! -f "$build_dir/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then
-    configure+=(-G Ninja)
-  fi
-  cmake -S "$root" -B "$build_dir" "${configure[@]}"
-  cmake --build "$build_dir" --target velmarin_tsan_soak
+  build_sanitized "$build_dir" velmarin_tsan_soak "-fsanitize=thread -fno-omit-frame-pointer" -fsanitize=thread \
+    -DVELMARIN_TSAN=ON -DBUILD_TESTING=OFF
 fi
 [ "$run" = yes ] || exit 0
 
@@ -73,7 +47,7 @@ if [ ! -x "$binary" ]; then
 fi
 log="$build_dir/soak.log"
 folder=$(mktemp -d)
-trap 'rm -rf "$probe_dir" "$folder"' EXIT
+trap 'rm -rf "$folder"' EXIT
 
 echo "== ThreadSanitizer soak: $seconds s"
 status=0
