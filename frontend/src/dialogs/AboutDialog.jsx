@@ -1,9 +1,8 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import FactList from './FactList.jsx';
 import FailureNotice from '../parts/FailureNotice.jsx';
-import ModalBox from './ModalBox.jsx';
+import ReadingBox from './ReadingBox.jsx';
 import { AboutProgram } from '../api/bindings.js';
-import { QUIET_COLOURS } from '../parts/buttonColours.js';
 import {
   ABOUT_FAILED,
   DECISION_LOG_FILE,
@@ -13,13 +12,12 @@ import {
   SETTINGS_FOLDER,
   VERSION,
 } from './helpTexts.js';
-import { ABOUT, CLOSE, CLOSE_TIP } from '../parts/texts.js';
+import { ABOUT } from '../parts/texts.js';
 
 // The program's name, version and licence, and where it keeps the
 // reviewer's decision log, settings and recent files, as the process
 // tells them (AboutProgram).
 export default function AboutDialog({ onClose }) {
-  const closeRef = useRef(null);
   const [about, setAbout] = useState(null);
   useEffect(() => {
     let current = true;
@@ -33,21 +31,7 @@ export default function AboutDialog({ onClose }) {
   }, []);
   const facts = about?.facts;
   return (
-    <ModalBox
-      heading={ABOUT}
-      onClose={onClose}
-      startRef={closeRef}
-      footer={
-        <button
-          ref={closeRef}
-          className={`px-4 py-2 max-sm:px-3 max-sm:py-1 rounded ${QUIET_COLOURS}`}
-          title={CLOSE_TIP}
-          onClick={onClose}
-        >
-          {CLOSE}
-        </button>
-      }
-    >
+    <ReadingBox heading={ABOUT} onClose={onClose}>
       {about?.failure !== undefined && <FailureNotice title={ABOUT_FAILED} reason={about.failure} />}
       {facts && (
         <FactList
@@ -61,6 +45,6 @@ export default function AboutDialog({ onClose }) {
           ]}
         />
       )}
-    </ModalBox>
+    </ReadingBox>
   );
 }
