@@ -80,7 +80,8 @@ void ApprovalStore::connect(const std::string& filePath) {
         counted = [observe = observeCounts_](const KeptListing& listing) {
             observe(listing.tag, levelCountsJson(listing));
         };
-    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath), std::move(counted));
+    auto file =
+        std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath), std::move(counted), observeWhole_);
     if (journal_ != nullptr) settleOpenDecisions(file->database(), *journal_, file->filePath());
     {
         std::lock_guard lock(connectedMutex_);
@@ -122,13 +123,15 @@ json::JsonText ApprovalStore::approvedQueries() {
 }
 
 RangedListing ApprovalStore::pendingListing() {
-    const std::shared_ptr<const KeptListing> listing = rangedListingOn(connectedFile(), kPendingRanged, journal_);
-    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
+    const std::shared_ptr<const KeptListing> listing =
+        rangedListingOn(connectedFile(), kPendingRanged, journal_, ListingNeed::FirstRows);
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount(), listing->whole};
 }
 
 RangedListing ApprovalStore::approvedListing() {
-    const std::shared_ptr<const KeptListing> listing = rangedListingOn(connectedFile(), kApprovedRanged, journal_);
-    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
+    const std::shared_ptr<const KeptListing> listing =
+        rangedListingOn(connectedFile(), kApprovedRanged, journal_, ListingNeed::FirstRows);
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount(), listing->whole};
 }
 
 RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
@@ -186,8 +189,8 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
 }
 
 json::JsonText ApprovalStore::listingLevels(const std::string& tag) {
-    const std::shared_ptr<const KeptListing> listing = keptListing(connectedFile(), tag, rangedListingCaches());
-    if (!listing) failOperation("Range Error: ", noLongerKept(tag));
+    const std::shared_ptr<const KeptListing> listing =
+        wholeKeptListing(connectedFile(), tag, rangedListingCaches(), "Range Error: ");
     listing->risks->wait();
     return {std::make_shared<const std::string>(levelCountsJson(*listing)), {}};
 }
