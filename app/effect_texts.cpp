@@ -1,7 +1,10 @@
 #include "app/effect_texts.hpp"
 
+#include "app/effect_facts.hpp"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace velmarin::texts {
 namespace {
@@ -155,6 +158,13 @@ std::string approvalsTotal(const std::vector<preview::TableChanges>& totals) {
         perTable += (perTable.empty() ? "" : ", ") + tableName(table) + " " + n(changed);
     }
     return "Bu onaylar toplam " + n(all) + " satırı değiştirecek (tablo başına: " + perTable + ")";
+}
+
+std::vector<std::string> shownEffectLines(std::string_view facts) {
+    const std::optional<ReadFacts> read = readFacts(facts);
+    if (!read) return {"Önizlemenin kaydı okunamadı"};
+    if (read->totals) return {approvalsTotal(*read->totals)};
+    return effectLines(*read->effect);
 }
 
 FindingText findingText(preview::Finding finding) {

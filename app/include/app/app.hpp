@@ -20,6 +20,7 @@
 #include "app/log_checkpoints.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
+#include "app/shown_previews.hpp"
 #include "app/target_links.hpp"
 #include "json/json_text.hpp"
 #include "preview/target_preview.hpp"
@@ -221,8 +222,19 @@ public:
     void ClearTarget();
     // What text would do to the connected file's target, found on a
     // private copy (see preview::TargetPreview), as effectJson writes it;
-    // null without a target.
+    // null without a target. The preview is kept under its "shown" number
+    // for a decision made while it is shown.
     json::JsonText PreviewQuery(const std::string& text);
+    // SetApprovalWithReason (SetApprovalOfIdBytesWithReason) decided while
+    // the preview PreviewQuery answered under shown was on screen: the log
+    // keeps that preview's facts, target and target state with the
+    // decision, as App made them, when the preview is still kept, is of
+    // the connected file's target and of the very text decided; otherwise
+    // the decision is logged without it.
+    json::JsonText SetApprovalWithPreview(const std::string& id, std::int64_t approved, const std::string& reason,
+                                          std::int64_t shown);
+    json::JsonText SetApprovalOfIdBytesWithPreview(const std::string& idHex, std::int64_t approved,
+                                                   const std::string& reason, std::int64_t shown);
 
     // Main thread, before the page loads: links target to the file the
     // process was asked to open (requestOpen) once it connects.
@@ -254,6 +266,9 @@ private:
     // The preview of the connected file's target, made anew when the target
     // changes; none without one.
     std::shared_ptr<preview::TargetPreview> targetPreview();
+    // The preview kept under number, while it is of the connected file's
+    // target; nothing otherwise, which is logged.
+    std::optional<EffectShown> shownPreview(std::int64_t number);
 
     // The shell's context; set once by startup.
     std::atomic<shell::Context*> context_{nullptr};
@@ -275,6 +290,7 @@ private:
     bool restored_ = false;
     std::mutex previewMutex_;
     std::shared_ptr<preview::TargetPreview> preview_;  // guarded by previewMutex_
+    ShownPreviews shownPreviews_;
     std::mutex newQueriesMutex_;
     NewQueryNotice newQueries_;  // guarded by newQueriesMutex_
 };

@@ -34,6 +34,12 @@ std::string effectInShort(const preview::Effect& effect);
 // "Bu onaylar toplam N satırı değiştirecek (tablo başına: t 10, u 2)".
 std::string approvalsTotal(const std::vector<preview::TableChanges>& totals);
 
+// The lines of a preview the log kept with a decision (see
+// effect_facts.hpp), as "Etkisi" showed them then: effectLines of a query's
+// effect, approvalsTotal of an approve-all's total, or one line saying that
+// the facts cannot be read.
+std::vector<std::string> shownEffectLines(std::string_view facts);
+
 FindingText findingText(preview::Finding finding);
 
 }  // namespace velmarin::texts
