@@ -28,7 +28,7 @@ namespace {
 // A target of two tables of rows spread over some hundred pages, the
 // values of both summing to 0 and both holding as many rows.
 std::string makeBalancedTarget(const TempDir& folder) {
-    const std::string path = folder.file("balanced.db");
+    std::string path = folder.file("balanced.db");
     RawConnection(path).run(
         "PRAGMA journal_mode = DELETE;"
         "CREATE TABLE a(id INTEGER PRIMARY KEY, v INTEGER NOT NULL, pad BLOB);"
