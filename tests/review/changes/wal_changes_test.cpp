@@ -5,6 +5,7 @@
 #include "review/changes/wal_changes.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,43 @@ TEST(WalChanges, TheLastTransactionIsReadAgainUntilAnotherFollows) {
     EXPECT_FALSE(onlyQuiet.unknown);
     EXPECT_TRUE(onlyQuiet.rowidRanges.empty());
 }
+
+// With power-safe overwrite off and full syncs, SQLite pads each commit to
+// the sector's end with copies of its commit frame. The mark still ends
+// where a whole transaction, padding and all, ends.
+class CommitPadding : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CommitPadding, MarksEndAfterTheTransactionBeforeTheLast) {
+    TempDir dir;
+    const std::string path = dir.file("queries.db");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(("file:" + path + GetParam()).c_str(), &writer,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr),
+              SQLITE_OK);
+    const auto run = [&](const char* sql) {
+        ASSERT_EQ(sqlite3_exec(writer, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    run("PRAGMA page_size = 512; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+        "PRAGMA wal_autocheckpoint = 0; CREATE TABLE Approval (id INTEGER PRIMARY KEY, query TEXT)");
+    run("INSERT INTO Approval VALUES (1, 'SELECT 1')");
+    const auto framesInLog = [&] { return (std::filesystem::file_size(path + "-wal") - 32) / (24 + 512); };
+    const std::uintmax_t afterFirstInsert = framesInLog();
+    run("INSERT INTO Approval VALUES (2, 'SELECT 2')");
+
+    const review::WalChangeReader reader(path);
+    const WalMark mark = reader.mark();
+    EXPECT_EQ(mark.frames, afterFirstInsert);
+    WalMark now;
+    const WalChanges changes = reader.changesSince(mark, now);
+    EXPECT_FALSE(changes.unknown);
+    EXPECT_TRUE(inRanges(changes, 2));
+    sqlite3_close(writer);
+}
+
+INSTANTIATE_TEST_SUITE_P(WalChanges, CommitPadding, ::testing::Values("?psow=0", ""),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "Padded" : "NotPadded");
+                         });
 
 TEST(WalChanges, ATextChangedInPlaceIsSeenOnItsLeafAlone) {
     WalFile file;
