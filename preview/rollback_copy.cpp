@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <utility>
 
 #include "sqlite/error.hpp"
@@ -218,13 +220,39 @@ Pass readInPieces(Target& target, FileImage& image, std::int64_t bytesPerPiece, 
     return pass;
 }
 
-// Reads the whole file under one read lock. Room was made and touched for
-// the size the last pass found; a file grown past it since is made room
-// for under the lock, which then lasts longer.
-void readUnderOneLock(Target& target, FileImage& image, CopyReport& report) {
+// Reads the whole file under one read lock, the upper half on a thread of
+// its own through a second connection, each connection reading through its
+// own handle of the file. The first connection's lock keeps every writer
+// from committing; the second's is granted at once, as SQLite grants a
+// read lock to a process that holds one already, so both read the same
+// commit. Room was made and touched for the size the last pass found; a
+// file grown past it since is made room for under the lock, which then
+// lasts longer.
+void readUnderOneLock(Target& target, Target& second, FileImage& image, CopyReport& report) {
     const ReadLock lock(target, report);
-    image.setSize(lock.databaseBytes());
-    target.read(image.writeAt(0, image.size()), 0, image.size());
+    const ReadLock secondLock(second, report);
+    const std::int64_t size = lock.databaseBytes();
+    if (secondLock.databaseBytes() != size)
+        throw sqlite::Error(sqlite::errorText(SQLITE_ERROR, "the target's two connections read two sizes"));
+    image.setSize(size);
+    unsigned char* bytes = image.writeAt(0, size);
+    const std::int64_t half = size / 2;
+    std::exception_ptr upperFailed;
+    std::thread upper([&] {
+        try {
+            second.read(bytes + half, half, size - half);
+        } catch (...) {
+            upperFailed = std::current_exception();
+        }
+    });
+    try {
+        target.read(bytes, 0, half);
+    } catch (...) {
+        upper.join();
+        throw;
+    }
+    upper.join();
+    if (upperFailed) std::rethrow_exception(upperFailed);
 }
 
 // A new in-memory database made of image, which it takes over, allowed to
@@ -259,7 +287,7 @@ ConnectionHandle inMemory(FileImage& image, std::int64_t growth) {
 // reads the whole file under one read lock, as fast as memory is copied:
 // at once when the last pass's rate says that takes no longer than the
 // budget, else after more passes in pieces, in case the writer pauses.
-ConnectionHandle copyRollbackTarget(sqlite3* target, const Limits& limits, CopyReport& report) {
+ConnectionHandle copyRollbackTarget(sqlite3* target, sqlite3* second, const Limits& limits, CopyReport& report) {
     report = CopyReport{};
     Target file(target);
     FileImage image;
@@ -276,7 +304,8 @@ ConnectionHandle copyRollbackTarget(sqlite3* target, const Limits& limits, CopyR
     if (!whole) {
         image.touchUpTo(fileBytes);
         report.finishedUnderOneLock = true;
-        readUnderOneLock(file, image, report);
+        Target secondFile(second);
+        readUnderOneLock(file, secondFile, image, report);
     }
     return inMemory(image, limits.largestCopy);
 }

@@ -16,10 +16,10 @@
 namespace velmarin::preview {
 
 // A database in memory holding the target's content as one of its commits
-// left it, never pages of two commits. target is the target's read-only
-// connection with no transaction open; report says how the copy went.
-// Throws sqlite::Error, also when the target stays locked past its busy
-// timeout.
-ConnectionHandle copyRollbackTarget(sqlite3* target, const Limits& limits, CopyReport& report);
+// left it, never pages of two commits. target and second are two read-only
+// connections to the target with no transaction open; report says how the
+// copy went. Throws sqlite::Error, also when the target stays locked past
+// its connections' busy handler.
+ConnectionHandle copyRollbackTarget(sqlite3* target, sqlite3* second, const Limits& limits, CopyReport& report);
 
 }  // namespace velmarin::preview

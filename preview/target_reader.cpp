@@ -43,14 +43,17 @@ std::string readOnlyUri(const std::string& path) {
 
 }  // namespace
 
-TargetReader::TargetReader(const std::string& path) : path_(path) {
+TargetReader::TargetReader(const std::string& path) : path_(path), connection_(openReadOnly(path, &waitingSince_)) {}
+
+ConnectionHandle TargetReader::openReadOnly(const std::string& path, Clock::time_point* waitingSince) {
     sqlite3* connection = nullptr;
     const int rc = sqlite3_open_v2(readOnlyUri(path).c_str(), &connection,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
-    connection_.reset(connection);
+    ConnectionHandle handle(connection);
     if (rc != SQLITE_OK) throw sqlite::Error::fromConnection(connection, rc);
     sqlite3_extended_result_codes(connection, 1);
-    sqlite3_busy_handler(connection, &TargetReader::tryAgainSoon, this);
+    sqlite3_busy_handler(connection, &TargetReader::tryAgainSoon, waitingSince);
+    return handle;
 }
 
 // A writer of a rollback-journal target that is about to commit keeps new
@@ -59,11 +62,11 @@ TargetReader::TargetReader(const std::string& path) : path_(path) {
 // would sleep ever longer too, and the reader would look in only now and
 // then: a writer that commits without pausing would keep it out for good.
 // Looking often costs the writer nothing.
-int TargetReader::tryAgainSoon(void* reader, int triesBefore) {
-    auto& waitingSince = static_cast<TargetReader*>(reader)->waitingSince_;
-    const auto now = std::chrono::steady_clock::now();
-    if (triesBefore == 0) waitingSince = now;
-    if (now - waitingSince >= kLockWait) return 0;
+int TargetReader::tryAgainSoon(void* waitingSince, int triesBefore) {
+    auto& since = *static_cast<Clock::time_point*>(waitingSince);
+    const auto now = Clock::now();
+    if (triesBefore == 0) since = now;
+    if (now - since >= kLockWait) return 0;
     std::this_thread::sleep_for(kLockRetry);
     return 1;
 }
@@ -93,7 +96,10 @@ ConnectionHandle TargetReader::copy(const Limits& limits, CopyReport& report) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
         return std::string(text != nullptr ? text : "");
     }();
-    if (journalMode != "wal") return copyRollbackTarget(connection_.get(), limits, report);
+    if (journalMode != "wal") {
+        if (!second_) second_ = openReadOnly(path_, &secondWaitingSince_);
+        return copyRollbackTarget(connection_.get(), second_.get(), limits, report);
+    }
     report = CopyReport{};
     return copyWalSnapshot();
 }
@@ -124,11 +130,11 @@ ConnectionHandle TargetReader::copyWalSnapshot() {
 void TargetReader::backupWhole(sqlite3* destination) {
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", connection_.get(), "main");
     if (backup == nullptr) throw sqlite::Error::fromConnection(destination, sqlite3_errcode(destination));
-    const auto giveUpAt = std::chrono::steady_clock::now() + kLockWait;
+    const auto giveUpAt = Clock::now() + kLockWait;
     // A WAL reader is locked out only for a moment, while another
     // connection recovers or restarts the log.
     int rc = sqlite3_backup_step(backup, -1);
-    while (lockedOut(rc) && std::chrono::steady_clock::now() < giveUpAt) {
+    while (lockedOut(rc) && Clock::now() < giveUpAt) {
         std::this_thread::sleep_for(kLockRetry);
         rc = sqlite3_backup_step(backup, -1);
     }

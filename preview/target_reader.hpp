@@ -35,16 +35,25 @@ public:
     ConnectionHandle copy(const Limits& limits, CopyReport& report);
 
 private:
-    // The busy handler of the target's connection: tries again every half
+    using Clock = std::chrono::steady_clock;
+
+    // A read-only connection to path whose busy handler notes in
+    // waitingSince when it began to wait. Throws sqlite::Error.
+    static ConnectionHandle openReadOnly(const std::string& path, Clock::time_point* waitingSince);
+    // The busy handler of the target's connections: tries again every half
     // millisecond, for up to ten seconds.
-    static int tryAgainSoon(void* reader, int triesBefore);
+    static int tryAgainSoon(void* waitingSince, int triesBefore);
     ConnectionHandle copyWalSnapshot();
     // Steps the backup from the target into destination to its end.
     void backupWhole(sqlite3* destination);
 
     std::string path_;
+    Clock::time_point waitingSince_;
     ConnectionHandle connection_;
-    std::chrono::steady_clock::time_point waitingSince_;
+    // A second connection to a rollback-journal target, through which a
+    // second thread reads half the file while the first holds its lock.
+    Clock::time_point secondWaitingSince_;
+    ConnectionHandle second_;
 };
 
 }  // namespace velmarin::preview

@@ -5,6 +5,8 @@
 // row of the other, and it adds a row to each), so a copy that mixed two
 // commits breaks it, or is no database at all; the copy is read in pieces
 // of one page so that nearly every pass over it is crossed by a commit.
+// A writer that never pauses must not keep the copy out of the target
+// either.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -147,6 +149,9 @@ TEST_P(CopyBesideWriter, HoldsOneCommitOfTheTarget) {
         ASSERT_EQ(statement.rows->first.size(), 1u);
         EXPECT_EQ(statement.rows->first[0][0].text, "0") << "copy " << i << ": the values of two commits";
         EXPECT_EQ(statement.rows->first[0][1].text, "0") << "copy " << i << ": the rows of two commits";
+        if (c.passesInPieces == 0) {
+            EXPECT_TRUE(preview.lastCopy().finishedUnderOneLock);
+        }
     }
     const long commits = writer.stop();
     ASSERT_GT(commits, 0) << "the writer committed beside the copies";
@@ -163,6 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"EveryPassFirst", 4096, 4, std::chrono::milliseconds(0), std::chrono::milliseconds(0)},
         // A writer that pauses, so that some passes end between its commits.
         CopyCase{"WriterPausing", 4096, 4, std::chrono::milliseconds(0), std::chrono::milliseconds(5)},
+        // No pass in pieces: the whole file under one lock, read in two
+        // halves by two connections.
+        CopyCase{"OneLockOnly", 4096, 0, std::chrono::milliseconds(30), std::chrono::milliseconds(0)},
         // The whole file as one piece.
         CopyCase{"OnePiece", std::int64_t{1} << 30, 4, std::chrono::milliseconds(30), std::chrono::milliseconds(0)}),
     [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
