@@ -92,6 +92,9 @@ TEST_F(EffectTexts, TotalTheApprovalsByTable) {
         previewer.previewInOrder({"DELETE FROM t WHERE id = 1", "UPDATE t SET name = 'y' WHERE id <= 3"});
     EXPECT_EQ(texts::approvalsTotal(preview::totalsByTable({&effects[0], &effects[1]})),
               "Bu onaylar toplam 7 satırı değiştirecek (tablo başına: t 3, child 2, audit 2)");
+    const std::vector<preview::Effect> queries = previewer.previewInOrder({"SELECT * FROM t", "DELETE FROM t WHERE 0"});
+    EXPECT_EQ(texts::approvalsTotal(preview::totalsByTable({&queries[0], &queries[1]})),
+              "Bu onaylar hiçbir satırı değiştirmeyecek");
 }
 
 }  // namespace

@@ -15,11 +15,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/kept_histories.hpp"
 #include "app/log_checkpoints.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
+#include "app/short_effects.hpp"
 #include "app/target_links.hpp"
 #include "json/json_text.hpp"
 #include "preview/target_preview.hpp"
@@ -223,6 +225,32 @@ public:
     // private copy (see preview::TargetPreview), as effectJson writes it;
     // null without a target.
     json::JsonText PreviewQuery(const std::string& text);
+    // Has the short forms of the previews of textsJson's texts (a JSON
+    // array of strings: the queries of the pending rows in view) told to
+    // the page as they are made, in the background at the lowest priority
+    // (see ShortEffects), as the event "shortEffects" with
+    // {"target":"<path>","shorts":[{"text","short"}]}; a later call drops
+    // the texts of an earlier one not made yet. Nothing is told without a
+    // target. Text that is not such an array fails.
+    void ShortEffectsOf(const std::string& textsJson);
+    // What approving the kept pending listing tagged tag would change on the
+    // target, all its queries previewed in order on one copy: JSON text
+    // {"made":true,"text":"Bu onaylar toplam N satırı değiştirecek (tablo
+    // başına: ...)"}, or {"made":false,"text":"..."} saying why none was
+    // made (a listing of more than kMostApprovalsTotalled queries, a target
+    // that cannot be previewed); null without a target. Fails as
+    // ListingRows does.
+    json::JsonText ApprovalsTotal(const std::string& tag);
+    static constexpr std::size_t kMostApprovalsTotalled = 1000;
+
+    // The last total ApprovalsTotal made, with what it was made on.
+    struct ApprovalsTotalMade {
+        std::string tag;
+        std::string text;
+        std::string target;
+        preview::TargetState state;
+    };
+    std::optional<ApprovalsTotalMade> lastApprovalsTotal() const;
 
     // Main thread, before the page loads: links target to the file the
     // process was asked to open (requestOpen) once it connects.
@@ -254,6 +282,8 @@ private:
     // The preview of the connected file's target, made anew when the target
     // changes; none without one.
     std::shared_ptr<preview::TargetPreview> targetPreview();
+    // Tells the page short forms the worker made (see ShortEffectsOf).
+    void tellShortEffects(const std::string& target, const std::vector<ShortEffects::ShortForm>& made);
 
     // The shell's context; set once by startup.
     std::atomic<shell::Context*> context_{nullptr};
@@ -277,6 +307,13 @@ private:
     std::shared_ptr<preview::TargetPreview> preview_;  // guarded by previewMutex_
     std::mutex newQueriesMutex_;
     NewQueryNotice newQueries_;  // guarded by newQueriesMutex_
+    mutable std::mutex totalMutex_;
+    std::optional<ApprovalsTotalMade> lastTotal_;  // guarded by totalMutex_
+    // Last, so that its thread ends before anything it uses goes.
+    ShortEffects shortEffects_{[this] { return targetPreview(); },
+                               [this](const std::string& target, const std::vector<ShortEffects::ShortForm>& made) {
+                                   tellShortEffects(target, made);
+                               }};
 };
 
 }  // namespace velmarin
