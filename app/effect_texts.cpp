@@ -159,8 +159,7 @@ std::string approvalsTotal(const std::vector<preview::TableChanges>& totals) {
 }
 
 std::string noApprovalsTotal(std::size_t most) {
-    return "Sorgu sayısı " + std::to_string(most) +
-           "'den fazla olduğu için onayların toplam etkisi hesaplanmadı";
+    return "Sorgu sayısı " + std::to_string(most) + "'den fazla olduğu için onayların toplam etkisi hesaplanmadı";
 }
 
 FindingText findingText(preview::Finding finding) {

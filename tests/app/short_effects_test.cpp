@@ -189,7 +189,7 @@ TEST_F(AppShortEffects, AreToldToThePageWithTheirTarget) {
         for (const nlohmann::json& made : detail["shorts"]) shorts[made["text"]] = made["short"];
     }
     EXPECT_EQ(shorts, (std::map<std::string, std::string>{{"DELETE FROM t", "tümü: 100"},
-                                                           {"UPDATE t SET name = 'x' WHERE id = 1", "1 satır"}}));
+                                                          {"UPDATE t SET name = 'x' WHERE id = 1", "1 satır"}}));
 }
 
 TEST_F(AppShortEffects, TextsThatAreNotAnArrayOfStringsFail) {
@@ -209,9 +209,9 @@ TEST_F(AppShortEffects, ApprovalsTotalPreviewsTheListingInOrderOnOneCopy) {
     const nlohmann::json total = nlohmann::json::parse(*app.ApprovalsTotal(tag).text);
 
     // The UPDATE sees the rows the DELETE before it removed: 2 of its 12 are left.
-    EXPECT_EQ(total, (nlohmann::json{
-                         {"made", true},
-                         {"text", "Bu onaylar toplam 15 satırı değiştirecek (tablo başına: t 12, child 3)"}}));
+    EXPECT_EQ(total,
+              (nlohmann::json{{"made", true},
+                              {"text", "Bu onaylar toplam 15 satırı değiştirecek (tablo başına: t 12, child 3)"}}));
     const std::optional<App::ApprovalsTotalMade> made = app.lastApprovalsTotal();
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->tag, tag);
@@ -227,9 +227,10 @@ TEST_F(AppShortEffects, ApprovalsTotalSaysWhyNoneWasMade) {
                               "INSERT INTO Approval SELECT i, 'DELETE FROM t WHERE id = ' || i, 0 FROM n;");
     linkTarget();
     const std::string tooMany = nlohmann::json::parse(*app.PendingListing().text)["tag"];
-    EXPECT_EQ(nlohmann::json::parse(*app.ApprovalsTotal(tooMany).text),
-              (nlohmann::json{{"made", false},
-                              {"text", "Sorgu sayısı 1000'den fazla olduğu için onayların toplam etkisi hesaplanmadı"}}));
+    EXPECT_EQ(
+        nlohmann::json::parse(*app.ApprovalsTotal(tooMany).text),
+        (nlohmann::json{{"made", false},
+                        {"text", "Sorgu sayısı 1000'den fazla olduğu için onayların toplam etkisi hesaplanmadı"}}));
     EXPECT_FALSE(app.lastApprovalsTotal().has_value());
 
     connectTo("small.db", approvalTable("('1', 'SELECT 1', 0)"));

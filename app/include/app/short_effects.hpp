@@ -63,9 +63,9 @@ private:
     std::condition_variable handedOver_;
     std::condition_variable idle_;
     std::optional<std::vector<std::string>> wanted_;  // guarded by mutex_
-    bool busy_ = false;                                // guarded by mutex_
-    bool stopping_ = false;                            // guarded by mutex_
-    std::int64_t previewsMade_ = 0;                    // guarded by mutex_
+    bool busy_ = false;                               // guarded by mutex_
+    bool stopping_ = false;                           // guarded by mutex_
+    std::int64_t previewsMade_ = 0;                   // guarded by mutex_
     std::thread thread_;
 };
 
