@@ -111,6 +111,9 @@ describe('the detail dialog with a target', () => {
     ]);
     const changed = within(table).getAllByRole('row')[3].cells[2];
     expect(changed.className).toContain('bg-amber-100');
+    // Its own scrolling box, which the keyboard reaches.
+    const box = within(samples).getByRole('region', { name: 'Örnek satırlar: t' });
+    expect([box.contains(table), box.tabIndex]).toEqual([true, 0]);
   });
 
   it('says so when the preview could not be made', async () => {
@@ -150,6 +153,9 @@ describe("the pending table's Etki column", () => {
     expect(effectCells()).toEqual(['13 satır', '…hesaplanıyor']);
     await told(TARGET.path, [{ text: SELECT.query, short: '—' }]);
     expect(effectCells()).toEqual(['13 satır', '—']);
+    // A narrow view, which has no room for the column, shows it under the text.
+    const firstRow = within(pendingTable()).getAllByRole('row')[1];
+    expect(firstRow.cells[0].textContent).toBe(`${DELETE.query}Etki: 13 satır`);
     expect(App.ShortEffectsOf).toHaveBeenCalledTimes(1);
   });
 });

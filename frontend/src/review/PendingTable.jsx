@@ -26,16 +26,35 @@ const DECISION_CLASSES = 'px-3 max-sm:px-2 py-1 text-white rounded text-sm';
 
 // A query's effect on the target in short ("10 satır", "tümü: 100", "hata",
 // "—"), or "…" until the process has told it, read out as being worked out.
+function ShortEffect({ short }) {
+  if (short !== undefined) return short;
+  return (
+    <>
+      <span aria-hidden="true">…</span>
+      <span className="sr-only">{EFFECT_PENDING}</span>
+    </>
+  );
+}
+
+// The effect's own column, which a narrow view (a small window, or a large
+// zoom) has no room for: there the effect is a line under the query's text
+// instead (EffectLine), named by the column's name.
+const EFFECT_COLUMN_CLASSES = `${CELL_CLASSES} w-32 max-sm:hidden`;
+
 function EffectCell({ short }) {
   return (
-    <td className={`${CELL_CLASSES} truncate text-sm text-gray-700`} title={short}>
-      {short ?? (
-        <>
-          <span aria-hidden="true">…</span>
-          <span className="sr-only">{EFFECT_PENDING}</span>
-        </>
-      )}
+    <td className={`${EFFECT_COLUMN_CLASSES} truncate text-sm text-gray-700`} title={short}>
+      <ShortEffect short={short} />
     </td>
+  );
+}
+
+function EffectLine({ short }) {
+  return (
+    <span className="hidden max-sm:block font-sans text-gray-700">
+      <span className="sr-only">{`${EFFECT_COLUMN}: `}</span>
+      <ShortEffect short={short} />
+    </span>
   );
 }
 
@@ -84,7 +103,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide, isSaving
         <>
           <th className={`${CELL_CLASSES} border-b`}>{QUERY_COLUMN}</th>
           <th className={`${CELL_CLASSES} border-b w-32 max-sm:w-20`}>{RISK_COLUMN}</th>
-          {effects !== null && <th className={`${CELL_CLASSES} border-b w-32 max-sm:w-20`}>{EFFECT_COLUMN}</th>}
+          {effects !== null && <th className={`${EFFECT_COLUMN_CLASSES} border-b`}>{EFFECT_COLUMN}</th>}
           <th className={`${CELL_CLASSES} border-b w-48 max-sm:w-40 text-center`}>{ACTIONS_COLUMN}</th>
         </>
       }
@@ -95,6 +114,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide, isSaving
             onClick={() => onShowDetail(entry)}
           >
             <QueryText query={entry.query} onOpen={() => onShowDetail(entry)} controlProps={controlProps(0)} />
+            {effects !== null && <EffectLine short={effects.shortOf(entry.query)} />}
           </td>
           <RiskCell entry={entry} />
           {effects !== null && <EffectCell short={effects.shortOf(entry.query)} />}
