@@ -265,6 +265,18 @@ json::JsonText App::SetApprovalOfIdBytesWithReason(const std::string& idHex, std
     return decide([&] { return store_.setApprovalOfIdBytes(idHex, approved != 0, reason); }, true);
 }
 
+json::JsonText App::SetApprovalWithPreview(const std::string& id, std::int64_t approved, const std::string& reason,
+                                           std::int64_t shown) {
+    checkReason(reason);
+    return decide([&] { return store_.setApproval(id, approved != 0, reason, shownPreview(shown)); }, true);
+}
+
+json::JsonText App::SetApprovalOfIdBytesWithPreview(const std::string& idHex, std::int64_t approved,
+                                                    const std::string& reason, std::int64_t shown) {
+    checkReason(reason);
+    return decide([&] { return store_.setApprovalOfIdBytes(idHex, approved != 0, reason, shownPreview(shown)); }, true);
+}
+
 json::JsonText App::ApproveAll() {
     return decide([&] { return store_.approveAll(); });
 }

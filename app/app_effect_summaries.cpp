@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
+#include "app/effect_facts.hpp"
 #include "app/effect_texts.hpp"
 #include "json/json_string.hpp"
 #include "log/log.hpp"
@@ -46,9 +47,10 @@ std::vector<std::string> queriesOf(const json::JsonText& rowsJson) {
     return queries;
 }
 
-std::string totalJson(bool made, const std::string& text) {
-    return nlohmann::json{{"made", made}, {"text", text}}.dump(-1, ' ', false,
-                                                               nlohmann::json::error_handler_t::replace);
+std::string totalJson(bool made, const std::string& text, std::int64_t shown = 0) {
+    nlohmann::json out = {{"made", made}, {"text", text}};
+    if (shown != 0) out["shown"] = shown;
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -87,17 +89,11 @@ json::JsonText App::ApprovalsTotal(const std::string& tag) {
     if (effects.front().unavailable) return jsonText(totalJson(false, texts::effectLines(effects.front()).front()));
     std::vector<const preview::Effect*> each;
     for (const preview::Effect& effect : effects) each.push_back(&effect);
-    const std::string text = texts::approvalsTotal(preview::totalsByTable(each));
-    {
-        std::lock_guard lock(totalMutex_);
-        lastTotal_ = ApprovalsTotalMade{tag, text, previewer->path(), effects.front().target};
-    }
-    return jsonText(totalJson(true, text));
-}
-
-std::optional<App::ApprovalsTotalMade> App::lastApprovalsTotal() const {
-    std::lock_guard lock(totalMutex_);
-    return lastTotal_;
+    const std::vector<preview::TableChanges> totals = preview::totalsByTable(each);
+    const preview::TargetState& state = effects.front().target;
+    const std::int64_t shown = shownPreviews_.keep(
+        {{previewer->path(), state.dataVersion, state.modifiedNanoseconds, totalFacts(totals)}, queries});
+    return jsonText(totalJson(true, texts::approvalsTotal(totals), shown));
 }
 
 }  // namespace velmarin

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.hpp"
+#include "app/effect_facts.hpp"
 #include "app/effect_json.hpp"
 #include "app/effect_texts.hpp"
 #include "log/log.hpp"
@@ -57,7 +58,30 @@ void App::ClearTarget() {
 json::JsonText App::PreviewQuery(const std::string& text) {
     const std::shared_ptr<preview::TargetPreview> previewer = targetPreview();
     if (!previewer) return jsonText("null");
-    return jsonText(effectJson(previewer->preview(text), sqltext::analyse(text).level));
+    const preview::Effect effect = previewer->preview(text);
+    const std::int64_t shown = shownPreviews_.keep(
+        {{previewer->path(), effect.target.dataVersion, effect.target.modifiedNanoseconds, effectFacts(effect)},
+         {text}});
+    return jsonText(effectJson(effect, sqltext::analyse(text).level, shown));
+}
+
+std::optional<EffectShown> App::shownPreview(std::int64_t number) {
+    std::optional<EffectShown> shown = shownPreviews_.find(number);
+    if (!shown) {
+        if (number != 0) log::print("Preview " + std::to_string(number) + " is no longer kept; logged without it");
+        return std::nullopt;
+    }
+    // A preview of a target that is no longer the connected file's was
+    // made for another file, or before the target was changed.
+    const std::optional<std::string> queue = store_.connectedPath();
+    const std::optional<std::string> target = queue ? targets_.targetOf(*queue) : std::nullopt;
+    if (target != shown->effect.targetPath) {
+        log::print("Preview " + std::to_string(number) +
+                   " was of another target than the connected file's; "
+                   "logged without it");
+        return std::nullopt;
+    }
+    return shown;
 }
 
 void App::requestTarget(const std::string& target) {

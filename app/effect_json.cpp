@@ -56,16 +56,20 @@ nlohmann::json samplesJson(const preview::Effect& effect) {
 
 }  // namespace
 
-std::string effectJson(const preview::Effect& effect, sqltext::Level textLevel) {
+std::string effectJson(const preview::Effect& effect, sqltext::Level textLevel, std::int64_t shown) {
     nlohmann::json findings = nlohmann::json::array();
     sqltext::Level level = textLevel;
     for (preview::Finding finding : preview::findingsOf(effect)) {
         findings.push_back(preview::codeOf(finding));
         level = std::max(level, preview::levelOf(finding));
     }
-    const nlohmann::json out = {{"lines", texts::effectLines(effect)}, {"short", texts::effectInShort(effect)},
-                                {"findings", std::move(findings)},     {"level", sqltext::codeOf(level)},
-                                {"samples", samplesJson(effect)},      {"note", texts::kForeignKeysAssumed}};
+    const nlohmann::json out = {{"lines", texts::effectLines(effect)},
+                                {"short", texts::effectInShort(effect)},
+                                {"findings", std::move(findings)},
+                                {"level", sqltext::codeOf(level)},
+                                {"samples", samplesJson(effect)},
+                                {"note", texts::kForeignKeysAssumed},
+                                {"shown", shown}};
     // Values from the target may hold bytes that are not UTF-8: replaced, not refused.
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

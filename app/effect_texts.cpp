@@ -1,7 +1,10 @@
 #include "app/effect_texts.hpp"
 
+#include "app/effect_facts.hpp"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace velmarin::texts {
 namespace {
@@ -160,6 +163,13 @@ std::string approvalsTotal(const std::vector<preview::TableChanges>& totals) {
 
 std::string noApprovalsTotal(std::size_t most) {
     return "Sorgu sayısı " + std::to_string(most) + "'den fazla olduğu için onayların toplam etkisi hesaplanmadı";
+}
+
+std::vector<std::string> shownEffectLines(std::string_view facts) {
+    const std::optional<ReadFacts> read = readFacts(facts);
+    if (!read) return {"Önizlemenin kaydı okunamadı"};
+    if (read->totals) return {approvalsTotal(*read->totals)};
+    return effectLines(*read->effect);
 }
 
 FindingText findingText(preview::Finding finding) {

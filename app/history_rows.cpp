@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/effect_texts.hpp"
 #include "json/json_string.hpp"
 #include "review/rows/listed_id.hpp"
 #include "sqltext/analysis.hpp"
@@ -20,6 +21,25 @@ void appendMember(json::JsonBuffer& out, std::string_view name, std::string_view
     out.appendString(name);
     out.appendRaw(':');
     out.appendString(text);
+}
+
+// The preview the decision was made with, worded again from its facts.
+void appendEffect(json::JsonBuffer& out, const decisions::ShownEffect& effect) {
+    out.appendRaw(R"(,"effect":{"lines":[)");
+    bool first = true;
+    for (const std::string& line : texts::shownEffectLines(effect.facts)) {
+        if (!first) out.appendRaw(',');
+        out.appendString(line);
+        first = false;
+    }
+    out.appendRaw("]");
+    appendMember(out, "target", effect.targetPath);
+    appendMember(out, "targetName", fileNameOf(effect.targetPath));
+    out.appendRaw(R"(,"targetModifiedMs":)");
+    out.appendInteger(effect.targetModifiedNs / 1'000'000);
+    out.appendRaw(R"(,"dataVersion":)");
+    out.appendInteger(effect.targetDataVersion);
+    out.appendRaw("}");
 }
 
 void appendRow(json::JsonBuffer& out, const decisions::StoredEntry& entry, sqltext::Analyser& analyser) {
@@ -43,6 +63,7 @@ void appendRow(json::JsonBuffer& out, const decisions::StoredEntry& entry, sqlte
     appendMember(out, "reason", entry.reason);
     appendMember(out, "hash", entry.entryHash);
     if (!entry.outcome.empty()) appendMember(out, "outcome", entry.outcome);
+    if (entry.effect) appendEffect(out, *entry.effect);
     const sqltext::Analysis analysis = analyser.analyse(entry.query);
     appendMember(out, "risk", sqltext::codeOf(analysis.level));
     out.appendRaw(R"(,"findings":[)");

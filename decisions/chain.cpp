@@ -131,6 +131,12 @@ void writeBatchBytes(const BatchFields& fields, std::string& out) {
     appendField(out, fields.reason);
     appendField(out, fields.appVersion);
     if (fields.action == actionWord(Action::Undo)) appendField(out, fields.undoes);
+    if (const ShownEffect* effect = fields.effect) {
+        appendField(out, effect->targetPath);
+        appendField(out, effect->targetDataVersion);
+        appendField(out, effect->targetModifiedNs);
+        appendField(out, effect->facts);
+    }
 }
 
 void writeEntryBytes(const EntryFields& fields, std::string& out) {

@@ -9,10 +9,31 @@
 namespace velmarin::decisions {
 namespace {
 
-constexpr std::array<std::string_view, 17> kHeader{
-    "seq",          "time_utc", "time_ms",     "user",         "host",      "action",
-    "batch_id",     "outcome",  "file_path",   "row_id_class", "row_id",    "query",
-    "query_sha256", "reason",   "app_version", "prev_hash",    "entry_hash"};
+// The preview's columns come last, after those of the logs without one.
+constexpr std::size_t kColumnCount = 22;
+using Record = std::array<std::string_view, kColumnCount>;
+constexpr Record kHeader{"seq",
+                         "time_utc",
+                         "time_ms",
+                         "user",
+                         "host",
+                         "action",
+                         "batch_id",
+                         "outcome",
+                         "file_path",
+                         "row_id_class",
+                         "row_id",
+                         "query",
+                         "query_sha256",
+                         "reason",
+                         "app_version",
+                         "prev_hash",
+                         "entry_hash",
+                         "effect_target",
+                         "effect_target_data_version",
+                         "effect_target_modified_utc",
+                         "effect_target_modified_ns",
+                         "effect"};
 
 // Spreadsheets read a CSV file that begins with it as UTF-8, and one without
 // it in the machine's own code page.
@@ -40,7 +61,7 @@ void appendField(std::string& line, std::string_view text) {
     line += '"';
 }
 
-void appendRecord(std::string& line, const std::array<std::string_view, 17>& fields) {
+void appendRecord(std::string& line, const Record& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i != 0) line += ',';
         appendField(line, fields[i]);
@@ -60,17 +81,42 @@ std::int64_t exportCsv(DecisionLog& log, const EntryFilter& filter, std::ostream
         const std::string timeMs = std::to_string(row.timeMs);
         const std::string time = utcTimeText(row.timeMs);
         const std::string rowId = rowIdText(row.idClass.view(), row.idBytes.view());
+        const ShownEffect* effect = row.effect ? &*row.effect : nullptr;
+        const std::string dataVersion = effect ? std::to_string(effect->targetDataVersion) : "";
+        const std::string modified = effect ? utcTimeText(effect->targetModifiedNs / 1'000'000) : "";
+        const std::string modifiedNs = effect ? std::to_string(effect->targetModifiedNs) : "";
         line.clear();
-        appendRecord(
-            line, {seq, time, timeMs, row.user.view(), row.host.view(), row.action.view(), row.batchId.view(), outcome,
-                   row.filePath.view(), row.idClass.view(), rowId, row.query.view(), row.querySha256.view(),
-                   row.reason.view(), row.appVersion.view(), row.prevHash.view(), row.entryHash.view()});
+        appendRecord(line, {seq,
+                            time,
+                            timeMs,
+                            row.user.view(),
+                            row.host.view(),
+                            row.action.view(),
+                            row.batchId.view(),
+                            outcome,
+                            row.filePath.view(),
+                            row.idClass.view(),
+                            rowId,
+                            row.query.view(),
+                            row.querySha256.view(),
+                            row.reason.view(),
+                            row.appVersion.view(),
+                            row.prevHash.view(),
+                            row.entryHash.view(),
+                            effect ? std::string_view(effect->targetPath) : "",
+                            dataVersion,
+                            modified,
+                            modifiedNs,
+                            effect ? std::string_view(effect->facts) : ""});
         out << line;
         checkWritten(out);
         ++written;
     });
     line.clear();
-    appendRecord(line, {"", "", "", "", "", "chain-head", "", "", "", "", "", "", "", "", "", "", latest});
+    Record head{};
+    head[5] = "chain-head";
+    head[16] = latest;
+    appendRecord(line, head);
     out << line;
     out.flush();
     checkWritten(out);

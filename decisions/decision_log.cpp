@@ -80,6 +80,19 @@ std::int64_t insertBatch(sqlite::Connection& connection, const BatchFields& batc
     return sqlite3_last_insert_rowid(connection.handle());
 }
 
+// The preview the batch numbered batchNo was decided with.
+void insertEffect(sqlite::Connection& connection, std::int64_t batchNo, const ShownEffect& effect) {
+    sqlite::Statement statement(connection,
+                                "INSERT INTO batch_effect (batch_no, target_path, target_data_version, "
+                                "target_modified_ns, facts) VALUES (?1, ?2, ?3, ?4, ?5)");
+    statement.bindInteger(1, batchNo);
+    statement.bindText(2, effect.targetPath);
+    statement.bindInteger(3, effect.targetDataVersion);
+    statement.bindInteger(4, effect.targetModifiedNs);
+    statement.bindText(5, effect.facts);
+    statement.step();
+}
+
 }  // namespace
 
 std::string_view outcomeWord(Outcome outcome) {
@@ -167,8 +180,10 @@ AppendedBatch DecisionLog::append(const BatchHeader& header, std::span<const Dec
                                      header.filePath,
                                      header.reason,
                                      header.appVersion,
-                                     header.undoes};
+                                     header.undoes,
+                                     header.effect ? &*header.effect : nullptr};
             const std::int64_t batchNo = insertBatch(connection, fields);
+            if (header.effect) insertEffect(connection, batchNo, *header.effect);
             const Digest last = insertEntries(connection, batchNo, EntryDigester().batchDigest(fields), *prevHash,
                                               batch.firstSeq, rows);
             connection.execute("COMMIT");

@@ -3,6 +3,7 @@
 // without copying its texts.
 
 #include <cstdint>
+#include <optional>
 
 #include "decisions/chain.hpp"
 #include "sqlite/statement.hpp"
@@ -16,6 +17,11 @@ inline constexpr const char* kEntryColumns =
     "d.query, d.query_sha256, d.reason, d.app_version, d.prev_hash, d.entry_hash";
 inline constexpr int kEntryColumnCount = 15;
 
+// The preview an entry's batch was decided with, in the order
+// EntryRow::readEffect reads them, from the same table; NULL for none.
+inline constexpr const char* kEffectColumns =
+    "d.effect_target, d.effect_target_data_version, d.effect_target_modified_ns, d.effect";
+
 // The views are valid until the statement steps again.
 struct EntryRow {
     std::int64_t seq = 0;
@@ -28,7 +34,14 @@ struct EntryRow {
     // number.
     void read(const sqlite::Statement& statement);
 
+    // Reads the kEffectColumns that begin at column first: effect holds
+    // them, or nothing when the batch was decided without a preview.
+    // Throws sqlite::ScanError for a field that cannot be read.
+    void readEffect(const sqlite::Statement& statement, int first);
+
     ChainedFields chained() const;
+
+    std::optional<ShownEffect> effect;
 };
 
 }  // namespace velmarin::decisions

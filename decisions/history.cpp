@@ -33,7 +33,8 @@ StoredEntry storedEntryOf(const EntryRow& row, std::string outcome) {
             std::string(row.appVersion.view()),
             std::string(row.prevHash.view()),
             std::string(row.entryHash.view()),
-            std::move(outcome)};
+            std::move(outcome),
+            row.effect};
 }
 
 }  // namespace
@@ -60,7 +61,8 @@ std::vector<StoredEntry> entriesOf(DecisionLog& log, std::span<const std::int64_
         ReadSnapshot snapshot(connection);
         sqlite::Statement statement(connection, std::string("SELECT ") + kEntryColumns +
                                                     ", (SELECT o.outcome FROM batch_outcome o WHERE o.batch_id = "
-                                                    "d.batch_id) FROM decision d WHERE d.seq = ?1");
+                                                    "d.batch_id), " +
+                                                    kEffectColumns + " FROM decision d WHERE d.seq = ?1");
         std::vector<StoredEntry> entries;
         entries.reserve(seqs.size());
         EntryRow row;
@@ -69,6 +71,7 @@ std::vector<StoredEntry> entriesOf(DecisionLog& log, std::span<const std::int64_
             statement.bindInteger(1, seq);
             if (!statement.step()) continue;
             row.read(statement);
+            row.readEffect(statement, kEntryColumnCount + 1);
             const auto* outcome = sqlite3_column_text(statement.handle(), kEntryColumnCount);
             entries.push_back(storedEntryOf(row, outcome != nullptr ? reinterpret_cast<const char*>(outcome) : ""));
         }

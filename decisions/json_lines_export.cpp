@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,23 @@ void appendMember(std::string& line, std::string_view name, std::int64_t number)
     json::appendJsonString(line, name);
     line += ':';
     line += std::to_string(number);
+}
+
+// The preview the entry's batch was decided with, its members null for none.
+// The facts are the program's own JSON text, written as a string: an export
+// stays well formed whatever the log holds.
+void appendEffect(std::string& line, const std::optional<ShownEffect>& effect) {
+    if (!effect) {
+        line +=
+            ",\"effect_target\":null,\"effect_target_data_version\":null,\"effect_target_modified_utc\":null,"
+            "\"effect_target_modified_ns\":null,\"effect\":null";
+        return;
+    }
+    appendMember(line, "effect_target", effect->targetPath);
+    appendMember(line, "effect_target_data_version", effect->targetDataVersion);
+    appendMember(line, "effect_target_modified_utc", utcTimeText(effect->targetModifiedNs / 1'000'000));
+    appendMember(line, "effect_target_modified_ns", effect->targetModifiedNs);
+    appendMember(line, "effect", effect->facts);
 }
 
 }  // namespace
@@ -53,6 +71,7 @@ std::int64_t exportJsonLines(DecisionLog& log, const EntryFilter& filter, std::o
         appendMember(line, "app_version", row.appVersion.view());
         appendMember(line, "prev_hash", row.prevHash.view());
         appendMember(line, "entry_hash", row.entryHash.view());
+        appendEffect(line, row.effect);
         line += "}\n";
         out << line;
         checkWritten(out);

@@ -219,17 +219,59 @@ CREATE TRIGGER batch_outcome_no_delete BEFORE DELETE ON batch_outcome
 BEGIN SELECT RAISE(ABORT, 'decision outcomes cannot be removed'); END;
 )sql";
 
+// From version 4 to 5: a batch decided with a preview of its effect on
+// screen keeps what the preview showed, in a row of its own table beside
+// the batch's (batches decided without one have none): the target's path,
+// the state it was previewed in and the preview's facts. The view shows
+// them after undoes, NULL for an entry without; they are read through
+// scalar subqueries so that a query on the view that does not ask for
+// them does not read the table.
+constexpr const char* kMigrateToVersion5 = R"sql(
+CREATE TABLE batch_effect (
+    batch_no INTEGER PRIMARY KEY REFERENCES decision_batch (batch_no),
+    target_path TEXT NOT NULL,
+    target_data_version INTEGER NOT NULL,
+    target_modified_ns INTEGER NOT NULL,
+    facts TEXT NOT NULL
+);
+CREATE TRIGGER batch_effect_no_update BEFORE UPDATE ON batch_effect
+BEGIN SELECT RAISE(ABORT, 'a decision''s effect cannot be changed'); END;
+CREATE TRIGGER batch_effect_no_delete BEFORE DELETE ON batch_effect
+BEGIN SELECT RAISE(ABORT, 'a decision''s effect cannot be removed'); END;
+DROP VIEW decision;
+CREATE VIEW decision AS
+SELECT seq, time_ms, user_name, host_name, action, batch_id, file_path, row_id_class, row_id, query, query_sha256,
+       reason, app_version, prev_hash, entry_hash, CAST(NULL AS INTEGER) AS undoes,
+       CAST(NULL AS TEXT) AS effect_target, CAST(NULL AS INTEGER) AS effect_target_data_version,
+       CAST(NULL AS INTEGER) AS effect_target_modified_ns, CAST(NULL AS TEXT) AS effect
+FROM decision_v1
+UNION ALL
+SELECT e.seq, b.time_ms, b.user_name, b.host_name, b.action, b.batch_id, b.file_path, e.row_id_class, e.row_id,
+       e.query, CAST(lower(hex(e.query_sha256)) AS TEXT), b.reason, b.app_version,
+       CAST(coalesce((SELECT lower(hex(p.entry_hash)) FROM decision_entry p WHERE p.seq = e.seq - 1),
+                     (SELECT p.entry_hash FROM decision_v1 p WHERE p.seq = e.seq - 1),
+                     CASE WHEN e.seq = 1 THEN '0000000000000000000000000000000000000000000000000000000000000000'
+                          ELSE '' END) AS TEXT),
+       CAST(lower(hex(e.entry_hash)) AS TEXT), b.undoes,
+       CAST((SELECT x.target_path FROM batch_effect x WHERE x.batch_no = e.batch_no) AS TEXT),
+       CAST((SELECT x.target_data_version FROM batch_effect x WHERE x.batch_no = e.batch_no) AS INTEGER),
+       CAST((SELECT x.target_modified_ns FROM batch_effect x WHERE x.batch_no = e.batch_no) AS INTEGER),
+       CAST((SELECT x.facts FROM batch_effect x WHERE x.batch_no = e.batch_no) AS TEXT)
+FROM decision_entry e JOIN decision_batch b ON b.batch_no = e.batch_no;
+)sql";
+
 // The tables each version of the file holds, and nothing else of its own.
 struct VersionTables {
     std::int64_t version;
     std::set<std::string> tables;
 };
 
-const std::array<VersionTables, 4> kTablesOfVersion = {{
+const std::array<VersionTables, 5> kTablesOfVersion = {{
     {1, {"decision", "decision_batch", "batch_outcome"}},
     {2, {"decision_v1", "decision_batch", "decision_entry", "batch_outcome"}},
     {3, {"decision_v1", "decision_batch", "decision_entry", "batch_outcome"}},
     {4, {"decision_v1", "decision_batch", "decision_entry", "batch_outcome", "log_identity"}},
+    {5, {"decision_v1", "decision_batch", "decision_entry", "batch_outcome", "log_identity", "batch_effect"}},
 }};
 
 std::int64_t integerOf(sqlite::Connection& connection, const char* sql) {
@@ -314,13 +356,14 @@ void prepareSchema(sqlite::Connection& connection) {
         refuseOtherFiles(connection);
         const std::int64_t version = integerOf(connection, "PRAGMA user_version");
         if (version == 0) runScript(connection, kCreateVersion1, 1);
-        static_assert(kSchemaVersion == 4, "a new version needs its migration here");
+        static_assert(kSchemaVersion == 5, "a new version needs its migration here");
         if (version <= 1) runScript(connection, kMigrateToVersion2, 2);
         if (version <= 2) runScript(connection, kMigrateToVersion3, 3);
         if (version <= 3) {
             runScript(connection, kMigrateToVersion4, 4, newBatchId());  // a random UUID, as a batch's id is
             connection.execute("PRAGMA application_id = " + std::to_string(kApplicationId));
         }
+        if (version <= 4) runScript(connection, kMigrateToVersion5, 5);
         connection.execute("COMMIT");
     } catch (...) {
         rollbackQuietly(connection);

@@ -15,8 +15,7 @@
 namespace velmarin::decisions {
 namespace {
 
-constexpr const char* kSelectionJoin =
-    ", o.outcome FROM decision d LEFT JOIN batch_outcome o ON o.batch_id = d.batch_id ";
+constexpr const char* kSelectionJoin = " FROM decision d LEFT JOIN batch_outcome o ON o.batch_id = d.batch_id ";
 
 }  // namespace
 
@@ -33,14 +32,15 @@ std::string forEachSelected(DecisionLog& log, const EntryFilter& filter,
     sqlite::Connection& connection = log.connection();
     return asLogErrors(connection, [&] {
         ReadSnapshot snapshot(connection);
-        std::string sql =
-            std::string("SELECT ") + kEntryColumns + kSelectionJoin + kFilterConditions + "ORDER BY d.seq";
+        std::string sql = std::string("SELECT ") + kEntryColumns + ", o.outcome, " + kEffectColumns + kSelectionJoin +
+                          kFilterConditions + "ORDER BY d.seq";
         sqlite::Statement statement(connection, sql);
         bindFilter(statement, filter);
         EntryRow row;
         sqlite::ColumnText outcome;
         while (statement.step()) {
             row.read(statement);
+            row.readEffect(statement, kEntryColumnCount + 1);
             // A batch without an outcome yet has NULL there.
             const bool settled = sqlite3_column_type(statement.handle(), kEntryColumnCount) != SQLITE_NULL;
             if (settled) statement.scanColumn(kEntryColumnCount, outcome);

@@ -20,16 +20,23 @@ namespace {
 // fields, a form 2 entry with its batch's (NULL, which cannot be read, when
 // the batch is missing), its hashes as their bytes and its prev_hash empty.
 // Then the entry's form, its batch's number, its batch's first and last
-// seq and the entry an undo batch takes back (0 for any other).
+// seq, the entry an undo batch takes back (0 for any other) and the
+// preview its batch was decided with (NULLs for none).
 constexpr const char* kEveryEntry =
     "SELECT d.seq, d.time_ms, d.user_name, d.host_name, d.action, d.batch_id, d.file_path, d.row_id_class, "
-    "d.row_id, d.query, d.query_sha256, d.reason, d.app_version, d.prev_hash, d.entry_hash, 1, 0, 0, 0, 0 "
+    "d.row_id, d.query, d.query_sha256, d.reason, d.app_version, d.prev_hash, d.entry_hash, 1, 0, 0, 0, 0, "
+    "NULL, NULL, NULL, NULL "
     "FROM decision_v1 d "
     "UNION ALL "
     "SELECT e.seq, b.time_ms, b.user_name, b.host_name, b.action, b.batch_id, b.file_path, e.row_id_class, "
     "e.row_id, e.query, e.query_sha256, b.reason, b.app_version, '', e.entry_hash, 2, e.batch_no, b.first_seq, "
-    "b.last_seq, coalesce(b.undoes, 0) FROM decision_entry e LEFT JOIN decision_batch b ON b.batch_no = e.batch_no "
+    "b.last_seq, coalesce(b.undoes, 0), x.target_path, x.target_data_version, x.target_modified_ns, x.facts "
+    "FROM decision_entry e LEFT JOIN decision_batch b ON b.batch_no = e.batch_no "
+    "LEFT JOIN batch_effect x ON x.batch_no = e.batch_no "
     "ORDER BY 1";
+
+// Where the batch's preview is in a row of kEveryEntry.
+constexpr int kEffectColumn = kEntryColumnCount + 5;
 
 // Where the chain stands after the entries checked so far.
 struct ChainState {
@@ -72,9 +79,10 @@ public:
         if (bytesOf(fields.querySha256) != row.querySha256.view()) return Fault::QueryChanged;
         if (batchNo != batchNo_ || batchNo_ == 0) {
             batchNo_ = batchNo;
-            batchDigest_ = digester_.batchDigest({row.batchId.view(), firstSeq, lastSeq, row.timeMs, row.user.view(),
-                                                  row.host.view(), row.action.view(), row.filePath.view(),
-                                                  row.reason.view(), row.appVersion.view(), undoes});
+            batchDigest_ =
+                digester_.batchDigest({row.batchId.view(), firstSeq, lastSeq, row.timeMs, row.user.view(),
+                                       row.host.view(), row.action.view(), row.filePath.view(), row.reason.view(),
+                                       row.appVersion.view(), undoes, row.effect ? &*row.effect : nullptr});
         }
         fields.seq = row.seq;
         fields.batchDigest = batchDigest_;
@@ -152,6 +160,7 @@ Verification walkChain(sqlite::Connection& connection) {
             statement.scanColumn(kEntryColumnCount + 2, firstSeq);
             statement.scanColumn(kEntryColumnCount + 3, lastSeq);
             statement.scanColumn(kEntryColumnCount + 4, undoes);
+            row.readEffect(statement, kEffectColumn);
             if (batchNo != batch.batchNo) {
                 missing = batch.firstMissing();
                 batch = OpenBatch{batchNo, lastSeq, 0};

@@ -24,6 +24,8 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "SetApprovalOfIdBytes", app, &App::SetApprovalOfIdBytes);
     bindings.add(prefix + "SetApprovalWithReason", app, &App::SetApprovalWithReason);
     bindings.add(prefix + "SetApprovalOfIdBytesWithReason", app, &App::SetApprovalOfIdBytesWithReason);
+    bindings.add(prefix + "SetApprovalWithPreview", app, &App::SetApprovalWithPreview);
+    bindings.add(prefix + "SetApprovalOfIdBytesWithPreview", app, &App::SetApprovalOfIdBytesWithPreview);
     bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
     bindings.add(prefix + "ApproveListing", app, &App::ApproveListing);
     bindings.add(prefix + "ApproveListingExceptHigh", app, &App::ApproveListingExceptHigh);

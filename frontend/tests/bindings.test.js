@@ -22,6 +22,8 @@ const OPERATIONS = [
   ['SetApprovalOfIdBytes', ['61ff62', 1]],
   ['SetApprovalWithReason', ['row-7', 0, 'yanlış tablo']],
   ['SetApprovalOfIdBytesWithReason', ['61ff62', 1, '']],
+  ['SetApprovalWithPreview', ['row-7', 1, 'beklenen 10 satır', 3]],
+  ['SetApprovalOfIdBytesWithPreview', ['61ff62', 0, '', 4]],
   ['ApproveAll', []],
   ['ApproveListing', ['0123456789abcdef']],
   ['ApproveListingExceptHigh', ['0123456789abcdef']],

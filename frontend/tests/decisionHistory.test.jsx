@@ -162,6 +162,30 @@ describe('the decision history screen', () => {
     expect(within(box).queryByRole('button', { name: /Onayla|Reddet/ })).toBeNull();
   });
 
+  it('shows with a decision the preview its reviewer saw, as the log kept it, and none with the others', async () => {
+    const effect = {
+      lines: ['t: 10 / 100 satır silinecek', 'child: 3 satır bağlı olarak silinecek'],
+      target: '/srv/data/orders.db',
+      targetName: 'orders.db',
+      targetModifiedMs: Date.UTC(2026, 2, 1, 8, 0, 0),
+      dataVersion: 3,
+    };
+    await showHistory({ DecisionHistory: decisionHistoryOf([ENTRIES[0], { ...ENTRIES[1], effect }]) });
+
+    await click(within(historyTable()).getByText('02.03.2026 00:30:05'));
+    const seen = within(screen.getByRole('dialog')).getByRole('region', { name: 'Karar verilirken görülen etki' });
+    expect(within(seen).getAllByRole('listitem').map((li) => li.textContent)).toEqual(effect.lines);
+    expect([...seen.querySelectorAll('dt')].map((dt) => [dt.textContent, dt.nextElementSibling.textContent])).toEqual([
+      ['Hedef veritabanı', '/srv/data/orders.db'],
+      ['Hedefin önizlendiği hâlinin zamanı (yerel)', '01.03.2026 11:00:00'],
+    ]);
+
+    fireEvent.keyDown(document.activeElement, { key: 'Escape' });
+    await settle();
+    await click(within(historyTable()).getByText('01.03.2026 12:15:00'));
+    expect(within(screen.getByRole('dialog')).queryByRole('region', { name: 'Karar verilirken görülen etki' })).toBeNull();
+  });
+
   it('is one tab stop whose entries the arrow keys walk, and Escape gives the focus back to the entry opened', async () => {
     await showHistory({ DecisionHistory: decisionHistoryOf(ENTRIES.map((e) => ({ ...e, filePath: CONNECTED_FILE }))) });
     const queries = within(historyTable()).getAllByRole('button');

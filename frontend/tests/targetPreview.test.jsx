@@ -8,6 +8,7 @@ const TARGET = { path: '/srv/data/orders.db', name: 'orders.db' };
 const DELETE = assessedRow('1', 'DELETE FROM t WHERE id <= 10', 'moderate', ['data-change']);
 const SELECT = assessedRow('2', 'SELECT * FROM t', 'low', []);
 const EFFECT = {
+  shown: 7,
   lines: ['t: 10 / 100 satır silinecek', 'child: 3 satır bağlı olarak silinecek'],
   short: '13 satır',
   findings: ['affects-many-rows'],
@@ -214,5 +215,43 @@ describe('approve-all with a target', () => {
     await act(async () => total.resolve(TOTAL));
     expect(question()).toBeNull();
     expect(screen.queryByText(TOTAL.text)).toBeNull();
+  });
+});
+
+describe('a decision made in the detail dialog with a target', () => {
+  const BY_BYTES = { ...DELETE, id: 'a\ufffdb', idhex: '61ff62' };
+  const approveInDialog = () => click(within(detail()).getByRole('button', { name: 'Onayla' }));
+
+  it.each([
+    ['by id', DELETE, 'SetApprovalWithPreview', ['1', 1, '', 7]],
+    ['by the bytes of its id', BY_BYTES, 'SetApprovalOfIdBytesWithPreview', ['61ff62', 1, '', 7]],
+  ])('names the preview its "Etkisi" shows, %s, so that the log keeps what was seen', async (_, entry, call, args) => {
+    const App = appWith(TARGET, { PendingListing: vi.fn(async () => listed([entry])) });
+    await renderReviewScreen(App);
+    await openDetail();
+    await within(detail()).findByRole('region', { name: 'Etkisi' });
+    await within(detail()).findByText(EFFECT.lines[0]);
+
+    await approveInDialog();
+
+    expect(App[call].mock.calls).toEqual([args]);
+    expect(App.SetApprovalWithReason).not.toHaveBeenCalled();
+    expect(App.SetApprovalOfIdBytesWithReason).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['while the preview is being made', () => vi.fn(() => deferred().promise)],
+    ['when the preview failed', () => vi.fn(async () => Promise.reject('boom'))],
+    ['when the process had no target after all', () => vi.fn(async () => null)],
+  ])('names none %s', async (_, preview) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const App = appWith(TARGET, { PreviewQuery: preview() });
+    await renderReviewScreen(App);
+    await openDetail();
+
+    await approveInDialog();
+
+    expect(App.SetApprovalWithReason.mock.calls).toEqual([['1', 1, '']]);
+    expect(App.SetApprovalWithPreview).not.toHaveBeenCalled();
   });
 });

@@ -150,17 +150,27 @@ private:
     bool decided_ = false;
 };
 
+// The log's header for the rows request decided, with the preview shown
+// when it is of those rows.
+decisions::BatchHeader headerOf(const DecisionRequest& request, const std::vector<DecidedRow>& rows) {
+    decisions::BatchHeader header{request.action,   decisions::currentReviewer(),
+                                  request.filePath, request.reason,
+                                  VELMARIN_VERSION, request.undoes};
+    header.effect = effectOfRows(request.shown, rows);
+    if (request.shown && !header.effect)
+        log::print(request.name + ": the preview shown was of other query texts than the " +
+                   std::to_string(rows.size()) + " rows decided; logged without it");
+    return header;
+}
+
 // Appends to the log the rows a change returned but did not change, as an
 // abandoned batch: the attempt is kept, and never counts as made.
 void logUnchanged(DecisionJournal& journal, const DecisionRequest& request, const std::vector<DecidedRow>& rows) {
     if (rows.empty()) return;
     try {
-        const std::string batchId = journal.use([&](decisions::DecisionLog& log) {
-            const decisions::BatchHeader header{request.action,   decisions::currentReviewer(),
-                                                request.filePath, request.reason,
-                                                VELMARIN_VERSION, request.undoes};
-            return log.append(header, rows).batchId;
-        });
+        const decisions::BatchHeader header = headerOf(request, rows);
+        const std::string batchId =
+            journal.use([&](decisions::DecisionLog& log) { return log.append(header, rows).batchId; });
         recordOutcome(journal, batchId, Outcome::Abandoned);
     } catch (const std::exception& error) {
         log::print(request.name + " Log Error: the unchanged rows were not logged: " + error.what());
@@ -234,12 +244,9 @@ LoggedDecision decideLogged(sqlite::Database& database, DecisionJournal* journal
     if (journal != nullptr && !rows.empty()) {
         step(DecisionStep::BeforeLogAppend);
         try {
-            const decisions::AppendedBatch appended = journal->use([&](decisions::DecisionLog& log) {
-                const decisions::BatchHeader header{request.action,   decisions::currentReviewer(),
-                                                    request.filePath, request.reason,
-                                                    VELMARIN_VERSION, request.undoes};
-                return log.append(header, rows);
-            });
+            const decisions::BatchHeader header = headerOf(request, rows);
+            const decisions::AppendedBatch appended =
+                journal->use([&](decisions::DecisionLog& log) { return log.append(header, rows); });
             batchId = appended.batchId;
             firstSeq = appended.firstSeq;
         } catch (const decisions::LogError& error) {

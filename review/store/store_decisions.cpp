@@ -13,9 +13,9 @@
 namespace velmarin {
 
 Decided ApprovalStore::decide(ConnectedFile& file, const std::string& name, decisions::Action action,
-                              const std::string& reason,
+                              const std::string& reason, const std::optional<EffectShown>& shown,
                               const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change) {
-    const DecisionRequest request{name, action, reason, file.filePath()};
+    const DecisionRequest request{name, action, reason, file.filePath(), 0, shown};
     const LoggedDecision decided = decideLogged(file.database(), journal_, request, change, observeSteps_);
     return {decided.rows.size(), decided.firstSeq};
 }
@@ -29,7 +29,7 @@ Decided ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::st
                                               " AND approved = 0 AND query IS NOT NULL RETURNING id, query";
     std::size_t unmatched = 0;
     const Decided decided =
-        decide(file, "ApproveListed", decisions::Action::ApproveAll, {}, [&](sqlite::Transaction& transaction) {
+        decide(file, "ApproveListed", decisions::Action::ApproveAll, {}, {}, [&](sqlite::Transaction& transaction) {
             unmatched = 0;
             std::vector<decisions::DecidedRow> decided;
             sqlite::Statement statement = transaction.prepare(kApproveListed);
@@ -55,7 +55,8 @@ Decided ApprovalStore::approveIds(ConnectedFile& file, const std::vector<std::st
 // passed over. A row changed since the listing is not the row the reviewer
 // saw, and stays as it is.
 Decided ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve,
-                                        decisions::Action action, bool keepHighPending) {
+                                        decisions::Action action, bool keepHighPending,
+                                        const std::optional<EffectShown>& shown) {
     const std::string name = approve ? "ApproveListed" : "RejectListed";
     const std::string pending = " WHERE " + listing.key->condition() + " AND approved = 0 AND query IS NOT NULL";
     const std::string change =
@@ -64,7 +65,7 @@ Decided ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& 
     std::size_t gone = 0;
     std::size_t changed = 0;
     std::size_t high = 0;
-    const Decided decided = decide(file, name, action, {}, [&](sqlite::Transaction& transaction) {
+    const Decided decided = decide(file, name, action, {}, shown, [&](sqlite::Transaction& transaction) {
         gone = changed = high = 0;
         std::vector<decisions::DecidedRow> decided;
         sqlite::Statement text = transaction.prepare("SELECT query FROM Approval" + pending);
@@ -103,7 +104,8 @@ Decided ApprovalStore::decideListedRows(ConnectedFile& file, const KeptListing& 
     return decided;
 }
 
-Decided ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason) {
+Decided ApprovalStore::setApproval(const std::string& id, bool approve, const std::string& reason,
+                                   const std::optional<EffectShown>& shown) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return {};
 
@@ -113,7 +115,7 @@ Decided ApprovalStore::setApproval(const std::string& id, bool approve, const st
         "DELETE FROM Approval WHERE " + std::string(kListedIdCondition) + " RETURNING id, query";
     const Decided decided =
         decide(*file, approve ? "Update" : "Delete", approve ? decisions::Action::Approve : decisions::Action::Reject,
-               reason, [&](sqlite::Transaction& transaction) {
+               reason, shown, [&](sqlite::Transaction& transaction) {
                    sqlite::Statement statement = transaction.prepare(approve ? kApprove : kDelete);
                    bindListedId(statement, id);
                    return returnedRows(statement);
@@ -122,19 +124,20 @@ Decided ApprovalStore::setApproval(const std::string& id, bool approve, const st
     return decided;
 }
 
-Decided ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason) {
+Decided ApprovalStore::setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason,
+                                            const std::optional<EffectShown>& shown) {
     std::optional<std::string> id = bytesOfHex(idHex);
     if (!id)
         failOperation(approve ? "Update Error: " : "Delete Error: ",
                       "an id's bytes are hex digits, not " + sqlite::quoteValue(idHex));
-    return setApproval(*id, approve, reason);
+    return setApproval(*id, approve, reason, shown);
 }
 
 Decided ApprovalStore::approveAll() {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return {};
     // A row without an id or a query is never listed, and is left as it is.
-    return decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, [](sqlite::Transaction& transaction) {
+    return decide(*file, "ApproveAll", decisions::Action::ApproveAll, {}, {}, [](sqlite::Transaction& transaction) {
         sqlite::Statement statement = transaction.prepare(
             "UPDATE Approval SET approved = 1 WHERE approved = 0 AND id IS NOT NULL AND query IS NOT NULL "
             "RETURNING id, query");
@@ -142,13 +145,13 @@ Decided ApprovalStore::approveAll() {
     });
 }
 
-Decided ApprovalStore::approveListing(const std::string& tag) {
+Decided ApprovalStore::approveListing(const std::string& tag, const std::optional<EffectShown>& shown) {
     // The listing is looked for on, and its rows approved in, the one file
     // connected when the call began.
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false);
+    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false, shown);
 }
 
 Decided ApprovalStore::rejectListing(const std::string& tag) {
@@ -159,11 +162,11 @@ Decided ApprovalStore::rejectListing(const std::string& tag) {
     return decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
 }
 
-Decided ApprovalStore::approveListingExceptHigh(const std::string& tag) {
+Decided ApprovalStore::approveListingExceptHigh(const std::string& tag, const std::optional<EffectShown>& shown) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
+    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true, shown);
 }
 
 Decided ApprovalStore::approveListed(const std::vector<std::string>& ids) {

@@ -1,11 +1,13 @@
 // The Turkish lines of "Etkisi", the pending table's short form and the
-// approve-all total, for previews made on a small target.
+// approve-all total, for previews made on a small target; and the same
+// lines worded again from the facts the decision log keeps of a preview.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/effect_facts.hpp"
 #include "app/effect_texts.hpp"
 #include "preview/target_preview.hpp"
 #include "support/raw_sqlite.hpp"
@@ -71,6 +73,7 @@ TEST_F(EffectTexts, WordEachKindOfEffect) {
         const preview::Effect effect = previewer.preview(c.sql);
         EXPECT_EQ(texts::effectLines(effect), c.lines) << c.sql;
         EXPECT_EQ(texts::effectInShort(effect), c.inShort) << c.sql;
+        EXPECT_EQ(texts::shownEffectLines(effectFacts(effect)), c.lines) << "from the log's facts: " << c.sql;
     }
 }
 
@@ -84,17 +87,30 @@ TEST_F(EffectTexts, SayWhyThereIsNoPreview) {
     EXPECT_EQ(texts::effectInShort(tooLarge), "—");
     const preview::Effect missing = preview::TargetPreview(folder_.file("missing.db")).preview("DELETE FROM t");
     EXPECT_TRUE(texts::effectLines(missing).at(0).starts_with("Hedef açılamadı: "));
+    for (const preview::Effect* effect : {&tooLarge, &missing})
+        EXPECT_EQ(texts::shownEffectLines(effectFacts(*effect)), texts::effectLines(*effect));
 }
 
 TEST_F(EffectTexts, TotalTheApprovalsByTable) {
     preview::TargetPreview previewer(target_);
     const std::vector<preview::Effect> effects =
         previewer.previewInOrder({"DELETE FROM t WHERE id = 1", "UPDATE t SET name = 'y' WHERE id <= 3"});
-    EXPECT_EQ(texts::approvalsTotal(preview::totalsByTable({&effects[0], &effects[1]})),
-              "Bu onaylar toplam 7 satırı değiştirecek (tablo başına: t 3, child 2, audit 2)");
+    const std::vector<preview::TableChanges> totals = preview::totalsByTable({&effects[0], &effects[1]});
+    const std::string total = "Bu onaylar toplam 7 satırı değiştirecek (tablo başına: t 3, child 2, audit 2)";
+    EXPECT_EQ(texts::approvalsTotal(totals), total);
+    EXPECT_EQ(texts::shownEffectLines(totalFacts(totals)), std::vector<std::string>{total});
     const std::vector<preview::Effect> queries = previewer.previewInOrder({"SELECT * FROM t", "DELETE FROM t WHERE 0"});
     EXPECT_EQ(texts::approvalsTotal(preview::totalsByTable({&queries[0], &queries[1]})),
               "Bu onaylar hiçbir satırı değiştirmeyecek");
+}
+
+// Facts this program does not write, as a hand-edited log may hold: said
+// to be unreadable, never worded as an effect.
+TEST(ShownEffectLines, OfFactsNotAsTheProgramWritesThemSayTheyCannotBeRead) {
+    for (const char* facts : {"", "not json", "[]", "{}", R"({"statements":[{"outcome":"exploded"}]})",
+                              R"({"statements":[{"kind":"delete"}]})", R"({"statements":[{"outcome":1}]})",
+                              R"({"totals":[{"deleted":1}]})", R"({"unavailable":{"reason":"bored"}})"})
+        EXPECT_EQ(texts::shownEffectLines(facts), std::vector<std::string>{"Önizlemenin kaydı okunamadı"}) << facts;
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ TEST_F(ShortEffectsTest, RunsOnAThreadOfTheLowestPriority) {
 
 class AppShortEffects : public AppFixture {
 protected:
+    nlohmann::json previewOf(const std::string& text) { return nlohmann::json::parse(*app.PreviewQuery(text).text); }
     void linkTarget() {
         targetFile_ = makeDatabase("orders.db", kTarget);
         dialogs.answerOpenFile({targetFile_, ""});
@@ -209,15 +210,11 @@ TEST_F(AppShortEffects, ApprovalsTotalPreviewsTheListingInOrderOnOneCopy) {
     const nlohmann::json total = nlohmann::json::parse(*app.ApprovalsTotal(tag).text);
 
     // The UPDATE sees the rows the DELETE before it removed: 2 of its 12 are left.
-    EXPECT_EQ(total,
-              (nlohmann::json{{"made", true},
-                              {"text", "Bu onaylar toplam 15 satırı değiştirecek (tablo başına: t 12, child 3)"}}));
-    const std::optional<App::ApprovalsTotalMade> made = app.lastApprovalsTotal();
-    ASSERT_TRUE(made.has_value());
-    EXPECT_EQ(made->tag, tag);
-    EXPECT_EQ(made->text, total["text"]);
-    EXPECT_EQ(made->target, targetFile_);
-    EXPECT_EQ(made->state.size, static_cast<std::int64_t>(std::filesystem::file_size(targetFile_)));
+    EXPECT_EQ(total["made"], true);
+    EXPECT_EQ(total["text"], "Bu onaylar toplam 15 satırı değiştirecek (tablo başına: t 12, child 3)");
+    // Kept like a query's preview, under a number of its own.
+    EXPECT_GT(total["shown"].get<std::int64_t>(), 0);
+    EXPECT_NE(total["shown"], previewOf("SELECT 1")["shown"]);
     EXPECT_EQ(column(targetFile_, "SELECT count(*) FROM t"), std::vector<std::string>{"100"});
 }
 
@@ -231,7 +228,6 @@ TEST_F(AppShortEffects, ApprovalsTotalSaysWhyNoneWasMade) {
         nlohmann::json::parse(*app.ApprovalsTotal(tooMany).text),
         (nlohmann::json{{"made", false},
                         {"text", "Sorgu sayısı 1000'den fazla olduğu için onayların toplam etkisi hesaplanmadı"}}));
-    EXPECT_FALSE(app.lastApprovalsTotal().has_value());
 
     connectTo("small.db", approvalTable("('1', 'SELECT 1', 0)"));
     dialogs.answerOpenFile({dir.file("missing.db"), ""});

@@ -83,5 +83,23 @@ TEST(CanonicalBytes, OfABatchCoverAnUndosLinkAndOnlyAnUndos) {
     EXPECT_NE(bytesOf("undo", 4), bytesOf("undo", 3));
 }
 
+// A batch decided with a preview on screen: four fields more at the end,
+// the target, its state and the facts; a batch without keeps its bytes.
+TEST(CanonicalBytes, OfABatchCoverThePreviewShownAfterEveryOtherField) {
+    const decisions::ShownEffect effect{"/srv/t.db", 3, -5, R"({"statements":[]})"};
+    const auto bytesOf = [](std::string_view action, const decisions::ShownEffect* shown) {
+        std::string out;
+        decisions::writeBatchBytes(
+            {"b-1", 5, 5, 1700000000123, "deniz", "host", action, "/a.db", "", "1.0.0", 4, shown}, out);
+        return out;
+    };
+    const std::string effectFields = field("/srv/t.db") + field("3") + field("-5") + field(R"({"statements":[]})");
+    EXPECT_EQ(bytesOf("approve", &effect), bytesOf("approve", nullptr) + effectFields);
+    EXPECT_EQ(bytesOf("undo", &effect), bytesOf("undo", nullptr) + effectFields);
+    decisions::ShownEffect otherState = effect;
+    otherState.targetModifiedNs = -4;
+    EXPECT_NE(bytesOf("approve", &otherState), bytesOf("approve", &effect));
+}
+
 }  // namespace
 }  // namespace velmarin

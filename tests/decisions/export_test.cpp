@@ -47,7 +47,9 @@ TEST(CsvExport, ReadsBackThroughPythonsCsvModule) {
     DecisionLog log(dir.file("decisions.sqlite"));
     std::vector<DecidedRow> rows;
     for (std::size_t i = 0; i < kAwkwardTexts.size(); ++i) rows.push_back(testing::integerRow(i + 1, kAwkwardTexts[i]));
-    log.append(testing::headerOf(Action::ApproveAll, "=cmd|' /C calc'!A0"), rows);
+    decisions::BatchHeader previewed = testing::headerOf(Action::ApproveAll, "=cmd|' /C calc'!A0");
+    previewed.effect = testing::sampleEffect(R"({"totals":[{"table":"t, \"x\"","deleted":-1}]})");
+    log.append(previewed, rows);
     log.append(testing::headerOf(Action::Reject), std::vector<DecidedRow>{{{IdClass::Blob, "\x01\xfe"}, "-1"}});
 
     const std::string csvPath = dir.file("export.csv");
@@ -64,6 +66,9 @@ TEST(CsvExport, ReadsBackThroughPythonsCsvModule) {
         return std::size_t{0};
     };
     for (const auto& record : records) EXPECT_EQ(record.size(), header.size());
+    // The preview's columns follow every column of the exports before them.
+    EXPECT_EQ(header[16], "entry_hash");
+    EXPECT_EQ(column("effect_target"), 17u);
 
     // A spreadsheet would run a field starting with these; the export
     // quotes it with a leading "'" and keeps the rest as it was.
@@ -76,8 +81,16 @@ TEST(CsvExport, ReadsBackThroughPythonsCsvModule) {
         EXPECT_EQ(record[column("query")], asExported(kAwkwardTexts[i]));
         EXPECT_EQ(record[column("reason")], "'=cmd|' /C calc'!A0");
         EXPECT_EQ(record[column("action")], "approve-all");
+        EXPECT_EQ(record[column("effect_target")], "/srv/data/orders.db");
+        EXPECT_EQ(record[column("effect_target_data_version")], "7");
+        EXPECT_EQ(record[column("effect_target_modified_utc")], "2026-01-01T00:00:00.123Z");
+        EXPECT_EQ(record[column("effect_target_modified_ns")], "1767225600123456789");
+        EXPECT_EQ(record[column("effect")], R"({"totals":[{"table":"t, \"x\"","deleted":-1}]})");
     }
     const nlohmann::json& rejected = records[kAwkwardTexts.size() + 1];
+    for (const char* name : {"effect_target", "effect_target_data_version", "effect_target_modified_utc",
+                             "effect_target_modified_ns", "effect"})
+        EXPECT_EQ(rejected[column(name)], "") << name;
     EXPECT_EQ(rejected[column("row_id_class")], "blob");
     EXPECT_EQ(rejected[column("row_id")], "01fe");
     EXPECT_EQ(rejected[column("query")], "'-1");
@@ -158,7 +171,9 @@ TEST(JsonLinesExport, CarriesEveryFieldAsWritten) {
     auto batch = log.append(testing::headerOf(Action::Reject, "satır\nsonu </script>", path),
                             std::vector<DecidedRow>{{{IdClass::Text, "k-1"}, kAwkwardTexts[0]}});
     log.recordOutcome(batch.batchId, decisions::Outcome::Done);
-    log.append(testing::headerOf(Action::Approve), testing::numberedRows(2, 1));
+    decisions::BatchHeader previewed = testing::headerOf(Action::Approve);
+    previewed.effect = testing::sampleEffect();
+    log.append(previewed, testing::numberedRows(2, 1));
 
     std::vector<nlohmann::json> records = jsonLinesOf(log, {});
     ASSERT_EQ(records.size(), 3u);
@@ -178,6 +193,15 @@ TEST(JsonLinesExport, CarriesEveryFieldAsWritten) {
     EXPECT_EQ(first["prev_hash"], std::string(decisions::kGenesisHash));
     EXPECT_EQ(first["entry_hash"], records[1]["prev_hash"]);
     EXPECT_TRUE(records[1]["outcome"].is_null());
+    // The preview shown, null for a decision made without one.
+    for (const char* name : {"effect_target", "effect_target_data_version", "effect_target_modified_utc",
+                             "effect_target_modified_ns", "effect"})
+        EXPECT_TRUE(first.at(name).is_null()) << name;
+    EXPECT_EQ(records[1]["effect_target"], "/srv/data/orders.db");
+    EXPECT_EQ(records[1]["effect_target_data_version"], 7);
+    EXPECT_EQ(records[1]["effect_target_modified_utc"], "2026-01-01T00:00:00.123Z");
+    EXPECT_EQ(records[1]["effect_target_modified_ns"], 1767225600123456789);
+    EXPECT_EQ(records[1]["effect"], testing::sampleEffect().facts);
     EXPECT_EQ(records[2], (nlohmann::json{{"chain_head", log.latestHash()}}));
 }
 

@@ -25,11 +25,12 @@ using testing::integerRow;
 using testing::RawConnection;
 using Rows = std::vector<std::vector<testing::Cell>>;
 
-// Turns a log of the current format that holds no take-back into the shape
-// the second format wrote: no identity nor application id, its batches'
-// table without undoes, its CHECK of the four actions, the view without the
-// column, version 2.
+// Turns a log of the current format that holds no take-back nor preview
+// into the shape the second format wrote: no identity nor application id,
+// no table of previews, its batches' table without undoes, its CHECK of the
+// four actions, the view without the columns, version 2.
 constexpr const char* kBackToFormat2 = R"sql(
+DROP TABLE batch_effect;
 DROP TABLE log_identity;
 PRAGMA application_id = 0;
 DROP VIEW decision;
@@ -86,9 +87,10 @@ TEST_F(Format2Log, IsMovedToTheCurrentFormatWithEveryEntryAsWrittenAndGoesOnThro
 
     DecisionLog log(path);
     EXPECT_EQ(RawConnection(path).rows("PRAGMA user_version"), (Rows{{std::to_string(decisions::kSchemaVersion)}}));
-    // Every entry as written, now with the link column, empty for all.
+    // Every entry as written, now with the link column and the four of a
+    // preview shown, empty for all.
     Rows withLink = before;
-    for (auto& row : withLink) row.emplace_back(std::nullopt);
+    for (auto& row : withLink) row.resize(row.size() + 5, std::nullopt);
     EXPECT_EQ(batches(), withLink);
     EXPECT_TRUE(decisions::verify(log).whole());
 

@@ -13,6 +13,11 @@ inline decisions::BatchHeader headerOf(decisions::Action action, std::string rea
     return {action, {"deniz", "review-host"}, std::move(filePath), std::move(reason), "1.0.0"};
 }
 
+// A preview shown with a decision, as App would have it logged.
+inline decisions::ShownEffect sampleEffect(std::string facts = R"({"totals":[{"table":"orders","deleted":4}]})") {
+    return {"/srv/data/orders.db", 7, 1767225600123456789, std::move(facts)};
+}
+
 inline decisions::DecidedRow integerRow(std::int64_t id, std::string query) {
     return {{decisions::IdClass::Integer, std::to_string(id)}, std::move(query)};
 }

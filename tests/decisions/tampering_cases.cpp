@@ -64,7 +64,9 @@ std::string batchStartingAt(std::int64_t seq) {
 
 void writeSampleLog(decisions::DecisionLog& log) {
     log.append(headerOf(Action::Approve, "ok"), numberedRows(1, 2));
-    log.append(headerOf(Action::ApproveAll), numberedRows(3, 4));
+    decisions::BatchHeader previewed = headerOf(Action::ApproveAll);
+    previewed.effect = sampleEffect();
+    log.append(previewed, numberedRows(3, 4));
     log.append(headerOf(Action::Reject, "riskli"), numberedRows(7, 1));
 }
 
@@ -84,6 +86,20 @@ std::vector<TamperCase> tamperCases() {
         TamperCase{"BatchShortened", runs("UPDATE decision_batch SET last_seq = 5 WHERE first_seq = 3"),
                    Fault::EntryChanged, 3},
         TamperCase{"BatchRemoved", runs("DELETE FROM decision_batch WHERE first_seq = 7"), Fault::Unreadable, 7},
+        // The preview a batch was decided with, held in a row of its own.
+        TamperCase{"EffectFactsChanged", runs("UPDATE batch_effect SET facts = '{\"totals\":[]}'"), Fault::EntryChanged,
+                   3},
+        TamperCase{"EffectTargetChanged", runs("UPDATE batch_effect SET target_path = '/srv/data/other.db'"),
+                   Fault::EntryChanged, 3},
+        TamperCase{"EffectTargetStateChanged",
+                   runs("UPDATE batch_effect SET target_modified_ns = target_modified_ns + 1"), Fault::EntryChanged, 3},
+        TamperCase{"EffectRemoved", runs("DELETE FROM batch_effect"), Fault::EntryChanged, 3},
+        TamperCase{"EffectGivenToABatchWithout",
+                   runs("INSERT INTO batch_effect SELECT " + batchStartingAt(7) +
+                        ", target_path, target_data_version, target_modified_ns, facts FROM batch_effect"),
+                   Fault::EntryChanged, 7},
+        TamperCase{"EffectUnreadable", runs("UPDATE batch_effect SET target_modified_ns = 'later'"), Fault::Unreadable,
+                   3},
         TamperCase{"EntryMovedToAnotherBatch",
                    runs("UPDATE decision_entry SET batch_no = " + batchStartingAt(1) + " WHERE seq = 4"),
                    Fault::EntryChanged, 4},
@@ -137,7 +153,8 @@ void tamperWith(const std::string& file, const TamperCase& c) {
     RawConnection raw(file);
     raw.run(
         "DROP TRIGGER decision_entry_no_update; DROP TRIGGER decision_entry_no_delete; "
-        "DROP TRIGGER decision_batch_no_update; DROP TRIGGER decision_batch_no_delete");
+        "DROP TRIGGER decision_batch_no_update; DROP TRIGGER decision_batch_no_delete; "
+        "DROP TRIGGER batch_effect_no_update; DROP TRIGGER batch_effect_no_delete");
     c.tamper(raw);
 }
 

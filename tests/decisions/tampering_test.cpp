@@ -31,7 +31,8 @@ TEST(AppendOnly, TriggersRefuseChangesAndRemovals) {
     for (const char* sql :
          {"UPDATE decision_entry SET query = 'changed' WHERE seq = 2", "DELETE FROM decision_entry WHERE seq = 7",
           "DELETE FROM decision_entry", "UPDATE decision_batch SET reason = 'changed'", "DELETE FROM decision_batch",
-          "UPDATE batch_outcome SET outcome = 'abandoned'", "DELETE FROM batch_outcome"}) {
+          "UPDATE batch_outcome SET outcome = 'abandoned'", "DELETE FROM batch_outcome",
+          "UPDATE batch_effect SET facts = '{}'", "DELETE FROM batch_effect"}) {
         EXPECT_EQ(raw.tryRun(sql), SQLITE_CONSTRAINT) << sql;
     }
     EXPECT_EQ(raw.rows("SELECT * FROM decision ORDER BY seq"), before);

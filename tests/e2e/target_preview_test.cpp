@@ -1,8 +1,9 @@
 // A query's preview on the real page: the target database linked through
 // the native open-file dialog and named on the review screen, the pending
 // table's effect column filled in, a DELETE's detail dialog showing its
-// effect and sample rows, the query approved from it; the target left as it
-// was throughout.
+// effect and sample rows, the query approved from it, and the history
+// showing that effect with the decision; the target left as it was
+// throughout.
 
 #include "review_window.hpp"
 #include "screenshot.hpp"
@@ -26,7 +27,7 @@ protected:
     std::string target_;
 };
 
-TEST_F(TargetPreviewTest, LinkedInTheDialogShowsADeletesEffectBeforeItIsApproved) {
+TEST_F(TargetPreviewTest, LinkedInTheDialogShowsADeletesEffectBeforeItIsApprovedAndTheHistoryKeepsIt) {
     runProgram([&](Page& page) {
         ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
         page.click("Varsayılanı Yükle (queries.db)");
@@ -64,6 +65,21 @@ TEST_F(TargetPreviewTest, LinkedInTheDialogShowsADeletesEffectBeforeItIsApproved
             "[...document.querySelectorAll('[role=dialog] button')]"
             ".find((button) => button.textContent === 'Onayla').click();");
         ASSERT_TRUE(page.waitForLists({}, {{kDelete, "1"}})) << page.text();
+
+        // The history shows with the approval the effect its reviewer saw.
+        page.click("Karar Geçmişi");
+        ASSERT_TRUE(
+            page.waitFor("document.querySelector('h1').textContent === 'Karar Geçmişi' &&"
+                         "bodyRows(0).some((row) => !isEmptyRow(row))"))
+            << page.text();
+        page.run("bodyRows(0)[0].cells[4].click();");
+        ASSERT_TRUE(page.waitFor("document.querySelector('[role=dialog]') !== null")) << page.text();
+        EXPECT_EQ(page.run("const seen = [...document.querySelectorAll('[role=dialog] section')]"
+                           ".find((s) => s.querySelector('h3')?.textContent === 'Karar verilirken görülen etki');"
+                           "return seen ? [...seen.querySelectorAll('li')].map((li) => li.textContent) : null;"),
+                  nlohmann::json::array({"t: 10 / 100 satır silinecek"}))
+            << page.text();
+        EXPECT_NE(page.text().find(target_), std::string::npos) << "the target's path is named with it";
     });
     EXPECT_EQ(read(dir.file("queries.db"), "SELECT approved FROM Approval")[0][0], "1");
     EXPECT_EQ(read(target_, "SELECT count(*) FROM t")[0][0], "100") << "the target is never written";

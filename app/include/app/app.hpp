@@ -22,6 +22,7 @@
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
 #include "app/short_effects.hpp"
+#include "app/shown_previews.hpp"
 #include "app/target_links.hpp"
 #include "json/json_text.hpp"
 #include "preview/target_preview.hpp"
@@ -223,7 +224,8 @@ public:
     void ClearTarget();
     // What text would do to the connected file's target, found on a
     // private copy (see preview::TargetPreview), as effectJson writes it;
-    // null without a target.
+    // null without a target. The preview is kept under its "shown" number
+    // for a decision made while it is shown.
     json::JsonText PreviewQuery(const std::string& text);
     // Has the short forms of the previews of textsJson's texts (a JSON
     // array of strings: the queries of the pending rows in view) told to
@@ -236,21 +238,25 @@ public:
     // What approving the kept pending listing tagged tag would change on the
     // target, all its queries previewed in order on one copy: JSON text
     // {"made":true,"text":"Bu onaylar toplam N satırı değiştirecek (tablo
-    // başına: ...)"}, or {"made":false,"text":"..."} saying why none was
+    // başına: ...)","shown":N}, the total kept under shown like a query's
+    // preview (with the queries it was made of, for the log to keep with
+    // the approval of those rows), or {"made":false,"text":"..."} saying why none was
     // made (a listing of more than kMostApprovalsTotalled queries, a target
     // that cannot be previewed); null without a target. Fails as
     // ListingRows does.
     json::JsonText ApprovalsTotal(const std::string& tag);
     static constexpr std::size_t kMostApprovalsTotalled = 1000;
 
-    // The last total ApprovalsTotal made, with what it was made on.
-    struct ApprovalsTotalMade {
-        std::string tag;
-        std::string text;
-        std::string target;
-        preview::TargetState state;
-    };
-    std::optional<ApprovalsTotalMade> lastApprovalsTotal() const;
+    // SetApprovalWithReason (SetApprovalOfIdBytesWithReason) decided while
+    // the preview PreviewQuery answered under shown was on screen: the log
+    // keeps that preview's facts, target and target state with the
+    // decision, as App made them, when the preview is still kept, is of
+    // the connected file's target and of the very text decided; otherwise
+    // the decision is logged without it.
+    json::JsonText SetApprovalWithPreview(const std::string& id, std::int64_t approved, const std::string& reason,
+                                          std::int64_t shown);
+    json::JsonText SetApprovalOfIdBytesWithPreview(const std::string& idHex, std::int64_t approved,
+                                                   const std::string& reason, std::int64_t shown);
 
     // Main thread, before the page loads: links target to the file the
     // process was asked to open (requestOpen) once it connects.
@@ -284,6 +290,9 @@ private:
     std::shared_ptr<preview::TargetPreview> targetPreview();
     // Tells the page short forms the worker made (see ShortEffectsOf).
     void tellShortEffects(const std::string& target, const std::vector<ShortEffects::ShortForm>& made);
+    // The preview kept under number, while it is of the connected file's
+    // target; nothing otherwise, which is logged.
+    std::optional<EffectShown> shownPreview(std::int64_t number);
 
     // The shell's context; set once by startup.
     std::atomic<shell::Context*> context_{nullptr};
@@ -305,10 +314,9 @@ private:
     bool restored_ = false;
     std::mutex previewMutex_;
     std::shared_ptr<preview::TargetPreview> preview_;  // guarded by previewMutex_
+    ShownPreviews shownPreviews_;
     std::mutex newQueriesMutex_;
     NewQueryNotice newQueries_;  // guarded by newQueriesMutex_
-    mutable std::mutex totalMutex_;
-    std::optional<ApprovalsTotalMade> lastTotal_;  // guarded by totalMutex_
     // Last, so that its thread ends before anything it uses goes.
     ShortEffects shortEffects_{[this] { return targetPreview(); },
                                [this](const std::string& target, const std::vector<ShortEffects::ShortForm>& made) {

@@ -38,6 +38,12 @@ std::string approvalsTotal(const std::vector<preview::TableChanges>& totals);
 // which is not previewed.
 std::string noApprovalsTotal(std::size_t most);
 
+// The lines of a preview the log kept with a decision (see
+// effect_facts.hpp), as "Etkisi" showed them then: effectLines of a query's
+// effect, approvalsTotal of an approve-all's total, or one line saying that
+// the facts cannot be read.
+std::vector<std::string> shownEffectLines(std::string_view facts);
+
 FindingText findingText(preview::Finding finding);
 
 }  // namespace velmarin::texts

@@ -6,6 +6,11 @@
 // the log's chain, "id" the row id as text (a
 // BLOB's bytes in hex digits, and then also "idClass":"blob" after it), and
 // "risk" and "findings" the analysis of the query as the listings give it.
+// An entry decided with a preview on screen also has "effect":
+// {"lines","target","targetName","targetModifiedMs","dataVersion"}: the
+// lines of "Etkisi" worded again from the facts the log kept, the target's
+// path and file name, and the state it was previewed in (its file's time
+// in UTC milliseconds and its data version).
 
 #include <span>
 #include <string>

@@ -31,9 +31,14 @@
 // the user name, the host name, the action word, the reviewed file's path,
 // the reason and the application's version; an undo batch's digest covers
 // an eleventh field, the seq of the entry it takes back, in decimal digits
-// (its action word tells the two apart). An entry's hash is the SHA-256
-// of 32 raw bytes, the previous entry's hash (a form 1 hash's hex digits
-// read as bytes), followed by the entry's canonical bytes:
+// (its action word tells the two apart). A batch decided with a preview on
+// screen (ShownEffect) has four fields more at the end: the target's path,
+// its data version and its modification time in nanoseconds (numbers in
+// decimal digits) and the preview's facts; a batch without keeps the bytes
+// it always had, so the number of fields tells the two apart. An entry's
+// hash is the SHA-256 of 32 raw bytes, the previous entry's hash (a form 1
+// hash's hex digits read as bytes), followed by the entry's canonical
+// bytes:
 //    1. seq, 8 bytes, big-endian two's complement;
 //    2. its batch's digest, 32 bytes;
 //    3. the row id's storage class, 1 byte (kIdClassCodes);
@@ -152,6 +157,8 @@ struct BatchFields {
     std::string_view reason;
     std::string_view appVersion;
     std::int64_t undoes = 0;  // an undo batch's alone
+    // The preview shown, or null for a batch decided without one.
+    const ShownEffect* effect = nullptr;
 };
 
 // What a form 2 entry's hash covers besides the previous hash.

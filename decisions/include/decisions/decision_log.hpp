@@ -31,7 +31,7 @@ class Connection;
 namespace velmarin::decisions {
 
 // The schema version this program writes (PRAGMA user_version).
-inline constexpr std::int64_t kSchemaVersion = 4;
+inline constexpr std::int64_t kSchemaVersion = 5;
 
 // The decision log's mark in its file's header (PRAGMA application_id),
 // "VLMR", set from version kFirstMarkedVersion on: earlier logs have 0.

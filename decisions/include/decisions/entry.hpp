@@ -48,6 +48,24 @@ struct Reviewer {
 // The reviewer running this process.
 Reviewer currentReviewer();
 
+// What the reviewer was shown of an action's effect before deciding: a
+// preview on the target database, as that database stood when the preview
+// was made. The log holds it as it is given and reads it back the same; it
+// does not read the facts.
+struct ShownEffect {
+    // The target database's full path.
+    std::string targetPath;
+    // The target's PRAGMA data_version as the preview's reading connection
+    // saw it, and its file's modification time in nanoseconds since the
+    // epoch: the state the preview was made on.
+    std::int64_t targetDataVersion = 0;
+    std::int64_t targetModifiedNs = 0;
+    // What the preview found, as structured facts (JSON text).
+    std::string facts;
+
+    friend bool operator==(const ShownEffect&, const ShownEffect&) = default;
+};
+
 // What the rows of one action share.
 struct BatchHeader {
     Action action = Action::Approve;
@@ -60,6 +78,8 @@ struct BatchHeader {
     // An undo's link: the seq of the entry it takes back; 0 for every other
     // action.
     std::int64_t undoes = 0;
+    // The preview the reviewer saw when deciding, if one was shown.
+    std::optional<ShownEffect> effect = std::nullopt;
 };
 
 // One decided row.
@@ -92,6 +112,8 @@ struct StoredEntry {
     // Its batch's outcome ("done", "abandoned", "unknown"), or "" while it
     // has none.
     std::string outcome;
+    // The preview its batch was decided with, if any.
+    std::optional<ShownEffect> effect = std::nullopt;
 };
 
 }  // namespace velmarin::decisions

@@ -26,18 +26,28 @@ const NO_DECISION = { decide: () => {}, saving: false, error: null };
 // shows how the two differ; an entry of the decision log carries the
 // reviewer's `reason`, shown under the text, and `facts`, what the log
 // records of it, come before the text. With `decision` ({decide(approve,
-// reason), saving, error}, for a pending row) the box offers the decision
-// on the row with a reason. With `previewing` (a target database is
-// linked) the box previews the query on it and shows what it would do
-// ("Etkisi", EffectSection), the preview's findings among the others. Its
-// two close buttons and Escape close it.
+// reason, shownPreview), saving, error}, for a pending row) the box offers
+// the decision on the row with a reason. With `previewing` (a target
+// database is linked) the box previews the query on it and shows what it
+// would do ("Etkisi", EffectSection), the preview's findings among the
+// others; a decision made while it shows the preview's lines names that
+// preview by its number (`shownPreview`, null otherwise). Its two close
+// buttons and Escape close it.
 export default function QueryDetailDialog({ entry, onClose, decision = null, facts = null, previewing = false }) {
   const reasonId = useId();
   const view = useFormattedView(entry.query);
-  const form = useReasonedDecision(decision ?? NO_DECISION);
+  const [preview, setPreview] = useState(null);
+  // The number of the preview "Etkisi" shows, handed back with a decision
+  // made while it is shown, so that the log keeps what the reviewer saw.
+  const previewShown = previewing && Array.isArray(preview?.lines) && Number.isInteger(preview?.shown);
+  const shownPreview = previewShown ? preview.shown : null;
+  const form = useReasonedDecision(
+    decision
+      ? { ...decision, decide: (approve, reason) => decision.decide(approve, reason, shownPreview) }
+      : NO_DECISION,
+  );
   const changed = entry.changedAfterApproval === true && typeof entry.approvedText === 'string';
   const reason = typeof entry.reason === 'string' && entry.reason !== '' ? entry.reason : null;
-  const [preview, setPreview] = useState(null);
   const previewFindings = Array.isArray(preview?.findings) ? preview.findings : [];
   // The process's level of the text with the preview's findings.
   const level = previewing && isLevel(preview?.level) ? preview.level : entry.risk;

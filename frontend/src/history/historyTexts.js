@@ -42,5 +42,10 @@ export const VERIFY_WITH_CHECKPOINT = 'Kontrol noktasıyla doğrula';
 export const ENTRY_FACTS = 'Kayıt bilgileri';
 export const SEQUENCE_NUMBER = 'Sıra numarası';
 export const ENTRY_HASH = 'Kayıt özeti (SHA-256)';
+// The preview the log kept with a decision, in its entry's dialog.
+export const LOGGED_EFFECT = 'Karar verilirken görülen etki';
+export const LOGGED_EFFECT_TARGET = 'Hedef veritabanı';
+// The target file's time when it was previewed, local like the others.
+export const LOGGED_TARGET_TIME = 'Hedefin önizlendiği hâlinin zamanı (yerel)';
 export const VERIFY_FAILED = 'Günlük doğrulanamadı.';
 export const LOG_BROKEN = 'Karar günlüğü bozuk.';

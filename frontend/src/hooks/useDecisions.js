@@ -3,7 +3,9 @@ import {
   ApproveListing,
   SetApproval,
   SetApprovalOfIdBytes,
+  SetApprovalOfIdBytesWithPreview,
   SetApprovalOfIdBytesWithReason,
+  SetApprovalWithPreview,
   SetApprovalWithReason,
   TakeBack,
 } from '../api/bindings.js';
@@ -102,19 +104,23 @@ export function useDecisions(onSaved) {
   );
 
   // The same with the reviewer's reason, which the log keeps with the
-  // decision. A decision with a reason and one without on the same row are
-  // one decision: a second is not sent while the first is being saved.
+  // decision, and with the number of the preview shown when it was made
+  // (`shownPreview`, or null when none was), whose summary the log keeps
+  // too. A decision with a reason and one without on the same row are one
+  // decision: a second is not sent while the first is being saved.
   const decideWithReason = useCallback(
-    (entry, approve, reason) => {
+    (entry, approve, reason, shownPreview = null) => {
       const approved = approve ? 1 : 0;
-      return submit(
-        rowKey(entry),
-        () =>
-          entry.idhex === undefined
-            ? SetApprovalWithReason(entry.id, approved, reason)
-            : SetApprovalOfIdBytesWithReason(entry.idhex, approved, reason),
-        (answer) => confirmationOf(approve, answer, 1),
-      );
+      const send = () => {
+        if (shownPreview !== null)
+          return entry.idhex === undefined
+            ? SetApprovalWithPreview(entry.id, approved, reason, shownPreview)
+            : SetApprovalOfIdBytesWithPreview(entry.idhex, approved, reason, shownPreview);
+        return entry.idhex === undefined
+          ? SetApprovalWithReason(entry.id, approved, reason)
+          : SetApprovalOfIdBytesWithReason(entry.idhex, approved, reason);
+      };
+      return submit(rowKey(entry), send, (answer) => confirmationOf(approve, answer, 1));
     },
     [submit],
   );

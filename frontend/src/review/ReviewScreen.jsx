@@ -94,8 +94,8 @@ export default function ReviewScreen({
   const shown = dialog.entry;
   const decision = dialog.decidable
     ? {
-        decide: async (approve, reason) => {
-          if ((await decisions.decideWithReason(shown, approve, reason)) === true) dialog.closeOn(shown);
+        decide: async (approve, reason, shownPreview) => {
+          if ((await decisions.decideWithReason(shown, approve, reason, shownPreview)) === true) dialog.closeOn(shown);
         },
         saving: decisions.isSaving(shown),
         error: decisions.error,

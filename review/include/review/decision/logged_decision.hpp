@@ -4,6 +4,7 @@
 // settling of the decisions a process left without an outcome.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "decisions/entry.hpp"
 #include "review/decision/decision_journal.hpp"
 #include "review/decision/decision_steps.hpp"
+#include "review/decision/shown_effect.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -24,6 +26,9 @@ struct DecisionRequest {
     std::string filePath;
     // An undo's: the seq of the entry it takes back.
     std::int64_t undoes = 0;
+    // The preview the reviewer saw before deciding: logged with the
+    // decision when it is of the rows decided (effectOfRows).
+    std::optional<EffectShown> shown = std::nullopt;
 };
 
 // The rows a change decided, as it read them back: each id exactly as

@@ -20,6 +20,7 @@
 #include "json/json_text.hpp"
 #include "review/decision/decision_journal.hpp"
 #include "review/decision/decision_steps.hpp"
+#include "review/decision/shown_effect.hpp"
 #include "review/listing/kept_listing.hpp"
 #include "review/narrowing/listing_filter.hpp"
 #include "review/rows/operation_failed.hpp"
@@ -169,11 +170,14 @@ public:
     json::JsonText listingLevels(const std::string& tag);
 
     // Approves (approve) or deletes (!approve) the rows listed under id;
-    // reason goes into the log with the decision.
-    Decided setApproval(const std::string& id, bool approve, const std::string& reason = {});
+    // reason goes into the log with the decision, and so does shown, the
+    // preview the reviewer saw, when it is of the rows decided.
+    Decided setApproval(const std::string& id, bool approve, const std::string& reason = {},
+                        const std::optional<EffectShown>& shown = std::nullopt);
     // setApproval for the id whose bytes are idHex in hex digits: a listed
     // row's "idhex".
-    Decided setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason = {});
+    Decided setApprovalOfIdBytes(const std::string& idHex, bool approve, const std::string& reason = {},
+                                 const std::optional<EffectShown>& shown = std::nullopt);
     // Approves every pending row a listing shows: one with an id and a
     // query.
     Decided approveAll();
@@ -182,8 +186,9 @@ public:
     // hold the text listed: a row whose text changed since, or that took a
     // listed row's key, is not the row listed and stays as it is. Fails,
     // approving nothing, when that listing is no longer kept (as for
-    // listingRows).
-    Decided approveListing(const std::string& tag);
+    // listingRows). shown, the preview of the listing's rows the reviewer
+    // saw, goes into the log when it is of the rows approved.
+    Decided approveListing(const std::string& tag, const std::optional<EffectShown>& shown = std::nullopt);
     // Deletes, in one transaction logged as one batch, the rows of the kept
     // pending listing tagged tag (the whole one or a narrowed one) that are
     // still pending and hold the text listed; fails, deleting nothing, when
@@ -192,7 +197,7 @@ public:
     // approveListing for the rows of that listing whose risk is not high;
     // a row whose text has changed since, to a high one or any other, stays
     // pending.
-    Decided approveListingExceptHigh(const std::string& tag);
+    Decided approveListingExceptHigh(const std::string& tag, const std::optional<EffectShown>& shown = std::nullopt);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.
     Decided approveListed(const std::vector<std::string>& ids);
@@ -210,14 +215,15 @@ public:
 
 private:
     // Runs a decision on file (see decideLogged) and answers what it
-    // decided.
+    // decided; shown is the preview the reviewer saw, if any.
     Decided decide(ConnectedFile& file, const std::string& name, decisions::Action action, const std::string& reason,
+                   const std::optional<EffectShown>& shown,
                    const std::function<std::vector<decisions::DecidedRow>(sqlite::Transaction&)>& change);
     // approveListed's work.
     Decided approveIds(ConnectedFile& file, const std::vector<std::string>& ids);
     // The decisions on the rows of a kept listing (see approveListing).
     Decided decideListedRows(ConnectedFile& file, const KeptListing& listing, bool approve, decisions::Action action,
-                             bool keepHighPending);
+                             bool keepHighPending, const std::optional<EffectShown>& shown = std::nullopt);
 
     const std::chrono::milliseconds lockWait_;
     DecisionJournal* const journal_;

@@ -1,0 +1,137 @@
+// A decision made while the detail dialog showed a query's preview: the log
+// keeps the preview App made (its facts, the target and the target's
+// state), the history words it again as "Etkisi" did, and a decision
+// without one, or with one that is not of the row decided, keeps none.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+#include "support/app_fixture.hpp"
+
+namespace velmarin::testing {
+namespace {
+
+using json = nlohmann::json;
+
+const char* kTarget = R"sql(
+    CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) INSERT INTO t SELECT i, 'n' || i FROM n;
+)sql";
+
+const std::string kDelete = "DELETE FROM t WHERE id <= 10";
+
+class ShownPreview : public AppFixture {
+public:
+    void SetUp() override {
+        queue = connectTo("queue.db", approvalTable("('1', '" + kDelete + "', 0), ('2', 'DELETE FROM t', 0)"));
+        target = makeDatabase("orders.db", kTarget);
+        dialogs.answerOpenFile({target, ""});
+        ASSERT_TRUE(app.PickTarget());
+    }
+
+    // The number under which the page is given the preview of text.
+    std::int64_t preview(const std::string& text) { return json::parse(*app.PreviewQuery(text).text)["shown"]; }
+
+    // The newest entry of the history, as the page reads it.
+    json newestEntry() {
+        const json listing =
+            json::parse(*app.DecisionHistory(R"({"action":null,"fromMs":null,"untilMs":null,"text":"",)"
+                                             R"("onlyThisFile":true})")
+                             .text);
+        return json::parse(*app.DecisionHistoryRows(listing["tag"], 0, 1).text).at(0);
+    }
+
+    // For the cases' decisions, made on this fixture.
+    std::string queue;
+    std::string target;
+};
+
+TEST_F(ShownPreview, IsKeptWithTheDecisionAndWordedAgainByTheHistory) {
+    const auto modified = std::filesystem::last_write_time(target);
+    const std::int64_t shown = preview(kDelete);
+
+    app.SetApprovalWithPreview("1", 1, "beklenen 10 satır", shown);
+
+    const json effect = newestEntry().at("effect");
+    EXPECT_EQ(effect["lines"], json::array({"t: 10 / 100 satır silinecek"}));
+    EXPECT_EQ(effect["target"], target);
+    EXPECT_EQ(effect["targetName"], "orders.db");
+    const auto sinceEpoch = std::chrono::file_clock::to_sys(modified).time_since_epoch();
+    EXPECT_EQ(effect["targetModifiedMs"], std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
+    // In the log, the facts in English words, not the Turkish lines.
+    const auto logged = read(dir.file("decisions.sqlite"), "SELECT effect_target, effect FROM decision");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0][0], target);
+    EXPECT_EQ(json::parse(*logged[0][1])["statements"][0]["tables"][0]["deleted"], 10);
+    EXPECT_EQ(column(target, "SELECT count(*) FROM t"), std::vector<std::string>{"100"}) << "nothing is run again";
+}
+
+struct NoPreviewCase {
+    std::string name;
+    // Decides row 1 in the way the case names.
+    std::function<void(ShownPreview&, App&)> decide;
+    std::string logLine;  // the process log's word for it; "" for none
+    friend void PrintTo(const NoPreviewCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DecisionsWithoutAPreview : public ShownPreview, public ::testing::WithParamInterface<NoPreviewCase> {
+protected:
+    void SetUp() override { ShownPreview::SetUp(); }
+};
+
+TEST_P(DecisionsWithoutAPreview, KeepNoneAndAreMadeAllTheSame) {
+    log.clear();
+    GetParam().decide(*this, app);
+
+    EXPECT_EQ(column(queue, "SELECT approved FROM Approval WHERE id = '1'"), std::vector<std::string>{"1"});
+    EXPECT_FALSE(newestEntry().contains("effect"));
+    EXPECT_EQ(read(dir.file("decisions.sqlite"), "SELECT count(*) FROM batch_effect")[0][0], "0");
+    if (GetParam().logLine.empty()) return;
+    const std::vector<std::string> lines = log.messages();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.find(GetParam().logLine) != std::string::npos; }))
+        << "no log line with: " << GetParam().logLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecisionsWithoutAPreview,
+    ::testing::Values(
+        NoPreviewCase{"NoneShown", [](ShownPreview&, App& app) { app.SetApprovalWithReason("1", 1, ""); }, ""},
+        NoPreviewCase{"NumberNeverGiven", [](ShownPreview&, App& app) { app.SetApprovalWithPreview("1", 1, "", 999); },
+                      "Preview 999 is no longer kept"},
+        NoPreviewCase{
+            "OfAnotherQuery",
+            [](ShownPreview& test, App& app) { app.SetApprovalWithPreview("1", 1, "", test.preview("DELETE FROM t")); },
+            "the preview shown was of other query texts"},
+        NoPreviewCase{"TextChangedSincePreviewed",
+                      [](ShownPreview& test, App& app) {
+                          const std::int64_t shown = test.preview(kDelete);
+                          RawConnection(test.queue).run("UPDATE Approval SET query = 'DELETE FROM t' WHERE id = '1'");
+                          app.SetApprovalWithPreview("1", 1, "", shown);
+                      },
+                      "the preview shown was of other query texts"},
+        NoPreviewCase{"TargetUnlinkedSince",
+                      [](ShownPreview& test, App& app) {
+                          const std::int64_t shown = test.preview(kDelete);
+                          app.ClearTarget();
+                          app.SetApprovalWithPreview("1", 1, "", shown);
+                      },
+                      "was of another target"},
+        NoPreviewCase{"ForgottenAfterManyMore",
+                      [](ShownPreview& test, App& app) {
+                          const std::int64_t shown = test.preview(kDelete);
+                          for (std::size_t i = 0; i < ShownPreviews::kKept; ++i) test.preview("SELECT 1");
+                          app.SetApprovalWithPreview("1", 1, "", shown);
+                      },
+                      "is no longer kept"}),
+    [](const ::testing::TestParamInfo<NoPreviewCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace velmarin::testing
