@@ -6,10 +6,11 @@
 #   ./scripts/fuzz.sh [--build-dir DIR] [--build-only | --no-build] [SECONDS [TARGET...]]
 #
 # SECONDS defaults to 600 per target; the targets default to all of them
-# (bridge, page_server, head_insertion, listing, conversions, sqltext). The
-# clang tree defaults to build/fuzz-clang. Inputs a run finds are kept in DIR/corpus/
-# for the next run; an input that crashes, leaks or hits undefined behaviour
-# is written to DIR/artifacts/<target>/ and the script fails. Replay one with
+# (bridge, page_server, head_insertion, listing, conversions, sqltext, preview,
+# wal_changes). The clang tree defaults to build/fuzz-clang. Inputs a run
+# finds are kept in DIR/corpus/ for the next run; an input that crashes,
+# leaks or hits undefined behaviour is written to DIR/artifacts/<target>/
+# and the script fails. Replay one with
 #   DIR/fuzz/velmarin_fuzz_<target> <file>
 #
 # Exit status 77 means clang or its libFuzzer runtime is missing (the Debian
