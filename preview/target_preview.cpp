@@ -38,6 +38,11 @@ int TargetPreview::copiesMade() const {
     return copiesMade_;
 }
 
+CopyReport TargetPreview::lastCopy() const {
+    const std::lock_guard lock(mutex_);
+    return lastCopy_;
+}
+
 std::optional<Unavailable> TargetPreview::refreshCopy() {
     try {
         if (!copy_) copy_ = std::make_unique<PrivateCopy>();
@@ -55,13 +60,15 @@ std::optional<Unavailable> TargetPreview::refreshCopy() {
         const std::int64_t bytes = copy_->reader->databaseBytes();
         if (bytes > limits_.largestCopy)
             return Unavailable{Unavailable::Reason::TooLarge, {}, bytes, limits_.largestCopy};
-        ConnectionHandle connection = copy_->reader->copy(limits_.pagesPerCopyStep);
+        CopyReport report;
+        ConnectionHandle connection = copy_->reader->copy(limits_, report);
         lockDown(connection.get());
         copy_->guard = std::make_unique<CopyGuard>(connection.get());
         copy_->recorder = std::make_unique<ChangeRecorder>(connection.get(), limits_.sampleRows, limits_.longestValue);
         copy_->connection = std::move(connection);
         copy_->state = now;
         ++copiesMade_;
+        lastCopy_ = report;
         return std::nullopt;
     } catch (const sqlite::Error& error) {
         copy_.reset();

@@ -5,19 +5,16 @@
 #include <string_view>
 #include <thread>
 
+#include "rollback_copy.hpp"
 #include "sqlite/error.hpp"
 
 namespace velmarin::preview {
 namespace {
 
-// How long the copy waits for a writer of the target between pieces, at
-// most, before it gives up.
+// How long the target's connection waits for a writer that is committing,
+// at most, before the copy gives up, and how often it tries again.
 constexpr std::chrono::seconds kLockWait{10};
-constexpr std::chrono::milliseconds kLockRetry{1};
-// A copy that the target's writers made start again this often is finished
-// under one read transaction: it then keeps a writer of a rollback-journal
-// target waiting for its whole length, but it ends.
-constexpr int kRestartsBeforeOneSnapshot = 8;
+constexpr std::chrono::microseconds kLockRetry{500};
 
 bool lockedOut(int rc) {
     return rc == SQLITE_BUSY || rc == SQLITE_LOCKED || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
@@ -46,14 +43,32 @@ std::string readOnlyUri(const std::string& path) {
 
 }  // namespace
 
-TargetReader::TargetReader(const std::string& path) : path_(path) {
+TargetReader::TargetReader(const std::string& path) : path_(path), connection_(openReadOnly(path, &waitingSince_)) {}
+
+ConnectionHandle TargetReader::openReadOnly(const std::string& path, Clock::time_point* waitingSince) {
     sqlite3* connection = nullptr;
     const int rc = sqlite3_open_v2(readOnlyUri(path).c_str(), &connection,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
-    connection_.reset(connection);
+    ConnectionHandle handle(connection);
     if (rc != SQLITE_OK) throw sqlite::Error::fromConnection(connection, rc);
     sqlite3_extended_result_codes(connection, 1);
-    sqlite3_busy_timeout(connection, static_cast<int>(std::chrono::milliseconds(kLockWait).count()));
+    sqlite3_busy_handler(connection, &TargetReader::tryAgainSoon, waitingSince);
+    return handle;
+}
+
+// A writer of a rollback-journal target that is about to commit keeps new
+// readers out (its pending lock) while it waits, in its own busy handler's
+// growing sleeps, for the readers it met to go. SQLite's busy timeout
+// would sleep ever longer too, and the reader would look in only now and
+// then: a writer that commits without pausing would keep it out for good.
+// Looking often costs the writer nothing.
+int TargetReader::tryAgainSoon(void* waitingSince, int triesBefore) {
+    auto& since = *static_cast<Clock::time_point*>(waitingSince);
+    const auto now = Clock::now();
+    if (triesBefore == 0) since = now;
+    if (now - since >= kLockWait) return 0;
+    std::this_thread::sleep_for(kLockRetry);
+    return 1;
 }
 
 TargetState TargetReader::state() {
@@ -74,7 +89,24 @@ std::int64_t TargetReader::databaseBytes() {
     return integerOf(connection_.get(), "PRAGMA page_count") * integerOf(connection_.get(), "PRAGMA page_size");
 }
 
-ConnectionHandle TargetReader::copy(int pagesPerStep) {
+ConnectionHandle TargetReader::copy(const Limits& limits, CopyReport& report) {
+    const std::string journalMode = [&] {
+        const StatementHandle statement = prepareOwn(connection_.get(), "PRAGMA journal_mode");
+        if (sqlite3_step(statement.get()) != SQLITE_ROW) return std::string();
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+        return std::string(text != nullptr ? text : "");
+    }();
+    if (journalMode != "wal") {
+        if (!second_) second_ = openReadOnly(path_, &secondWaitingSince_);
+        return copyRollbackTarget(connection_.get(), second_.get(), limits, report);
+    }
+    report = CopyReport{};
+    return copyWalSnapshot();
+}
+
+// A reader of a WAL database keeps no writer waiting: the copy reads one
+// snapshot under one read transaction, through the backup API.
+ConnectionHandle TargetReader::copyWalSnapshot() {
     sqlite3* memory = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     ConnectionHandle destination(memory);
@@ -83,58 +115,29 @@ ConnectionHandle TargetReader::copy(int pagesPerStep) {
     // An in-memory destination cannot change its page size while copying.
     runOwn(memory, "PRAGMA page_size = " + std::to_string(integerOf(connection_.get(), "PRAGMA page_size")));
 
-    const std::string journalMode = [&] {
-        const StatementHandle statement = prepareOwn(connection_.get(), "PRAGMA journal_mode");
-        if (sqlite3_step(statement.get()) != SQLITE_ROW) return std::string();
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-        return std::string(text != nullptr ? text : "");
-    }();
-    // A reader of a WAL database keeps no writer waiting: the copy reads
-    // one snapshot under one read transaction.
-    const bool oneSnapshot = journalMode == "wal";
-    if (oneSnapshot) runOwn(connection_.get(), "BEGIN");
+    runOwn(connection_.get(), "BEGIN");
     try {
-        if (oneSnapshot) (void)integerOf(connection_.get(), "SELECT count(*) FROM sqlite_schema");
-        copyInPieces(destination.get(), pagesPerStep);
+        (void)integerOf(connection_.get(), "SELECT count(*) FROM sqlite_schema");
+        backupWhole(destination.get());
     } catch (...) {
-        if (oneSnapshot) sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    if (oneSnapshot) runOwn(connection_.get(), "ROLLBACK");
+    runOwn(connection_.get(), "ROLLBACK");
     return destination;
 }
 
-void TargetReader::copyInPieces(sqlite3* destination, int pagesPerStep) {
+void TargetReader::backupWhole(sqlite3* destination) {
     sqlite3_backup* backup = sqlite3_backup_init(destination, "main", connection_.get(), "main");
     if (backup == nullptr) throw sqlite::Error::fromConnection(destination, sqlite3_errcode(destination));
-    const auto giveUpAt = std::chrono::steady_clock::now() + kLockWait;
-    int rc = SQLITE_OK;
-    int lastRemaining = -1;
-    int restartsHere = 0;
-    bool holding = false;
-    while (true) {
-        rc = sqlite3_backup_step(backup, pagesPerStep);
-        if (rc == SQLITE_DONE) break;
-        if (rc == SQLITE_OK) {
-            const int remaining = sqlite3_backup_remaining(backup);
-            if (lastRemaining >= 0 && remaining >= lastRemaining) {
-                ++restarts_;
-                ++restartsHere;
-            }
-            lastRemaining = remaining;
-            if (!holding && restartsHere >= kRestartsBeforeOneSnapshot &&
-                sqlite3_exec(connection_.get(), "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
-                             nullptr) == SQLITE_OK)
-                holding = true;
-            continue;
-        }
-        if (lockedOut(rc) && std::chrono::steady_clock::now() < giveUpAt) {
-            std::this_thread::sleep_for(kLockRetry);
-            continue;
-        }
-        break;
+    const auto giveUpAt = Clock::now() + kLockWait;
+    // A WAL reader is locked out only for a moment, while another
+    // connection recovers or restarts the log.
+    int rc = sqlite3_backup_step(backup, -1);
+    while (lockedOut(rc) && Clock::now() < giveUpAt) {
+        std::this_thread::sleep_for(kLockRetry);
+        rc = sqlite3_backup_step(backup, -1);
     }
-    if (holding) sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) throw sqlite::Error::fromConnection(destination, rc);
 }

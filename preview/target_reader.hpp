@@ -1,7 +1,7 @@
 #pragma once
 // The target database as the preview reads it: opened read-only, never
-// written, asked only for its state and size and copied page by page into a
-// private database in memory.
+// written, asked only for its state and size and copied into a private
+// database in memory.
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +9,8 @@
 
 #include "handles.hpp"
 #include "preview/effect.hpp"
+#include "preview/limits.hpp"
+#include "preview/target_preview.hpp"
 
 namespace velmarin::preview {
 
@@ -26,25 +28,32 @@ public:
     // also for a file that is not a database.
     std::int64_t databaseBytes();
 
-    // A new database in memory holding the target's content, copied
-    // pagesPerStep pages at a time. In WAL mode the copy reads one snapshot
-    // without keeping the target's writers waiting at all; otherwise each
-    // piece holds the target's shared lock only while it is read, and a
-    // copy that another writer changes starts again. Throws sqlite::Error.
-    ConnectionHandle copy(int pagesPerStep);
-
-    // How often a copy started again because a writer changed the target
-    // between two of its pieces.
-    int copyRestarts() const { return restarts_; }
+    // A new database in memory holding the target's content as one of its
+    // commits left it. A WAL target is read in one snapshot, which keeps
+    // no writer waiting; a rollback-journal target as copyRollbackTarget
+    // reads it. report says how it went. Throws sqlite::Error.
+    ConnectionHandle copy(const Limits& limits, CopyReport& report);
 
 private:
-    // Steps the backup from the target into destination to its end, waiting
-    // out the target's writers between pieces.
-    void copyInPieces(sqlite3* destination, int pagesPerStep);
+    using Clock = std::chrono::steady_clock;
+
+    // A read-only connection to path whose busy handler notes in
+    // waitingSince when it began to wait. Throws sqlite::Error.
+    static ConnectionHandle openReadOnly(const std::string& path, Clock::time_point* waitingSince);
+    // The busy handler of the target's connections: tries again every half
+    // millisecond, for up to ten seconds.
+    static int tryAgainSoon(void* waitingSince, int triesBefore);
+    ConnectionHandle copyWalSnapshot();
+    // Steps the backup from the target into destination to its end.
+    void backupWhole(sqlite3* destination);
 
     std::string path_;
+    Clock::time_point waitingSince_;
     ConnectionHandle connection_;
-    int restarts_ = 0;
+    // A second connection to a rollback-journal target, through which a
+    // second thread reads half the file while the first holds its lock.
+    Clock::time_point secondWaitingSince_;
+    ConnectionHandle second_;
 };
 
 }  // namespace velmarin::preview

@@ -3,7 +3,8 @@
 // kept copy (a statement touching 1 000 rows; a DELETE of a tenth of the
 // table), with the process's memory grown by the copy. Then how long
 // another process's writes to the target are held up while copies are
-// made, in each journal mode: the longest single commit it waited for.
+// made, in each journal mode: the longest single commit it waited for, and
+// the copies' own longest read lock.
 // The targets are made once, in a folder removed at the end.
 //
 //   taskset -c 0,1 ./build/bench/preview/velmarin_preview_bench
@@ -180,17 +181,29 @@ void WriterHeldUpByCopies(benchmark::State& state, const std::string& journalMod
     const std::string path = targetOf(state.range(0), journalMode);
     Writer writer(path);
     usleep(50'000);
+    std::chrono::microseconds longestHold{0};
+    int passes = 0;
+    int underOneLock = 0;
     for (auto _ : state) {
         preview::TargetPreview previewer(path);
         check(previewer.preview("SELECT count(*) FROM t"));
+        const preview::CopyReport report = previewer.lastCopy();
+        longestHold = std::max(longestHold, report.longestWriterHold);
+        passes += report.passesInPieces;
+        underOneLock += report.finishedUnderOneLock ? 1 : 0;
     }
     state.counters["longest_write_ms"] = writer.stop();
+    // The copy's own view: its longest read lock that kept writers out,
+    // the passes in pieces it made, the copies finished under one lock.
+    state.counters["longest_hold_ms"] = static_cast<double>(longestHold.count()) / 1000.0;
+    state.counters["passes"] = passes;
+    state.counters["under_one_lock"] = underOneLock;
 }
 BENCHMARK_CAPTURE(WriterHeldUpByCopies, RollbackJournal, std::string("DELETE"))
     ->Arg(100'000)
     ->Arg(2'000'000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(WriterHeldUpByCopies, Wal, std::string("WAL"))
     ->Arg(100'000)
     ->Arg(2'000'000)

@@ -10,6 +10,7 @@
 // code, change a pragma, end the preview's transaction or run past the time
 // limit; it is refused or stopped, and the preview says which.
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +21,19 @@
 #include "preview/limits.hpp"
 
 namespace velmarin::preview {
+
+// How the last copy of the target was taken.
+struct CopyReport {
+    // Passes over a rollback-journal target's file a piece at a time; 0
+    // for a WAL target, read in one snapshot that keeps no writer waiting.
+    int passesInPieces = 0;
+    // Whether writers committed during every pass, so that the copy was
+    // finished by reading the whole file under one read lock.
+    bool finishedUnderOneLock = false;
+    // The longest the copy held a read lock that kept the target's
+    // writers from committing.
+    std::chrono::microseconds longestWriterHold{0};
+};
 
 class TargetPreview {
 public:
@@ -41,6 +55,8 @@ public:
 
     // How many copies of the target have been made so far.
     int copiesMade() const;
+    // How the latest of them was taken.
+    CopyReport lastCopy() const;
 
 private:
     struct PrivateCopy;
@@ -55,6 +71,7 @@ private:
     mutable std::mutex mutex_;
     std::unique_ptr<PrivateCopy> copy_;  // guarded by mutex_
     int copiesMade_ = 0;                 // guarded by mutex_
+    CopyReport lastCopy_;                // guarded by mutex_
 };
 
 }  // namespace velmarin::preview
