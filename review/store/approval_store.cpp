@@ -179,9 +179,12 @@ json::JsonText ApprovalStore::shapeRows(const std::string& tag, std::int64_t fir
     });
 }
 
-json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count,
+                                          ListingNeed need) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, rangedListingCaches());
+    const std::shared_ptr<const KeptListing> listing =
+        need == ListingNeed::EveryRow ? wholeKeptListing(file, tag, rangedListingCaches(), "Range Error: ")
+                                      : keptListing(file, tag, rangedListingCaches());
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     return readingARange([&]() -> json::JsonText {
         return {std::make_shared<const std::string>(listedRows(file->database(), *listing, first, count)), {}};

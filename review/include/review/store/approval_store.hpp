@@ -25,6 +25,7 @@
 #include "review/narrowing/listing_filter.hpp"
 #include "review/rows/operation_failed.hpp"
 #include "review/store/connected_file.hpp"
+#include "review/store/file_listings.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/finding.hpp"
 
@@ -170,8 +171,11 @@ public:
     // JSON array of the rows as the file holds them now, a row gone from it
     // since the listing null; cut short at the listing's end. Fails when
     // that listing is no longer kept: two newer ones of its kind have
-    // replaced it, or it was made on a file connected before.
-    json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    // replaced it, or it was made on a file connected before, and, for a
+    // caller that needs every row of the listing (EveryRow), when it holds
+    // only the first rows of its kind.
+    json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count,
+                               ListingNeed need = ListingNeed::FirstRows);
     // The level counts of the kept listing tagged tag, as JSON
     // {"high":a,"moderate":b,"low":c}: what its summary tells once its risks
     // are made, which this waits for. Fails as listingRows does.
