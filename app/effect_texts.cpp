@@ -155,9 +155,14 @@ std::string approvalsTotal(const std::vector<preview::TableChanges>& totals) {
     for (const preview::TableChanges& table : totals) {
         const std::int64_t changed = table.own.total() + table.dependent.total();
         all += changed;
-        perTable += (perTable.empty() ? "" : ", ") + tableName(table) + " " + n(changed);
+        if (changed != 0) perTable += (perTable.empty() ? "" : ", ") + tableName(table) + " " + n(changed);
     }
+    if (all == 0) return "Bu onaylar hiçbir satırı değiştirmeyecek";
     return "Bu onaylar toplam " + n(all) + " satırı değiştirecek (tablo başına: " + perTable + ")";
+}
+
+std::string noApprovalsTotal(std::size_t most) {
+    return "Sorgu sayısı " + std::to_string(most) + "'den fazla olduğu için onayların toplam etkisi hesaplanmadı";
 }
 
 std::vector<std::string> shownEffectLines(std::string_view facts) {

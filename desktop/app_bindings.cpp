@@ -46,6 +46,8 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "PickTarget", app, &App::PickTarget);
     bindings.add(prefix + "ClearTarget", app, &App::ClearTarget);
     bindings.add(prefix + "PreviewQuery", app, &App::PreviewQuery);
+    bindings.add(prefix + "ShortEffectsOf", app, &App::ShortEffectsOf);
+    bindings.add(prefix + "ApprovalsTotal", app, &App::ApprovalsTotal);
     bindings.add(prefix + "AboutProgram", app, &App::AboutProgram);
 }
 

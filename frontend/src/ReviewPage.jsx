@@ -51,12 +51,12 @@ function Screens({ help }) {
   const reviewing = connection.connected && screen !== HISTORY;
   const lists = useReviewLists(reviewing);
   const decisions = useDecisions(lists.requestRefresh);
-  const approveAll = useApproveAll(decisions);
+  const target = useTarget(reviewing);
+  const approveAll = useApproveAll(decisions, target.target);
   const logFailure = useDecisionLogState(reviewing);
   const dialog = useQueryDetail();
   const findingTexts = useLoadedFindingTexts(connection.connected);
   const connectedFile = useConnectedFile(connection.connected);
-  const target = useTarget(reviewing);
 
   if (!connection.connected) return <ConnectionScreen connection={connection} help={help} />;
   // A dialog belongs to the screen it was opened on.

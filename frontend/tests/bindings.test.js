@@ -47,6 +47,8 @@ const OPERATIONS = [
   ['PickTarget', []],
   ['ClearTarget', []],
   ['PreviewQuery', ['DELETE FROM t WHERE id = 1']],
+  ['ShortEffectsOf', ['["DELETE FROM t WHERE id = 1","SELECT 1"]']],
+  ['ApprovalsTotal', ['0123456789abcdef']],
   ['AboutProgram', []],
 ];
 

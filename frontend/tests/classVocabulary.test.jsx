@@ -123,6 +123,17 @@ it('the page uses exactly the classes of the style vocabulary', async () => {
   expect(screen.getByRole('alert')).toBeTruthy();
   await click(screen.getByRole('button', { name: 'SELECT 1' }));
   classesIn(loggingScreen).forEach((c) => used.add(c));
+  cleanup();
+
+  // With a target database: the pending table's effect column, and the
+  // line under the text that stands for it in a narrow view.
+  const Previewing = installApp({
+    PendingListing: vi.fn(async () => listed([entry])),
+    GetTarget: vi.fn(async () => ({ path: '/srv/orders.db', name: 'orders.db' })),
+  });
+  const previewingScreen = (await renderReviewScreen(Previewing)).container;
+  await screen.findByRole('columnheader', { name: 'Etki' });
+  classesIn(previewingScreen).forEach((c) => used.add(c));
 
   expect([...used].sort()).toEqual(Object.keys(STYLE_VOCABULARY).sort());
   // It walks every screen and dialog of the page, which takes a while on a

@@ -1,11 +1,12 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { act, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { FINDING_TEXTS, assessedRow } from './support/findings.js';
 import { click, renderReviewScreen } from './support/page.jsx';
-import { deferred, installApp, listed } from './support/stubApp.js';
+import { deferred, installApp, listed, tellPage } from './support/stubApp.js';
 
 const TARGET = { path: '/srv/data/orders.db', name: 'orders.db' };
 const DELETE = assessedRow('1', 'DELETE FROM t WHERE id <= 10', 'moderate', ['data-change']);
+const SELECT = assessedRow('2', 'SELECT * FROM t', 'low', []);
 const EFFECT = {
   shown: 7,
   lines: ['t: 10 / 100 satır silinecek', 'child: 3 satır bağlı olarak silinecek'],
@@ -111,6 +112,9 @@ describe('the detail dialog with a target', () => {
     ]);
     const changed = within(table).getAllByRole('row')[3].cells[2];
     expect(changed.className).toContain('bg-amber-100');
+    // Its own scrolling box, which the keyboard reaches.
+    const box = within(samples).getByRole('region', { name: 'Örnek satırlar: t' });
+    expect([box.contains(table), box.tabIndex]).toEqual([true, 0]);
   });
 
   it('says so when the preview could not be made', async () => {
@@ -118,6 +122,99 @@ describe('the detail dialog with a target', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     await openDetail();
     expect(await within(detail()).findByText('Önizleme yapılamadı.')).toBeTruthy();
+  });
+});
+
+describe("the pending table's Etki column", () => {
+  const pendingTable = () => screen.getAllByRole('table')[0];
+  const headers = () => within(pendingTable()).getAllByRole('columnheader').map((th) => th.textContent);
+  const effectCells = () => within(pendingTable()).getAllByRole('row').slice(1).map((tr) => tr.cells[2].textContent);
+  const told = (target, shorts) => act(() => tellPage('shortEffects', { target, shorts }));
+
+  it('is not there without a target', async () => {
+    const App = appWith(null, { PendingListing: vi.fn(async () => listed([DELETE, SELECT])) });
+    await renderReviewScreen(App);
+    expect(headers()).toEqual(['Sorgu', 'Risk', 'Eylemler']);
+    expect(App.ShortEffectsOf).not.toHaveBeenCalled();
+  });
+
+  it("asks once for the rows in view and fills in each short form as it is told, read out while it is not", async () => {
+    const App = appWith(TARGET, { PendingListing: vi.fn(async () => listed([DELETE, SELECT])) });
+    await renderReviewScreen(App);
+
+    await waitFor(() => expect(headers()).toEqual(['Sorgu', 'Risk', 'Etki', 'Eylemler']));
+    await waitFor(() => expect(App.ShortEffectsOf).toHaveBeenCalled());
+    expect(App.ShortEffectsOf.mock.calls.map(([texts]) => JSON.parse(texts))).toEqual([[DELETE.query, SELECT.query]]);
+    expect(effectCells()).toEqual(['…hesaplanıyor', '…hesaplanıyor']);
+    expect(within(pendingTable()).getAllByText('…')[0].getAttribute('aria-hidden')).toBe('true');
+
+    await told('/elsewhere/other.db', [{ text: DELETE.query, short: 'tümü: 5' }]);
+    expect(effectCells()).toEqual(['…hesaplanıyor', '…hesaplanıyor']);
+    await told(TARGET.path, [{ text: DELETE.query, short: '13 satır' }]);
+    expect(effectCells()).toEqual(['13 satır', '…hesaplanıyor']);
+    await told(TARGET.path, [{ text: SELECT.query, short: '—' }]);
+    expect(effectCells()).toEqual(['13 satır', '—']);
+    // A narrow view, which has no room for the column, shows it under the text.
+    const firstRow = within(pendingTable()).getAllByRole('row')[1];
+    expect(firstRow.cells[0].textContent).toBe(`${DELETE.query}Etki: 13 satır`);
+    expect(App.ShortEffectsOf).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('approve-all with a target', () => {
+  const TOTAL = { made: true, text: 'Bu onaylar toplam 13 satırı değiştirecek (tablo başına: t 10, child 3)' };
+  const NONE_MADE = { made: false, text: "Sorgu sayısı 1000'den fazla olduğu için onayların toplam etkisi hesaplanmadı" };
+  const BOTH = [DELETE, SELECT];
+  const question = () => screen.queryByRole('alertdialog', { name: 'Tümünü Onayla' });
+
+  it.each([
+    ['the total once it comes', TOTAL, TOTAL.text],
+    ['that no total was made', NONE_MADE, NONE_MADE.text],
+    ['that the total failed', 'failed', 'Onayların toplam etkisi hesaplanamadı.'],
+  ])('asks at once, then says %s', async (_, answer, said) => {
+    const confirm = vi.spyOn(window, 'confirm');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const total = deferred();
+    const App = appWith(TARGET, {
+      PendingListing: vi.fn(async () => listed(BOTH)),
+      ApprovalsTotal: vi.fn(() => total.promise),
+    });
+    await renderReviewScreen(App);
+    await waitFor(() => expect(screen.getByText(/^Hedef: /)).toBeTruthy());
+
+    await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
+
+    expect(confirm).not.toHaveBeenCalled();
+    expect(App.ApprovalsTotal.mock.calls).toEqual([[listed(BOTH).tag]]);
+    const status = within(question()).getByText('Onayların toplam etkisi hesaplanıyor…');
+    expect(status.getAttribute('aria-live')).toBe('polite');
+    expect(question().getAttribute('aria-describedby').split(' ')).toContain(status.id);
+    expect(within(question()).getByText('2 adet bekleyen sorgu onaylanacak. Emin misiniz?')).toBeTruthy();
+
+    await act(async () => (answer === 'failed' ? total.reject('boom') : total.resolve(answer)));
+    expect(within(question()).getByText(said)).toBe(status);
+
+    await click(within(question()).getByRole('button', { name: 'Onayla' }));
+    expect(App.ApproveListing.mock.calls).toEqual([[listed(BOTH).tag]]);
+  });
+
+  it('approves without waiting for the total, and drops one that comes after', async () => {
+    const total = deferred();
+    const App = appWith(TARGET, {
+      PendingListing: vi.fn(async () => listed([DELETE])),
+      ApprovalsTotal: vi.fn(() => total.promise),
+    });
+    await renderReviewScreen(App);
+    await waitFor(() => expect(screen.getByText(/^Hedef: /)).toBeTruthy());
+    await click(screen.getByRole('button', { name: 'Tümünü Onayla' }));
+
+    await click(within(question()).getByRole('button', { name: 'Onayla' }));
+    expect(App.ApproveListing).toHaveBeenCalledTimes(1);
+    expect(question()).toBeNull();
+
+    await act(async () => total.resolve(TOTAL));
+    expect(question()).toBeNull();
+    expect(screen.queryByText(TOTAL.text)).toBeNull();
   });
 });
 

@@ -89,7 +89,9 @@ public:
         }
         commit(header.databasePagesAfterCommit);
         // SQLite may pad a commit to a sector's end with copies of its commit
-        // frame, each a commit frame too; they end the same transaction.
+        // frame, each a commit frame too; they end the same transaction. A
+        // next transaction of that one frame byte for byte is taken for
+        // padding too, which only leaves the mark further back.
         const std::size_t compared = 8 + log_.pageSize;
         const bool padding = lastFrameCommitted_ && lastCommitFrame_.size() == compared &&
                              std::equal(frame, frame + 8, lastCommitFrame_.begin()) &&

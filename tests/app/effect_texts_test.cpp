@@ -99,6 +99,9 @@ TEST_F(EffectTexts, TotalTheApprovalsByTable) {
     const std::string total = "Bu onaylar toplam 7 satırı değiştirecek (tablo başına: t 3, child 2, audit 2)";
     EXPECT_EQ(texts::approvalsTotal(totals), total);
     EXPECT_EQ(texts::shownEffectLines(totalFacts(totals)), std::vector<std::string>{total});
+    const std::vector<preview::Effect> queries = previewer.previewInOrder({"SELECT * FROM t", "DELETE FROM t WHERE 0"});
+    EXPECT_EQ(texts::approvalsTotal(preview::totalsByTable({&queries[0], &queries[1]})),
+              "Bu onaylar hiçbir satırı değiştirmeyecek");
 }
 
 // Facts this program does not write, as a hand-edited log may hold: said

@@ -55,6 +55,7 @@ protected:
 
 TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
     EXPECT_EQ(bindings.names(), (std::vector<std::string>{"main.App.AboutProgram",
+                                                          "main.App.ApprovalsTotal",
                                                           "main.App.ApproveAll",
                                                           "main.App.ApproveListing",
                                                           "main.App.ApproveListingExceptHigh",
@@ -91,6 +92,7 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.SetApprovalWithPreview",
                                                           "main.App.SetApprovalWithReason",
                                                           "main.App.ShapeRows",
+                                                          "main.App.ShortEffectsOf",
                                                           "main.App.TakeBack",
                                                           "main.App.TakeOpenRequest",
                                                           "main.App.VerifyDecisionLog",
@@ -114,6 +116,7 @@ TEST_F(AppBindingsTest, WithoutADatabase) {
     EXPECT_EQ(call("GetTarget").json(), "null");
     EXPECT_EQ(call("PickTarget").json(), "false");
     EXPECT_EQ(call("PreviewQuery", R"(["DELETE FROM t"])").json(), "null");
+    EXPECT_EQ(call("ApprovalsTotal", R"(["0123456789abcdef"])").json(), "null");
 }
 
 // The About box's facts: the program, and where this App keeps the files

@@ -3,9 +3,11 @@
 // large text) on every screen a reviewer meets: the connection screen, the
 // review screen with a row of every risk level, the query shapes and the
 // question on one, the detail dialog, the approve-all question, the
-// history and one of its entries, and the help boxes; once in the light
-// style and once with the desktop's dark preference set, which the page
-// must follow.
+// history and one of its entries, and the help boxes; with a target
+// database linked, the review screen's effect column, the detail dialog's
+// "Etkisi" and "Örnek satırlar" with changed cells marked, and the
+// approve-all question with its total; once in the light style and once
+// with the desktop's dark preference set, which the page must follow.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,50 @@ TEST_P(ContrastTest, EveryScreenPassesTheContrastRule) {
         page.click("Hakkında");
         ASSERT_TRUE(page.waitFor("document.querySelector('[role=dialog] dl') !== null"));
         expectContrast(page, "about");
+    });
+}
+
+TEST_P(ContrastTest, WithATargetThePreviewsPassTheContrastRule) {
+    const std::string update = "UPDATE sessions SET user = 'x' WHERE id <= 3";
+    RawConnection(dir.file("queries.db"))
+        .run("INSERT INTO Approval VALUES ('5', " + nlohmann::json(update).dump() + ", 0)");
+    const std::string target = makeDatabase("target.db", R"sql(
+        CREATE TABLE sessions(id INTEGER PRIMARY KEY, user TEXT);
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20)
+            INSERT INTO sessions SELECT i, 'user ' || i FROM n;
+        CREATE TABLE t(x);
+    )sql");
+    runProgram([&](Page& page) {
+        ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
+        page.click("Varsayılanı Yükle (queries.db)");
+        ASSERT_TRUE(page.waitForLists({kHigh, kModerate, kLow, update}, {{"SELECT 2", "4"}}));
+        dialogs.answerOpenFile({target, ""});
+        page.click("Hedef Veritabanı");
+        ASSERT_TRUE(
+            page.waitFor("bodyRows(0).length === 4 && bodyRows(0).every((row) => row.cells.length === 4 && "
+                         "!row.cells[2].textContent.includes('…'))"))
+            << page.text();
+        EXPECT_EQ(page.run("return bodyRows(0).map((row) => row.cells[2].textContent);"),
+                  nlohmann::json({"tümü: 20", "1 satır", "hata", "3 satır"}));
+        expectContrast(page, "review screen with the effect column");
+
+        page.clickQuery(0, update);
+        ASSERT_TRUE(page.waitFor("document.querySelector('[role=dialog] [role=region] table') !== null"))
+            << page.text();
+        page.run(
+            "[...document.querySelectorAll('[role=dialog] h3')].find((h) => h.textContent === 'Etkisi')"
+            ".scrollIntoView();");
+        expectContrast(page, "detail dialog's Etkisi");
+        page.run("document.querySelector('[role=dialog] [role=region]').scrollIntoView();");
+        expectContrast(page, "detail dialog's Örnek satırlar with the changed cells marked");
+        page.click("Kapat");
+
+        page.click("Tümünü Onayla");
+        ASSERT_TRUE(
+            page.waitFor("document.querySelector('[role=alertdialog]')?.textContent.includes('Bu onaylar toplam')"))
+            << page.text();
+        expectContrast(page, "approve-all question with its total");
+        page.click("Vazgeç");
     });
 }
 

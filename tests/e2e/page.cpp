@@ -30,8 +30,10 @@ const bodyRows = (table) => {
   return [...shown.tBodies[0].rows].filter((row) => row.getAttribute('aria-hidden') !== 'true');
 };
 const isEmptyRow = (row) => row.cells.length === 1 && row.cells[0].colSpan > 1;
-// A row's query text is its first cell, an approved row's id its last.
-const queryAndId = (row) => [row.cells[0].textContent, row.cells[row.cells.length - 1].textContent];
+// A row's query text is the control in its first cell (which may hold the
+// query's effect under it as well), an approved row's id its last cell.
+const queryOf = (row) => (row.cells[0].querySelector('[role=button]') ?? row.cells[0]).textContent;
+const queryAndId = (row) => [queryOf(row), row.cells[row.cells.length - 1].textContent];
 const boxOf = (element) => {
   const r = element.getBoundingClientRect();
   return {x: r.x, y: r.y, width: r.width, height: r.height};
@@ -117,7 +119,7 @@ bool Page::answerConfirmation(unsigned keyval) {
 }
 
 void Page::clickInRow(const std::string& query, const std::string& label) {
-    run("const rows = bodyRows(0).filter((row) => !isEmptyRow(row) && row.cells[0].textContent === " + quoted(query) +
+    run("const rows = bodyRows(0).filter((row) => !isEmptyRow(row) && queryOf(row) === " + quoted(query) +
         ");"
         "if (rows.length !== 1) throw new Error(`${rows.length} pending rows show the query`);"
         "oneButton(" +
@@ -126,17 +128,14 @@ void Page::clickInRow(const std::string& query, const std::string& label) {
 
 void Page::clickQuery(int table, const std::string& query) {
     run("const cells = bodyRows(" + std::to_string(table) +
-        ").filter((row) => !isEmptyRow(row)).map((row) => row.cells[0])"
-        ".filter((cell) => cell.textContent === " +
-        quoted(query) +
-        ");"
+        ").filter((row) => !isEmptyRow(row) && queryOf(row) === " + quoted(query) +
+        ").map((row) => row.cells[0]);"
         "if (cells.length !== 1) throw new Error(`${cells.length} cells show the query`);"
         "cells[0].click();");
 }
 
 std::vector<std::string> Page::pending() {
-    const nlohmann::json value =
-        run("return bodyRows(0).filter((row) => !isEmptyRow(row)).map((row) => row.cells[0].textContent);");
+    const nlohmann::json value = run("return bodyRows(0).filter((row) => !isEmptyRow(row)).map(queryOf);");
     return value.is_array() ? value.get<std::vector<std::string>>() : std::vector<std::string>{};
 }
 

@@ -48,12 +48,18 @@ protected:
     void SetUp() override {
         RawConnection(dir.file("queries.db"))
             .run(approvalTable("('1', 'SELECT 1', 0), ('2', 'SELECT 2', 0), ('3', 'SELECT 3', 1)"));
+        start({});
+    }
+
+    // Starts the program with arguments, and finds it on the bus.
+    void start(const std::vector<std::string>& arguments) {
         // The bridge to the accessibility bus loads unless the environment
         // turns it off: make sure this one does not.
         auto environment = ownUserFolders(dir);
         environment["NO_AT_BRIDGE"] = std::nullopt;
-        program = std::make_unique<ChildProcess>(std::vector<std::string>{VELMARIN_EXECUTABLE}, dir.path().string(),
-                                                 environment);
+        std::vector<std::string> command{VELMARIN_EXECUTABLE};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        program = std::make_unique<ChildProcess>(command, dir.path().string(), environment);
         ASSERT_TRUE(eventually([&] { return (application = applicationOf(program->pid())) != nullptr; }, 30s))
             << "the program never showed up on the accessibility bus";
     }
@@ -214,6 +220,41 @@ TEST_F(ScreenReaderTest, AQueryTextOpensByKeyboardAndEscapeBringsTheFocusBack) {
         },
         10s))
         << "the focus did not come back to the query text";
+}
+
+// With a target database given on the command line, the pending table
+// reads each query's effect under its own column header.
+class ScreenReaderWithTargetTest : public ScreenReaderTest {
+protected:
+    void SetUp() override {
+        RawConnection(dir.file("queries.db"))
+            .run(approvalTable("('1', 'DELETE FROM t WHERE id <= 10', 0), ('2', 'DELETE FROM t', 0)"));
+        RawConnection(dir.file("target.db"))
+            .run(
+                "CREATE TABLE t(id INTEGER PRIMARY KEY);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                "INSERT INTO t SELECT i FROM n;");
+        start({"--target", dir.file("target.db"), dir.file("queries.db")});
+    }
+};
+
+TEST_F(ScreenReaderWithTargetTest, ThePendingTableReadsEachQuerysEffect) {
+    const std::string moderate = "Orta";  // a DELETE with a WHERE
+    const std::string high = "Yüksek";    // a DELETE of every row
+    Screen last;
+    eventually(
+        [&] {
+            last = read();
+            return !last.tables.empty() && last.tables[0].rows.size() == 3 && last.tables[0].rows[1].size() == 4 &&
+                   last.tables[0].rows[1][2].find("hesaplanıyor") == std::string::npos &&
+                   last.tables[0].rows[2][2].find("hesaplanıyor") == std::string::npos;
+        },
+        30s);
+    ASSERT_FALSE(last.tables.empty()) << ::testing::PrintToString(last);
+    EXPECT_EQ(last.tables[0].rows,
+              (std::vector<std::vector<std::string>>{{"SORGU", "RİSK", "ETKİ", "EYLEMLER"},
+                                                     {"DELETE FROM t WHERE id <= 10", moderate, "10 satır", kDecisions},
+                                                     {"DELETE FROM t", high, "tümü: 100", kDecisions}}));
 }
 
 // No button on any screen has a picture in its name.

@@ -1,8 +1,9 @@
 // A query's preview on the real page: the target database linked through
-// the native open-file dialog and named on the review screen, a DELETE's
-// detail dialog showing its effect and sample rows, the query approved from
-// it, and the history showing that effect with the decision; the target
-// left as it was throughout.
+// the native open-file dialog and named on the review screen, the pending
+// table's effect column filled in, a DELETE's detail dialog showing its
+// effect and sample rows, the query approved from it, and the history
+// showing that effect with the decision; the target left as it was
+// throughout.
 
 #include "review_window.hpp"
 #include "screenshot.hpp"
@@ -31,12 +32,17 @@ TEST_F(TargetPreviewTest, LinkedInTheDialogShowsADeletesEffectBeforeItIsApproved
         ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
         page.click("Varsayılanı Yükle (queries.db)");
         ASSERT_TRUE(page.waitForLists({kDelete}, {}));
+        const std::string headers =
+            "[...document.querySelectorAll('table')[0].tHead.rows[0].cells].map((th) => th.textContent).join('|')";
+        EXPECT_EQ(page.run("return " + headers + ";"), "Sorgu|Risk|Eylemler") << "no effect without a target";
 
         dialogs.answerOpenFile({target_, ""});
         page.click("Hedef Veritabanı");
         ASSERT_TRUE(page.waitFor("document.body.textContent.includes('Hedef: orders.db')")) << page.text();
         ASSERT_EQ(dialogs.openFileDialogs().size(), 1u);
         EXPECT_EQ(dialogs.openFileDialogs()[0].title, "Hedef Veritabanı Seç");
+        ASSERT_TRUE(page.waitFor(headers + " === 'Sorgu|Risk|Etki|Eylemler'")) << page.text();
+        ASSERT_TRUE(page.waitFor("bodyRows(0)[0].cells[2].textContent === '10 satır'")) << page.text();
 
         page.clickQuery(0, kDelete);
         ASSERT_TRUE(
@@ -52,7 +58,7 @@ TEST_F(TargetPreviewTest, LinkedInTheDialogShowsADeletesEffectBeforeItIsApproved
             "[...document.querySelectorAll('[role=dialog] h3')].find((h) => h.textContent === 'Etkisi')"
             ".scrollIntoView();"
             "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
-        Screenshot::take("effect-dialog");
+        Screenshot::take("preview-dialog");
 
         // The dialog's own decision, which closes it once saved.
         page.run(

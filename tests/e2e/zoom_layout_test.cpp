@@ -3,7 +3,10 @@
 // the review screen never scrolls sideways and its first row's decision
 // buttons stay on the screen; the detail dialog fits the window with every
 // button inside it and at least five lines of the query; the history's
-// header cells keep apart and over their columns.
+// header cells keep apart and over their columns. With a target database,
+// each row's effect shows in the window beside its buttons, and the detail
+// dialog's "Etkisi" and sample rows are in it, the sample table reached and
+// scrolled by the keyboard alone.
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,97 @@ heads.forEach((head, k) => {
 return found;
 )JS"),
                   nlohmann::json::array());
+    });
+}
+
+// A target with a table wider than the dialog at any large zoom.
+const char* kWideTarget = R"sql(
+    CREATE TABLE customers(id INTEGER PRIMARY KEY, name TEXT, city TEXT, street TEXT, phone TEXT, email TEXT);
+    INSERT INTO customers VALUES
+        (1, 'Ayşe_Yılmaz_Karaosmanoğlu', 'İstanbul/Kadıköy', 'Bağdat_Caddesi_No:12/4', '+902125550101',
+         'ayse.yilmaz.karaosmanoglu@musteri.example.com'),
+        (2, 'Mehmet_Demirtaş_Çelikkaya', 'Ankara/Çankaya', 'Atatürk_Bulvarı_No:7/12', '+903125550202',
+         'mehmet.demirtas.celikkaya@musteri.example.com'),
+        (3, 'Zeynep_Kaya', 'İzmir/Konak', 'Kordon_Boyu_No:3', '+902325550303', 'zeynep.kaya@musteri.example.com');
+)sql";
+
+TEST_P(ZoomLayoutTest, WithATargetEffectsAndSampleRowsStayReachable) {
+    const std::string target = makeDatabase("target.db", kWideTarget);
+    const std::string deletion = "DELETE FROM customers WHERE id <= 2";
+    RawConnection(dir.file("queries.db"))
+        .run("DELETE FROM Approval; INSERT INTO Approval VALUES ('1', " + nlohmann::json(deletion).dump() +
+             ", 0), ('2', 'SELECT 1', 0)");
+    runProgram([&](Page& page) {
+        ASSERT_TRUE(page.waitFor("buttonsLabelled('Varsayılanı Yükle (queries.db)').length === 1"));
+        page.click("Varsayılanı Yükle (queries.db)");
+        ASSERT_TRUE(page.waitFor("document.querySelectorAll('table').length === 2 && bodyRows(0).length === 2"));
+        dialogs.answerOpenFile({target, ""});
+        page.click("Hedef Veritabanı");
+        ASSERT_TRUE(
+            page.waitFor("bodyRows(0)[0].cells.length === 4 && bodyRows(0)[0].cells[2].textContent === "
+                         "'2 satır'"))
+            << page.text();
+        ASSERT_NO_FATAL_FAILURE(zoom(page));
+
+        // The review screen: no sideways scrolling, and the first row's
+        // effect as the reviewer reads it, in the window with its buttons.
+        EXPECT_EQ(faults(page, R"JS(
+const found = [];
+if (sideways() > 0.5) found.push(`the page scrolls sideways by ${sideways()}: ${pastTheEdge()}`);
+const row = bodyRows(0)[0];
+if (!row.innerText.includes('2 satır')) found.push(`the row shows no effect: ${row.innerText}`);
+const shown = [...row.querySelectorAll('td, span')].filter((element) =>
+    element.innerText === '2 satır' || element.innerText.endsWith('Etki: 2 satır'));
+for (const element of shown)
+  if (!insideAcross(element.getBoundingClientRect(), windowBox())) found.push(`effect: ${describe(element)}`);
+for (const label of ['Onayla', 'Reddet'])
+  if (!insideAcross(oneButton(label, row).getBoundingClientRect(), windowBox())) found.push(`row: ${label}`);
+return found;
+)JS"),
+                  nlohmann::json::array());
+
+        // The dialog: in the window with its buttons, and its sample table
+        // reached by Tab, which brings it into view, then scrolled sideways
+        // by the arrow keys.
+        page.clickQuery(0, deletion);
+        ASSERT_TRUE(page.waitFor("document.querySelector('[role=dialog] [role=region] table') !== null"))
+            << page.text();
+        EXPECT_EQ(faults(page, R"JS(
+const found = [];
+const dialog = document.querySelector('[role=dialog]');
+const box = dialog.getBoundingClientRect();
+if (!inside(box, windowBox())) found.push(`the dialog: ${describe(dialog)}`);
+for (const button of dialog.querySelectorAll('button'))
+  if (!inside(button.getBoundingClientRect(), box)) found.push(`button: ${describe(button)}`);
+return found;
+)JS"),
+                  nlohmann::json::array());
+        const std::string focusedOnSamples =
+            "document.activeElement === document.querySelector('[role=dialog] [role=region]')";
+        // Each Tab is waited for: the keys reach the page after the press.
+        for (int presses = 0; presses < 12 && page.run("return " + focusedOnSamples + ";") != true; ++presses) {
+            page.run("window.focusedBefore = document.activeElement;");
+            page.controller().pressKey(GDK_KEY_Tab, 0);
+            ASSERT_TRUE(page.waitFor("document.activeElement !== window.focusedBefore"));
+        }
+        ASSERT_EQ(page.run("return " + focusedOnSamples + ";"), true)
+            << "Tab never reaches the sample rows: " << page.run("return document.activeElement.outerHTML;");
+        EXPECT_EQ(faults(page, R"JS(
+const found = [];
+const samples = document.activeElement;
+const body = samples.closest('.overflow-auto:not([role=region])');
+const seen = body.getBoundingClientRect();
+const r = samples.getBoundingClientRect();
+const overlap = Math.min(r.bottom, seen.bottom) - Math.max(r.top, seen.top);
+if (overlap < Math.min(40, r.height)) found.push(`the sample rows are out of view: ${describe(samples)}`);
+if (samples.scrollWidth <= samples.clientWidth)
+  found.push(`the sample table is not wider than the dialog: ${samples.scrollWidth} in ${describe(samples)}`);
+return found;
+)JS"),
+                  nlohmann::json::array());
+        page.controller().pressKey(GDK_KEY_Right, 0);
+        EXPECT_TRUE(page.waitFor("document.activeElement.scrollLeft > 0")) << "the arrow keys do not scroll it";
+        page.click("Kapat");
     });
 }
 

@@ -15,11 +15,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/kept_histories.hpp"
 #include "app/log_checkpoints.hpp"
 #include "app/new_query_notice.hpp"
 #include "app/recent_files.hpp"
+#include "app/short_effects.hpp"
 #include "app/shown_previews.hpp"
 #include "app/target_links.hpp"
 #include "json/json_text.hpp"
@@ -225,6 +227,26 @@ public:
     // null without a target. The preview is kept under its "shown" number
     // for a decision made while it is shown.
     json::JsonText PreviewQuery(const std::string& text);
+    // Has the short forms of the previews of textsJson's texts (a JSON
+    // array of strings: the queries of the pending rows in view) told to
+    // the page as they are made, in the background at the lowest priority
+    // (see ShortEffects), as the event "shortEffects" with
+    // {"target":"<path>","shorts":[{"text","short"}]}; a later call drops
+    // the texts of an earlier one not made yet. Nothing is told without a
+    // target. Text that is not such an array fails.
+    void ShortEffectsOf(const std::string& textsJson);
+    // What approving the kept pending listing tagged tag would change on the
+    // target, all its queries previewed in order on one copy: JSON text
+    // {"made":true,"text":"Bu onaylar toplam N satırı değiştirecek (tablo
+    // başına: ...)","shown":N}, the total kept under shown like a query's
+    // preview (with the queries it was made of, for the log to keep with
+    // the approval of those rows), or {"made":false,"text":"..."} saying why none was
+    // made (a listing of more than kMostApprovalsTotalled queries, a target
+    // that cannot be previewed); null without a target. Fails as
+    // ListingRows does.
+    json::JsonText ApprovalsTotal(const std::string& tag);
+    static constexpr std::size_t kMostApprovalsTotalled = 1000;
+
     // SetApprovalWithReason (SetApprovalOfIdBytesWithReason) decided while
     // the preview PreviewQuery answered under shown was on screen: the log
     // keeps that preview's facts, target and target state with the
@@ -266,6 +288,8 @@ private:
     // The preview of the connected file's target, made anew when the target
     // changes; none without one.
     std::shared_ptr<preview::TargetPreview> targetPreview();
+    // Tells the page short forms the worker made (see ShortEffectsOf).
+    void tellShortEffects(const std::string& target, const std::vector<ShortEffects::ShortForm>& made);
     // The preview kept under number, while it is of the connected file's
     // target; nothing otherwise, which is logged.
     std::optional<EffectShown> shownPreview(std::int64_t number);
@@ -293,6 +317,11 @@ private:
     ShownPreviews shownPreviews_;
     std::mutex newQueriesMutex_;
     NewQueryNotice newQueries_;  // guarded by newQueriesMutex_
+    // Last, so that its thread ends before anything it uses goes.
+    ShortEffects shortEffects_{[this] { return targetPreview(); },
+                               [this](const std::string& target, const std::vector<ShortEffects::ShortForm>& made) {
+                                   tellShortEffects(target, made);
+                               }};
 };
 
 }  // namespace velmarin

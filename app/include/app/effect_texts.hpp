@@ -31,8 +31,12 @@ std::vector<std::string> effectLines(const preview::Effect& effect);
 std::string effectInShort(const preview::Effect& effect);
 
 // The approve-all confirmation's total over totals (preview::totalsByTable):
-// "Bu onaylar toplam N satırı değiştirecek (tablo başına: t 10, u 2)".
+// "Bu onaylar toplam N satırı değiştirecek (tablo başına: t 10, u 2)", or
+// that they change none.
 std::string approvalsTotal(const std::vector<preview::TableChanges>& totals);
+// Said in place of the total over a listing of more than most queries,
+// which is not previewed.
+std::string noApprovalsTotal(std::size_t most);
 
 // The lines of a preview the log kept with a decision (see
 // effect_facts.hpp), as "Etkisi" showed them then: effectLines of a query's

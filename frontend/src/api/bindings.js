@@ -50,3 +50,5 @@ export const GetTarget = operation('GetTarget');
 export const PickTarget = operation('PickTarget');
 export const ClearTarget = operation('ClearTarget');
 export const PreviewQuery = operation('PreviewQuery');
+export const ShortEffectsOf = operation('ShortEffectsOf');
+export const ApprovalsTotal = operation('ApprovalsTotal');

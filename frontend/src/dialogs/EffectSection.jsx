@@ -12,6 +12,7 @@ import {
   SAMPLE_ROWS,
 } from './effectTexts.js';
 import { usePreview } from '../hooks/usePreview.js';
+import { FOCUS_RING_CLASSES } from '../parts/QueryText.jsx';
 
 const CELL_CLASSES = 'border border-gray-300 px-2 py-1 text-left';
 const CHANGED_CLASSES = 'border border-gray-300 px-2 py-1 text-left bg-amber-100 font-semibold';
@@ -38,10 +39,12 @@ function changeWords(row) {
 }
 
 // The sample rows of one table: a deleted row shows its values before, an
-// inserted one after, an updated one both, one line each.
+// inserted one after, an updated one both, one line each. A table wider
+// than the dialog scrolls in a box of its own, which the keyboard reaches
+// by Tab (bringing it into view) and scrolls with the arrow keys.
 function SampleTable({ sample }) {
   return (
-    <div className="overflow-auto">
+    <div className={`overflow-auto ${FOCUS_RING_CLASSES}`} tabIndex={0} role="region" aria-label={`${SAMPLE_ROWS}: ${sample.table}`}>
       <table className="border-collapse text-sm">
         <caption className="text-left font-medium">{sample.table}</caption>
         <thead>

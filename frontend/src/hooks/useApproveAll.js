@@ -1,5 +1,5 @@
-import { useCallback, useState } from 'react';
-import { ApproveListing, ApproveListingExceptHigh, ListingLevels } from '../api/bindings.js';
+import { useCallback, useRef, useState } from 'react';
+import { ApprovalsTotal, ApproveListing, ApproveListingExceptHigh, ListingLevels } from '../api/bindings.js';
 import { ALL_LEVELS } from './useReviewLists.js';
 
 // How many rows of the pending listing shown are of high risk: all of them
@@ -15,13 +15,34 @@ export async function highRowsIn(listing, level) {
 }
 
 // Approve-all on what the reviewer sees: the pending listing shown, named by
-// its tag. Without high-risk rows it is the plain confirmation of
-// `decisions.approveAll`; with them, `asking` holds the question
-// ({tag, count, high}) until `answer(choice)` settles it: 'all' approves
-// the whole listing, 'others' its rows that are not high, 'cancel' nothing.
-export function useApproveAll(decisions) {
+// its tag. Without high-risk rows and without a target database (`target`,
+// null for none) it is the plain confirmation of `decisions.approveAll`.
+// Otherwise `asking` holds the question ({tag, count, high, total}) until
+// `answer(choice)` settles it: 'all' approves the whole listing, 'others'
+// its rows that are not high, 'cancel' nothing. With a target, the question
+// shows at once and the process totals what the approvals would change
+// meanwhile: `total` is null until it answers ({made, text}), then what it
+// answered, or {failed: true}; without a target it is undefined. The answer
+// never waits for the total.
+export function useApproveAll(decisions, target = null) {
   const [asking, setAsking] = useState(null);
   const { approveAll, decideWhole } = decisions;
+  // The question a total belongs to: one answered after its question was
+  // settled, or for an earlier one, is dropped.
+  const shownQuestion = useRef(null);
+
+  const totalFor = useCallback((question) => {
+    const fill = (total) => {
+      if (shownQuestion.current === question) setAsking((current) => (current === null ? null : { ...current, total }));
+    };
+    (async () => ApprovalsTotal(question.tag))().then(
+      (total) => fill(total ?? { failed: true }),
+      (reason) => {
+        console.error(reason);
+        fill({ failed: true });
+      },
+    );
+  }, []);
 
   const request = useCallback(
     async (listing, level) => {
@@ -34,14 +55,21 @@ export function useApproveAll(decisions) {
         decideWhole(() => Promise.reject(reason));
         return;
       }
-      if (high === 0) approveAll(listing);
-      else setAsking({ tag: listing.tag, count: listing.count, high });
+      if (high === 0 && target === null) {
+        approveAll(listing);
+        return;
+      }
+      const question = { tag: listing.tag, count: listing.count, high, total: target === null ? undefined : null };
+      shownQuestion.current = question;
+      setAsking(question);
+      if (target !== null) totalFor(question);
     },
-    [approveAll, decideWhole],
+    [approveAll, decideWhole, target, totalFor],
   );
 
   const answer = useCallback(
     (choice) => {
+      shownQuestion.current = null;
       setAsking(null);
       if (choice === 'all') decideWhole(() => ApproveListing(asking.tag), true, asking.count);
       else if (choice === 'others')

@@ -35,6 +35,12 @@ export const approveAllRiskyQuestion = (count, high) =>
   `${count} adet bekleyen sorgu onaylanacak, bunların ${high} tanesi yüksek riskli. Emin misiniz?`;
 export const APPROVE_ALL_INCLUDING_HIGH = 'Yüksek riskliler dahil tümünü onayla';
 export const APPROVE_ALL_EXCEPT_HIGH = 'Yüksek riskliler hariç onayla';
+// The question's answer that approves them when none is of high risk.
+export const APPROVE_THEM = 'Onayla';
+// What the question says of the approvals' total effect on the target
+// database while the process works it out, and when it could not.
+export const TOTAL_PENDING = 'Onayların toplam etkisi hesaplanıyor…';
+export const TOTAL_FAILED = 'Onayların toplam etkisi hesaplanamadı.';
 export const CANCEL = 'Vazgeç';
 export const CANCEL_TIP = 'Hiçbir şey yapmadan kapat';
 export const DECISION_FAILED = 'Karar kaydedilemedi.';
@@ -58,6 +64,10 @@ export const REJECT_TIP = 'Bu sorguyu reddet: satırı dosyadan sil';
 export const NO_PENDING = 'Bekleyen sorgu yok';
 export const NO_APPROVED = 'Veri yok';
 export const RISK_COLUMN = 'Risk';
+// The pending table's column of each query's effect on the target database,
+// and what a cell says while its effect is being worked out.
+export const EFFECT_COLUMN = 'Etki';
+export const EFFECT_PENDING = 'hesaplanıyor';
 // An approved row whose text is no longer the one that was approved.
 export const CHANGED_AFTER_APPROVAL = 'Onaydan sonra değişti';
 

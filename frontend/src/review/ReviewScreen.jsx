@@ -15,6 +15,7 @@ import { Suspense, lazy, useLayoutEffect, useRef } from 'react';
 import { APPROVE_ALL_COLOURS, DISABLED_COLOURS } from '../parts/buttonColours.js';
 import { SCREEN_CLASSES, SCREEN_HEADER_CLASSES, SIDE_BUTTON_CLASSES } from '../parts/screenLayout.js';
 import { narrowsPending } from '../hooks/useReviewLists.js';
+import { useShortEffects } from '../hooks/useShortEffects.js';
 import { isFindKey, useShortcutKey } from '../hooks/useShortcutKey.js';
 import {
   APPROVED_HEADING,
@@ -58,7 +59,8 @@ const filterKey = ({ text, level, shape }) => JSON.stringify([text, level, shape
 // (`connectedFile`, useConnectedFile) is named under the heading, and the
 // status line under the header says what the last decision did. `target`
 // is the connected file's target database (useTarget): the bar under the
-// heading links it, and the detail dialog previews queries on it.
+// heading links it, the pending table shows each query's effect on it in
+// short, and the detail dialog previews queries on it.
 // `onShowHistory` opens the decision history; coming back from it
 // (`backFromHistory`), the focus returns to the button that opened it.
 // Ctrl+F goes to the search; `help` (useHelp) opens the help.
@@ -82,6 +84,7 @@ export default function ReviewScreen({
   const nothingPending = pendingQueries.count === 0;
   const historyRef = useRef(null);
   const searchRef = useRef(null);
+  const effects = useShortEffects(target.target);
   useShortcutKey(isFindKey, () => searchRef.current.focus());
   useLayoutEffect(() => {
     if (backFromHistory) historyRef.current.focus();
@@ -165,6 +168,7 @@ export default function ReviewScreen({
             onShowDetail={(entry) => dialog.show(entry, true)}
             onDecide={decisions.decide}
             isSaving={decisions.isSaving}
+            effects={effects}
           />
         </div>
       )}

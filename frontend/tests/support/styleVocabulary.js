@@ -48,6 +48,9 @@ const colourClasses = (prefix, property, names, wrap = element) =>
 export const STYLE_VOCABULARY = {
   // Layout and position
   flex: element({ display: 'flex' }),
+  hidden: element({ display: 'none' }),
+  'max-sm:hidden': narrow({ display: 'none' }),
+  'max-sm:block': narrow({ display: 'block' }),
   'flex-col': element({ 'flex-direction': 'column' }),
   'flex-1': element({ flex: '1' }),
   'flex-wrap': element({ 'flex-wrap': 'wrap' }),
