@@ -93,7 +93,6 @@ public:
             throw sqlite::Error::fromConnection(connection, rc != SQLITE_OK ? rc : SQLITE_ERROR);
     }
 
-    sqlite3* connection() const { return connection_; }
     void begin() { step(begin_.get(), SQLITE_DONE); }
     std::int64_t dataVersion() { return integer(dataVersion_.get()); }
     std::int64_t databaseBytes() { return integer(pageCount_.get()) * integer(pageSize_.get()); }
@@ -137,8 +136,9 @@ private:
 
 // The target's shared lock while one piece is read: a read transaction,
 // opened by asking the data version (which also waits out a writer that is
-// committing, up to the connection's busy timeout) and closed when it goes.
-// While it is held no writer of the target can commit; its length is noted.
+// committing, as long as the connection's busy handler lets it) and closed
+// when it goes. While it is held no writer of the target can commit; its
+// length is noted.
 class ReadLock {
 public:
     ReadLock(Target& target, CopyReport& report) : target_(target), report_(report) {
