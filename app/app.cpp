@@ -289,6 +289,10 @@ json::JsonText App::ApproveListingExceptHigh(const std::string& tag) {
     return decide([&] { return store_.approveListingExceptHigh(tag); });
 }
 
+json::JsonText App::ApproveListingWithPreview(const std::string& tag, std::int64_t shown) {
+    return decide([&] { return store_.approveListing(tag, shownPreview(shown)); });
+}
+
 json::JsonText App::RejectListing(const std::string& tag) {
     return decide([&] { return store_.rejectListing(tag); });
 }

@@ -29,6 +29,7 @@ void bindApp(shell::Bindings& bindings, App& app) {
     bindings.add(prefix + "ApproveAll", app, &App::ApproveAll);
     bindings.add(prefix + "ApproveListing", app, &App::ApproveListing);
     bindings.add(prefix + "ApproveListingExceptHigh", app, &App::ApproveListingExceptHigh);
+    bindings.add(prefix + "ApproveListingWithPreview", app, &App::ApproveListingWithPreview);
     bindings.add(prefix + "RejectListing", app, &App::RejectListing);
     bindings.add(prefix + "TakeBack", app, &App::TakeBack);
     bindings.add(prefix + "FindingTexts", app, &App::FindingTexts);

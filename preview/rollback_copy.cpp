@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -93,7 +94,6 @@ public:
             throw sqlite::Error::fromConnection(connection, rc != SQLITE_OK ? rc : SQLITE_ERROR);
     }
 
-    sqlite3* connection() const { return connection_; }
     void begin() { step(begin_.get(), SQLITE_DONE); }
     std::int64_t dataVersion() { return integer(dataVersion_.get()); }
     std::int64_t databaseBytes() { return integer(pageCount_.get()) * integer(pageSize_.get()); }
@@ -137,8 +137,9 @@ private:
 
 // The target's shared lock while one piece is read: a read transaction,
 // opened by asking the data version (which also waits out a writer that is
-// committing, up to the connection's busy timeout) and closed when it goes.
-// While it is held no writer of the target can commit; its length is noted.
+// committing, as long as the connection's busy handler lets it) and closed
+// when it goes. While it is held no writer of the target can commit; its
+// length is noted.
 class ReadLock {
 public:
     ReadLock(Target& target, CopyReport& report) : target_(target), report_(report) {
@@ -225,22 +226,34 @@ Pass readInPieces(Target& target, FileImage& image, std::int64_t bytesPerPiece, 
 // own handle of the file. The first connection's lock keeps every writer
 // from committing; the second's is granted at once, as SQLite grants a
 // read lock to a process that holds one already, so both read the same
-// commit. Room was made and touched for the size the last pass found; a
-// file grown past it since is made room for under the lock, which then
-// lasts longer.
-void readUnderOneLock(Target& target, Target& second, FileImage& image, CopyReport& report) {
+// commit. Only when another connection of this process is about to commit
+// does SQLite refuse it, that connection then waiting for the first one's
+// lock to go: the second connection does not wait for it, and the first
+// reads the whole file alone. Room was made and touched for the size the
+// last pass found; a file grown past it since is made room for under the
+// lock, which then lasts longer.
+void readUnderOneLock(Target& target, sqlite3* secondConnection, FileImage& image, CopyReport& report) {
     const ReadLock lock(target, report);
-    const ReadLock secondLock(second, report);
     const std::int64_t size = lock.databaseBytes();
-    if (secondLock.databaseBytes() != size)
-        throw sqlite::Error(sqlite::errorText(SQLITE_ERROR, "the target's two connections read two sizes"));
     image.setSize(size);
     unsigned char* bytes = image.writeAt(0, size);
+    std::optional<Target> second;
+    std::optional<ReadLock> secondLock;
+    try {
+        second.emplace(secondConnection);  // its statements read the schema, under the lock
+        secondLock.emplace(*second, report);
+    } catch (const sqlite::Error&) {
+        // Refused: the first connection reads it all.
+    }
+    if (!secondLock || secondLock->databaseBytes() != size) {
+        target.read(bytes, 0, size);
+        return;
+    }
     const std::int64_t half = size / 2;
     std::exception_ptr upperFailed;
     std::thread upper([&] {
         try {
-            second.read(bytes + half, half, size - half);
+            second->read(bytes + half, half, size - half);
         } catch (...) {
             upperFailed = std::current_exception();
         }
@@ -304,8 +317,7 @@ ConnectionHandle copyRollbackTarget(sqlite3* target, sqlite3* second, const Limi
     if (!whole) {
         image.touchUpTo(fileBytes);
         report.finishedUnderOneLock = true;
-        Target secondFile(second);
-        readUnderOneLock(file, secondFile, image, report);
+        readUnderOneLock(file, second, image, report);
     }
     return inMemory(image, limits.largestCopy);
 }

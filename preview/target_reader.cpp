@@ -52,7 +52,7 @@ ConnectionHandle TargetReader::openReadOnly(const std::string& path, Clock::time
     ConnectionHandle handle(connection);
     if (rc != SQLITE_OK) throw sqlite::Error::fromConnection(connection, rc);
     sqlite3_extended_result_codes(connection, 1);
-    sqlite3_busy_handler(connection, &TargetReader::tryAgainSoon, waitingSince);
+    if (waitingSince != nullptr) sqlite3_busy_handler(connection, &TargetReader::tryAgainSoon, waitingSince);
     return handle;
 }
 
@@ -97,7 +97,7 @@ ConnectionHandle TargetReader::copy(const Limits& limits, CopyReport& report) {
         return std::string(text != nullptr ? text : "");
     }();
     if (journalMode != "wal") {
-        if (!second_) second_ = openReadOnly(path_, &secondWaitingSince_);
+        if (!second_) second_ = openReadOnly(path_, nullptr);
         return copyRollbackTarget(connection_.get(), second_.get(), limits, report);
     }
     report = CopyReport{};

@@ -38,7 +38,8 @@ private:
     using Clock = std::chrono::steady_clock;
 
     // A read-only connection to path whose busy handler notes in
-    // waitingSince when it began to wait. Throws sqlite::Error.
+    // waitingSince when it began to wait; without waitingSince it never
+    // waits for a lock. Throws sqlite::Error.
     static ConnectionHandle openReadOnly(const std::string& path, Clock::time_point* waitingSince);
     // The busy handler of the target's connections: tries again every half
     // millisecond, for up to ten seconds.
@@ -51,8 +52,8 @@ private:
     Clock::time_point waitingSince_;
     ConnectionHandle connection_;
     // A second connection to a rollback-journal target, through which a
-    // second thread reads half the file while the first holds its lock.
-    Clock::time_point secondWaitingSince_;
+    // second thread reads half the file while the first holds its lock;
+    // it never waits for its own.
     ConnectionHandle second_;
 };
 

@@ -27,6 +27,7 @@ const OPERATIONS = [
   ['ApproveAll', []],
   ['ApproveListing', ['0123456789abcdef']],
   ['ApproveListingExceptHigh', ['0123456789abcdef']],
+  ['ApproveListingWithPreview', ['0123456789abcdef', 5]],
   ['RejectListing', ['0123456789abcdef']],
   ['TakeBack', [42]],
   ['FindingTexts', []],

@@ -162,16 +162,18 @@ describe("the pending table's Etki column", () => {
 });
 
 describe('approve-all with a target', () => {
-  const TOTAL = { made: true, text: 'Bu onaylar toplam 13 satırı değiştirecek (tablo başına: t 10, child 3)' };
+  const TOTAL = { made: true, text: 'Bu onaylar toplam 13 satırı değiştirecek (tablo başına: t 10, child 3)', shown: 9 };
   const NONE_MADE = { made: false, text: "Sorgu sayısı 1000'den fazla olduğu için onayların toplam etkisi hesaplanmadı" };
   const BOTH = [DELETE, SELECT];
   const question = () => screen.queryByRole('alertdialog', { name: 'Tümünü Onayla' });
 
+  // The approval hands back the number of a total shown, for the log to
+  // keep it; without one it is the plain approval of the listing.
   it.each([
-    ['the total once it comes', TOTAL, TOTAL.text],
-    ['that no total was made', NONE_MADE, NONE_MADE.text],
-    ['that the total failed', 'failed', 'Onayların toplam etkisi hesaplanamadı.'],
-  ])('asks at once, then says %s', async (_, answer, said) => {
+    ['the total once it comes', TOTAL, TOTAL.text, 'ApproveListingWithPreview', [9]],
+    ['that no total was made', NONE_MADE, NONE_MADE.text, 'ApproveListing', []],
+    ['that the total failed', 'failed', 'Onayların toplam etkisi hesaplanamadı.', 'ApproveListing', []],
+  ])('asks at once, then says %s', async (_, answer, said, call, shown) => {
     const confirm = vi.spyOn(window, 'confirm');
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const total = deferred();
@@ -195,7 +197,8 @@ describe('approve-all with a target', () => {
     expect(within(question()).getByText(said)).toBe(status);
 
     await click(within(question()).getByRole('button', { name: 'Onayla' }));
-    expect(App.ApproveListing.mock.calls).toEqual([[listed(BOTH).tag]]);
+    expect(App[call].mock.calls).toEqual([[listed(BOTH).tag, ...shown]]);
+    expect(App.ApproveListing.mock.calls.length + App.ApproveListingWithPreview.mock.calls.length).toBe(1);
   });
 
   it('approves without waiting for the total, and drops one that comes after', async () => {

@@ -162,11 +162,11 @@ Decided ApprovalStore::rejectListing(const std::string& tag) {
     return decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
 }
 
-Decided ApprovalStore::approveListingExceptHigh(const std::string& tag, const std::optional<EffectShown>& shown) {
+Decided ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
     if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
-    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true, shown);
+    return decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
 }
 
 Decided ApprovalStore::approveListed(const std::vector<std::string>& ids) {

@@ -1,7 +1,8 @@
-// A decision made while the detail dialog showed a query's preview: the log
-// keeps the preview App made (its facts, the target and the target's
-// state), the history words it again as "Etkisi" did, and a decision
-// without one, or with one that is not of the row decided, keeps none.
+// A decision made while the detail dialog showed a query's preview, or
+// approve-all's confirmation its total: the log keeps the preview App made
+// (its facts, the target and the target's state), the history words it
+// again as the page did, and a decision without one, or with one that is
+// not of the rows decided, keeps none.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,34 @@ TEST_F(ShownPreview, IsKeptWithTheDecisionAndWordedAgainByTheHistory) {
     EXPECT_EQ(logged[0][0], target);
     EXPECT_EQ(json::parse(*logged[0][1])["statements"][0]["tables"][0]["deleted"], 10);
     EXPECT_EQ(column(target, "SELECT count(*) FROM t"), std::vector<std::string>{"100"}) << "nothing is run again";
+}
+
+// Approve-all's total, shown in its confirmation, goes with every approval
+// of the listing it was made of; a listing whose rows changed since it was
+// totalled keeps none.
+TEST_F(ShownPreview, AnApproveAllsTotalIsKeptWithTheApprovalsItWasMadeOf) {
+    const std::string tag = json::parse(*app.PendingListing().text)["tag"];
+    const json total = json::parse(*app.ApprovalsTotal(tag).text);
+    ASSERT_TRUE(total["made"]) << total;
+
+    app.ApproveListingWithPreview(tag, total["shown"]);
+
+    const auto logged = read(dir.file("decisions.sqlite"), "SELECT seq, effect_target FROM decision ORDER BY seq");
+    ASSERT_EQ(logged.size(), 2u);
+    for (const auto& entry : logged) EXPECT_EQ(entry[1], target) << *entry[0];
+    EXPECT_EQ(newestEntry().at("effect")["lines"], json::array({total["text"]}));
+}
+
+TEST_F(ShownPreview, AnApproveAllOfRowsChangedSinceTheirTotalKeepsNone) {
+    const std::string tag = json::parse(*app.PendingListing().text)["tag"];
+    const json total = json::parse(*app.ApprovalsTotal(tag).text);
+    // The row changed since is not the row listed, and stays pending.
+    RawConnection(queue).run("UPDATE Approval SET query = 'DELETE FROM t WHERE id = 1' WHERE id = '2'");
+
+    app.ApproveListingWithPreview(tag, total["shown"]);
+
+    EXPECT_EQ(column(queue, "SELECT approved FROM Approval ORDER BY id"), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(read(dir.file("decisions.sqlite"), "SELECT count(*) FROM batch_effect")[0][0], "0");
 }
 
 struct NoPreviewCase {

@@ -59,6 +59,7 @@ TEST_F(AppBindingsTest, BindsExactlyThePageOperations) {
                                                           "main.App.ApproveAll",
                                                           "main.App.ApproveListing",
                                                           "main.App.ApproveListingExceptHigh",
+                                                          "main.App.ApproveListingWithPreview",
                                                           "main.App.ApprovedListing",
                                                           "main.App.ApprovedListingFiltered",
                                                           "main.App.ClearTarget",

@@ -140,6 +140,11 @@ public:
     json::JsonText ApproveListing(const std::string& tag);
     // ApproveListing for the rows whose risk is not high.
     json::JsonText ApproveListingExceptHigh(const std::string& tag);
+    // ApproveListing confirmed while the total ApprovalsTotal answered
+    // under shown was on screen: the log keeps that total with the
+    // approvals when it was made of exactly the rows approved, on the
+    // connected file's target (see SetApprovalWithPreview).
+    json::JsonText ApproveListingWithPreview(const std::string& tag, std::int64_t shown);
     // Rejects exactly the rows of a kept pending listing that are still
     // pending (see ApprovalStore::rejectListing).
     json::JsonText RejectListing(const std::string& tag);

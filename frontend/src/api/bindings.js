@@ -33,6 +33,7 @@ export const SetApprovalOfIdBytesWithPreview = operation('SetApprovalOfIdBytesWi
 export const ApproveAll = operation('ApproveAll');
 export const ApproveListing = operation('ApproveListing');
 export const ApproveListingExceptHigh = operation('ApproveListingExceptHigh');
+export const ApproveListingWithPreview = operation('ApproveListingWithPreview');
 export const RejectListing = operation('RejectListing');
 export const TakeBack = operation('TakeBack');
 export const FindingTexts = operation('FindingTexts');

@@ -1,5 +1,11 @@
 import { useCallback, useRef, useState } from 'react';
-import { ApprovalsTotal, ApproveListing, ApproveListingExceptHigh, ListingLevels } from '../api/bindings.js';
+import {
+  ApprovalsTotal,
+  ApproveListing,
+  ApproveListingExceptHigh,
+  ApproveListingWithPreview,
+  ListingLevels,
+} from '../api/bindings.js';
 import { ALL_LEVELS } from './useReviewLists.js';
 
 // How many rows of the pending listing shown are of high risk: all of them
@@ -23,7 +29,9 @@ export async function highRowsIn(listing, level) {
 // shows at once and the process totals what the approvals would change
 // meanwhile: `total` is null until it answers ({made, text}), then what it
 // answered, or {failed: true}; without a target it is undefined. The answer
-// never waits for the total.
+// never waits for the total. A total made carries `shown`, the number the
+// process keeps it under; 'all' hands it back, so that the log keeps the
+// total with the approvals it was made of.
 export function useApproveAll(decisions, target = null) {
   const [asking, setAsking] = useState(null);
   const { approveAll, decideWhole } = decisions;
@@ -71,7 +79,15 @@ export function useApproveAll(decisions, target = null) {
     (choice) => {
       shownQuestion.current = null;
       setAsking(null);
-      if (choice === 'all') decideWhole(() => ApproveListing(asking.tag), true, asking.count);
+      // The total shown goes with an approval of the whole listing it was
+      // made of, so that the log keeps what the reviewer saw.
+      const shown = asking.total?.shown;
+      if (choice === 'all')
+        decideWhole(
+          () => (Number.isInteger(shown) ? ApproveListingWithPreview(asking.tag, shown) : ApproveListing(asking.tag)),
+          true,
+          asking.count,
+        );
       else if (choice === 'others')
         decideWhole(() => ApproveListingExceptHigh(asking.tag), true, asking.count - asking.high);
     },

@@ -197,7 +197,7 @@ public:
     // approveListing for the rows of that listing whose risk is not high;
     // a row whose text has changed since, to a high one or any other, stays
     // pending.
-    Decided approveListingExceptHigh(const std::string& tag, const std::optional<EffectShown>& shown = std::nullopt);
+    Decided approveListingExceptHigh(const std::string& tag);
     // Approves, in one transaction, the rows listed under each of ids that
     // are still pending; every other row stays as it is.
     Decided approveListed(const std::vector<std::string>& ids);
