@@ -70,6 +70,7 @@ void App::tellCountsToPage() {
         out.appendRaw('}');
         tellPage("listingLevels", std::move(out).take());
     });
+    store_.observeWholeListings([this] { tellPage("listingsWhole", "{}"); });
 }
 
 bool App::connect(const std::string& path) {
@@ -160,7 +161,8 @@ json::JsonText App::GetApprovedQueries() {
 
 json::JsonText App::PendingListing() {
     RangedListing listing = store_.pendingListing();
-    tellNewQueries(listing.rowCount);
+    // The first rows alone are not the queue's length.
+    if (listing.whole) tellNewQueries(listing.rowCount);
     return std::move(listing.summary);
 }
 

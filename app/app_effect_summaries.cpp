@@ -79,8 +79,8 @@ void App::tellShortEffects(const std::string& target, const std::vector<ShortEff
 json::JsonText App::ApprovalsTotal(const std::string& tag) {
     const std::shared_ptr<preview::TargetPreview> previewer = targetPreview();
     if (!previewer) return jsonText("null");
-    const std::vector<std::string> queries =
-        queriesOf(store_.listingRows(tag, 0, static_cast<std::int64_t>(kMostApprovalsTotalled) + 1));
+    const std::vector<std::string> queries = queriesOf(
+        store_.listingRows(tag, 0, static_cast<std::int64_t>(kMostApprovalsTotalled) + 1, ListingNeed::EveryRow));
     if (queries.size() > kMostApprovalsTotalled)
         return jsonText(totalJson(false, texts::noApprovalsTotal(kMostApprovalsTotalled)));
     // A listing of no query still names the state it was totalled on.

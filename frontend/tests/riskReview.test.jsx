@@ -325,3 +325,33 @@ describe('level counts the process tells as soon as they are made', () => {
     expect(within(question()).getByText('6 adet bekleyen sorgu onaylanacak, bunların 3 tanesi yüksek riskli. Emin misiniz?')).toBeTruthy();
   });
 });
+
+describe('a listing of the queue\'s first rows, answered before the process has read it all', () => {
+  // The first rows as the process answers them: a listing of its own, not
+  // whole, without counts; then, once it has read every row, the whole one.
+  const FIRST = QUEUE.slice(0, 3);
+  const firstRows = () => {
+    const { tag, count } = listed(FIRST);
+    return { tag, count, whole: false };
+  };
+
+  it('shows its rows with approve-all held until the process tells that the queue can be listed whole', async () => {
+    const App = assessingApp({ PendingListing: vi.fn(async () => firstRows()) });
+    await renderReviewScreen(App);
+    expect(pendingTexts()).toHaveLength(3);
+    const button = screen.getByRole('button', { name: 'Tümünü Onayla' });
+    expect(button.disabled).toBe(true);
+    expect(button.title).toBe('Kuyruğun tümü okunuyor…');
+    expect(filterTexts()).toEqual(['Tümü (…)', 'Yüksek (…)', 'Orta (…)', 'Düşük (…)']);
+
+    App.PendingListing.mockResolvedValue(listed(QUEUE));
+    await act(async () => tellPage('listingsWhole', {}));
+    await settle();
+
+    expect(pendingTexts()).toHaveLength(5);
+    expect(filterTexts()).toEqual(['Tümü (5)', 'Yüksek (2)', 'Orta (1)', 'Düşük (2)']);
+    expect(button.disabled).toBe(false);
+    await approveAll();
+    expect(within(question()).getByText('5 adet bekleyen sorgu onaylanacak, bunların 2 tanesi yüksek riskli. Emin misiniz?')).toBeTruthy();
+  });
+});

@@ -178,7 +178,8 @@ json::JsonText listingSummary(const KeptListing& listing, std::optional<std::siz
     // The tag is 16 hex digits and needs no escaping.
     std::string summary = R"({"tag":")" + listing.tag + R"(","count":)" + std::to_string(listing.rowCount());
     if (total) summary += R"(,"total":)" + std::to_string(*total);
-    const bool counted = listing.risks && listing.risks->ready();
+    if (!listing.whole) summary += R"(,"whole":false)";
+    const bool counted = listing.whole && listing.risks && listing.risks->ready();
     if (counted) summary += R"(,"levels":)" + levelCountsJson(listing);
     summary += '}';
     return {std::make_shared<const std::string>(std::move(summary)),

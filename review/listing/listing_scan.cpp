@@ -139,14 +139,18 @@ private:
 }  // namespace
 
 ListingScan scanListing(sqlite::Database& database, std::string_view condition, std::uint64_t seed,
-                        const std::vector<ScanTarget>& targets) {
+                        const std::vector<ScanTarget>& targets, std::size_t rowsAtMost) {
     ListingScan scan;
     try {
         sqlite::PooledConnection connection = database.acquire();
         scan.key = std::make_shared<const TableKey>(TableKey::of(*connection));
         const int keyColumns = scan.key->columnCount();
-        sqlite::Statement statement(*connection, "SELECT id, query, approved, approved > 0, " + scan.key->selectList() +
-                                                     " FROM Approval WHERE " + std::string(condition));
+        // The table's own order: a rowid table and a table without rowid are
+        // both stored by their key, so the order costs no sort.
+        std::string sql = "SELECT id, query, approved, approved > 0, " + scan.key->selectList() +
+                          " FROM Approval WHERE " + std::string(condition) + " ORDER BY " + scan.key->selectList();
+        if (rowsAtMost != kEveryRow) sql += " LIMIT " + std::to_string(rowsAtMost);
+        sqlite::Statement statement(*connection, sql);
         std::vector<KindRows> kinds;
         kinds.reserve(targets.size());
         for (const ScanTarget& target : targets) kinds.emplace_back(target, seed, scan.key->isRowid());
@@ -154,6 +158,7 @@ ListingScan scanListing(sqlite::Database& database, std::string_view condition, 
         const sqlite::ConnectionHold held(*connection);
         RowReader reader;
         while (statement.step()) {
+            ++scan.rowsStepped;
             if (!reader.read(statement)) continue;
             const bool second = kinds.size() > 1 && sqlite3_column_int(statement.handle(), kKind) != 0;
             kinds[second ? 1 : 0].add(statement.handle(), keyColumns, reader);

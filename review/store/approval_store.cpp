@@ -80,7 +80,8 @@ void ApprovalStore::connect(const std::string& filePath) {
         counted = [observe = observeCounts_](const KeptListing& listing) {
             observe(listing.tag, levelCountsJson(listing));
         };
-    auto file = std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath), std::move(counted));
+    auto file =
+        std::make_shared<ConnectedFile>(std::move(handle), fullPathOf(filePath), std::move(counted), observeWhole_);
     if (journal_ != nullptr) settleOpenDecisions(file->database(), *journal_, file->filePath());
     {
         std::lock_guard lock(connectedMutex_);
@@ -122,13 +123,15 @@ json::JsonText ApprovalStore::approvedQueries() {
 }
 
 RangedListing ApprovalStore::pendingListing() {
-    const std::shared_ptr<const KeptListing> listing = rangedListingOn(connectedFile(), kPendingRanged, journal_);
-    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
+    const std::shared_ptr<const KeptListing> listing =
+        rangedListingOn(connectedFile(), kPendingRanged, journal_, ListingNeed::FirstRows);
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount(), listing->whole};
 }
 
 RangedListing ApprovalStore::approvedListing() {
-    const std::shared_ptr<const KeptListing> listing = rangedListingOn(connectedFile(), kApprovedRanged, journal_);
-    return {listingSummary(*listing), listing->rowCount(), listing->rowCount()};
+    const std::shared_ptr<const KeptListing> listing =
+        rangedListingOn(connectedFile(), kApprovedRanged, journal_, ListingNeed::FirstRows);
+    return {listingSummary(*listing), listing->rowCount(), listing->rowCount(), listing->whole};
 }
 
 RangedListing ApprovalStore::pendingListingOfLevel(sqltext::Level level) {
@@ -176,9 +179,12 @@ json::JsonText ApprovalStore::shapeRows(const std::string& tag, std::int64_t fir
     });
 }
 
-json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count) {
+json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t first, std::int64_t count,
+                                          ListingNeed need) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, rangedListingCaches());
+    const std::shared_ptr<const KeptListing> listing =
+        need == ListingNeed::EveryRow ? wholeKeptListing(file, tag, rangedListingCaches(), "Range Error: ")
+                                      : keptListing(file, tag, rangedListingCaches());
     if (!listing) failOperation("Range Error: ", noLongerKept(tag));
     return readingARange([&]() -> json::JsonText {
         return {std::make_shared<const std::string>(listedRows(file->database(), *listing, first, count)), {}};
@@ -186,8 +192,8 @@ json::JsonText ApprovalStore::listingRows(const std::string& tag, std::int64_t f
 }
 
 json::JsonText ApprovalStore::listingLevels(const std::string& tag) {
-    const std::shared_ptr<const KeptListing> listing = keptListing(connectedFile(), tag, rangedListingCaches());
-    if (!listing) failOperation("Range Error: ", noLongerKept(tag));
+    const std::shared_ptr<const KeptListing> listing =
+        wholeKeptListing(connectedFile(), tag, rangedListingCaches(), "Range Error: ");
     listing->risks->wait();
     return {std::make_shared<const std::string>(levelCountsJson(*listing)), {}};
 }

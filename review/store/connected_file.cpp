@@ -19,12 +19,19 @@ std::uint64_t nextTagKey() {
 }  // namespace
 
 ConnectedFile::ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath,
-                             ListingCounted pendingCounted)
+                             ListingCounted pendingCounted, std::function<void()> listingsWhole)
     : database_(std::move(database)),
       textSeed(newTextSeed()),
       pendingRisks(*database_, std::move(pendingCounted)),
       filePath_(std::move(filePath)),
-      tagKey_(nextTagKey()) {}
+      tagKey_(nextTagKey()),
+      listingsWhole(std::move(listingsWhole)) {}
+
+// No call uses the file any more: its handle is let go with it, so the
+// scan's statements may be interrupted, and need not be waited for.
+ConnectedFile::~ConnectedFile() {
+    if (firstListings.started()) database_->interrupt();
+}
 
 // Mixing the key in by exclusive or keeps different hashes different on one
 // file; equal texts on two files differ by the two keys, which always differ.

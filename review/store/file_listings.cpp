@@ -21,6 +21,11 @@ const ListingKind kApprovedRanged{"approved > 0", &ConnectedFile::approvedRanges
 
 namespace {
 
+// How many rows of each kind a file's first listing answers before the
+// scan of all of them has ended: the rows of a tall view and the page's
+// margins around it.
+constexpr std::size_t kFirstRows = 300;
+
 // What the whole rows are while no database is connected.
 constexpr const char* kNoRows = "[]";
 // Both kinds in one scan (see scanListing).
@@ -103,12 +108,16 @@ public:
     }
 
     // Keeps the listing, made under version: a kept listing of the same
-    // rows stands for it, with its risks made or on their way.
-    std::shared_ptr<const KeptListing> keep(std::shared_ptr<const TableKey> key, ScannedRows rows,
-                                            std::int64_t version) {
+    // rows stands for it, with its risks made or on their way. A listing of
+    // the kind's first rows alone (!whole) gets no risks of its own: its
+    // ranges analyse their rows.
+    std::shared_ptr<const KeptListing> keep(std::shared_ptr<const TableKey> key, ScannedRows rows, std::int64_t version,
+                                            bool whole = true) {
         KeptListing listing;
         if (approvals_ != nullptr) listing.marks = changedMarks(keys_, approvalCheck(*approvals_, file_));
-        listing.tag = file_.tagOf(tagHash(rows.hash, listing.marks));
+        const std::uint64_t hash = tagHash(rows.hash, listing.marks);
+        listing.tag = file_.tagOf(whole ? hash : firstRowsHash(hash));
+        listing.whole = whole;
         listing.key = std::move(key);
         listing.condition = kind_.condition;
         listing.keys = std::move(rows.keys);
@@ -119,11 +128,19 @@ public:
         std::shared_ptr<const KeptListing> kept = cache_.store(version, made);
         // The memo's listing left unended when the same rows were kept is
         // dropped by the next.
-        if (kept == made) risks_.worker.analyse(made);
+        if (kept == made && whole) risks_.worker.analyse(made);
         return kept;
     }
 
 private:
+    // The first rows of a kind are tagged apart from a whole listing of
+    // the same rows, which has its counts and may be decided on.
+    static std::uint64_t firstRowsHash(std::uint64_t hash) {
+        ContentHasher hasher;
+        hasher.add("first rows " + std::to_string(hash));
+        return hasher.finish();
+    }
+
     // The hash the listing is tagged by: its rows' and its marks'.
     static std::uint64_t tagHash(std::uint64_t rowsHash, const std::vector<ChangedMark>& marks) {
         if (marks.empty()) return rowsHash;
@@ -141,17 +158,21 @@ private:
     ApprovalKeys keys_;
 };
 
-// Makes the ranged listing of kind on file in a scan of its own. The log's
-// new approvals, which an approved listing's rows are checked against, are
-// read alongside, unless the caller has just read them (approvalsKnown).
+// Makes the ranged listing of kind on file in a scan of its own: of its
+// first rowsAtMost rows, unless kEveryRow, and whole when the scan met no
+// more. The log's new approvals, which an approved listing's rows are
+// checked against, are read alongside, unless the caller has just read
+// them (approvalsKnown).
 std::shared_ptr<const KeptListing> makeListing(ConnectedFile& file, const ListingKind& kind, std::int64_t version,
-                                               DecisionJournal* journal, bool approvalsKnown = false) {
+                                               DecisionJournal* journal, bool approvalsKnown = false,
+                                               std::size_t rowsAtMost = kEveryRow) {
     ListingInMaking making(file, kind, journal);
     std::future<bool> approvalsRead =
         readApprovalsAlongside(kind.checksApprovals && !approvalsKnown ? journal : nullptr, file);
-    ListingScan scan = scanListing(file.database(), kind.condition, file.textSeed, {making.prepare()});
+    ListingScan scan = scanListing(file.database(), kind.condition, file.textSeed, {making.prepare()}, rowsAtMost);
     if (approvalsRead.valid()) approvalsRead.get();
-    return making.keep(std::move(scan.key), std::move(scan.kinds[0]), version);
+    const bool whole = rowsAtMost == kEveryRow || scan.rowsStepped < rowsAtMost;
+    return making.keep(std::move(scan.key), std::move(scan.kinds[0]), version, whole);
 }
 
 // Makes both ranged listings of file in one scan.
@@ -170,6 +191,43 @@ BothListings makeBothRanged(ConnectedFile& file, std::int64_t version, DecisionJ
             approved.keep(scan.key, std::move(scan.kinds[1]), version)};
 }
 
+// The whole listings of a file whose first listing answered the pending
+// kind's first rows, made on the first listings' thread under version:
+// first the approved kind's first rows, which a listing of that kind is
+// answered meanwhile, then both kinds in one scan; the pending kind alone
+// when the approved one is kept already. Holds each kind's risks while it
+// makes its listings, as a listing made at a call does.
+void makeWholeListings(ConnectedFile& file, std::int64_t version, DecisionJournal* journal) {
+    const std::lock_guard pendingRisks(file.pendingRisks.mutex);
+    if (file.approvedRanges.find(version) != nullptr) {
+        file.firstListings.offerApproved(nullptr);
+        makeListing(file, kPendingRanged, version, journal);
+        return;
+    }
+    const std::lock_guard approvedRisks(file.approvedRisks.mutex);
+    std::shared_ptr<const KeptListing> approvedFirst =
+        makeListing(file, kApprovedRanged, version, journal, false, kFirstRows);
+    file.firstListings.offerApproved(approvedFirst);
+    if (approvedFirst->whole)
+        makeListing(file, kPendingRanged, version, journal);
+    else
+        makeBothRanged(file, version, journal);
+}
+
+// The first listing of the pending kind on file, made under version while
+// its risks are held: its first rows, answered at once while the whole
+// listings are made on the first listings' thread, or the whole listing
+// when the pending rows are no more than those.
+std::shared_ptr<const KeptListing> beginFirstListings(ConnectedFile& file, std::int64_t version,
+                                                      DecisionJournal* journal) {
+    std::shared_ptr<const KeptListing> first = makeListing(file, kPendingRanged, version, journal, false, kFirstRows);
+    if (first->whole) return first;
+    file.firstListings.start(
+        first, [&file, version, journal] { makeWholeListings(file, version, journal); },
+        [&file] { file.listingsWhole(); });
+    return first;
+}
+
 }  // namespace
 
 // A change to the file usually changes both kinds, which the page asks
@@ -182,16 +240,32 @@ BothListings makeBothRanged(ConnectedFile& file, std::int64_t version, DecisionJ
 // one, so that one listing of the kind is made at a time; the approved
 // kind's are only taken when free, so that two listings called together
 // each wait once for a lock another process holds, never in turn.
+// The first pending listing of a file that tells when its listings are
+// whole answers its first rows, and starts the scan of the whole listings
+// (see FirstListings); while it runs, a listing that takes first rows is
+// answered them, and one that needs every row waits for its end.
 std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind,
-                                                   DecisionJournal* journal) {
+                                                   DecisionJournal* journal, ListingNeed need) {
     if (!file) return noDatabaseListing();
+    const bool pendingKind = &kind == &kPendingRanged;
+    if (need == ListingNeed::EveryRow)
+        file->firstListings.waitUntilEnded();
+    else if (std::shared_ptr<const KeptListing> first = file->firstListings.whileScanning(!pendingKind))
+        return first;
     std::unique_lock ownRisks(((*file).*kind.risks).mutex);
+    // Another call may have started the scan while this one waited.
+    if (need == ListingNeed::FirstRows && pendingKind)
+        if (std::shared_ptr<const KeptListing> first = file->firstListings.whileScanning(false)) return first;
     const std::int64_t version = dataVersionOf(*file);
-    if (std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version)) {
+    std::shared_ptr<const KeptListing> kept = ((*file).*kind.cache).find(version);
+    // First rows left by a scan that failed are listed again, whole.
+    if (kept && kept->whole) {
         if (!kind.checksApprovals || journal == nullptr || !updateApprovals(*journal, *file)) return kept;
         return makeListing(*file, kind, version, journal, true);
     }
-    if (&kind != &kPendingRanged) return makeListing(*file, kind, version, journal);
+    if (!pendingKind) return makeListing(*file, kind, version, journal);
+    if (need == ListingNeed::FirstRows && file->listingsWhole && file->firstListings.claimFirstListing())
+        return beginFirstListings(*file, version, journal);
     std::unique_lock approvedRisks(file->approvedRisks.mutex, std::try_to_lock);
     if (!approvedRisks.owns_lock() || file->approvedRanges.find(version) != nullptr)
         return makeListing(*file, kind, version, journal);
@@ -239,6 +313,17 @@ std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFi
     for (ListingCache ConnectedFile::*cache : caches)
         if (std::shared_ptr<const KeptListing> listing = ((*file).*cache).findTag(tag)) return listing;
     return nullptr;
+}
+
+std::shared_ptr<const KeptListing> wholeKeptListing(const std::shared_ptr<ConnectedFile>& file, const std::string& tag,
+                                                    std::span<ListingCache ConnectedFile::*const> caches,
+                                                    std::string_view logPrefix) {
+    std::shared_ptr<const KeptListing> listing = keptListing(file, tag, caches);
+    if (!listing) failOperation(logPrefix, noLongerKept(tag));
+    if (!listing->whole)
+        failOperation(logPrefix, "the listing " + sqlite::quoteValue(tag) +
+                                     " holds only the first rows of its kind; list again once it is whole");
+    return listing;
 }
 
 std::string noLongerKept(const std::string& tag) {

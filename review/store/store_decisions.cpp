@@ -149,23 +149,23 @@ Decided ApprovalStore::approveListing(const std::string& tag, const std::optiona
     // The listing is looked for on, and its rows approved in, the one file
     // connected when the call began.
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
-    if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
+    const std::shared_ptr<const KeptListing> listing =
+        wholeKeptListing(file, tag, pendingListingCaches(), "ApproveListing Error: ");
     return decideListedRows(*file, *listing, true, decisions::Action::ApproveAll, false, shown);
 }
 
 Decided ApprovalStore::rejectListing(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
-    if (!listing) failOperation("RejectListing Error: ", noLongerKept(tag));
+    const std::shared_ptr<const KeptListing> listing =
+        wholeKeptListing(file, tag, pendingListingCaches(), "RejectListing Error: ");
     // Only rows still pending: a row approved since the listing stays.
     return decideListedRows(*file, *listing, false, decisions::Action::Reject, false);
 }
 
 Decided ApprovalStore::approveListingExceptHigh(const std::string& tag) {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
-    const std::shared_ptr<const KeptListing> listing = keptListing(file, tag, pendingListingCaches());
-    if (!listing) failOperation("ApproveListing Error: ", noLongerKept(tag));
+    const std::shared_ptr<const KeptListing> listing =
+        wholeKeptListing(file, tag, pendingListingCaches(), "ApproveListing Error: ");
     return decideListedRows(*file, *listing, true, decisions::Action::ApproveAllButHigh, true);
 }
 

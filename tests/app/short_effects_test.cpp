@@ -238,6 +238,13 @@ TEST_F(AppShortEffects, ApprovalsTotalSaysWhyNoneWasMade) {
                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
                               "INSERT INTO Approval SELECT i, 'DELETE FROM t WHERE id = ' || i, 0 FROM n;");
     linkTarget();
+    // The first listing of a long queue holds its first rows, which have
+    // no total: list it again once it is whole.
+    EXPECT_NE(failureOf([&] {
+                  app.ApprovalsTotal(nlohmann::json::parse(*app.PendingListing().text)["tag"]);
+              }).find("only the first rows"),
+              std::string::npos);
+    ASSERT_TRUE(waitUntilListingsWhole());
     const std::string tooMany = nlohmann::json::parse(*app.PendingListing().text)["tag"];
     EXPECT_EQ(
         nlohmann::json::parse(*app.ApprovalsTotal(tooMany).text),

@@ -1,5 +1,6 @@
 // The level buttons in the real window come with the rows: the process
 // tells the page a listing's counts as soon as its rows' risks are made,
+// and that the queue it answered the first rows of can be listed whole,
 // not at the page's next refresh; and they stay shown while another
 // program inserts a row a second, each refresh then bringing a listing of
 // its own whose counts come after its rows.
@@ -54,8 +55,9 @@ TEST_F(LevelCountsTest, ShowWithTheRowsWithoutWaitingForTheNextRefresh) {
         const std::string counted = "buttonsLabelled('Tümü (" + std::to_string(kRows) + ")').length === 1";
         ASSERT_TRUE(page.waitFor(counted)) << page.run(kFilterLabels);
         EXPECT_EQ(page.run(kFilterLabels), nlohmann::json({"Tümü (5000)", "Yüksek (1)", "Orta (0)", "Düşük (4999)"}));
-        // Still the page's first listing: no refresh brought them.
-        EXPECT_EQ(page.run("return window.listings;"), 1);
+        // No refresh brought them: the page listed the queue's first rows,
+        // then the whole queue once the process told it could.
+        EXPECT_EQ(page.run("return window.listings;"), 2);
     });
 }
 

@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace velmarin::testing {
 namespace {
@@ -19,6 +21,10 @@ struct Plan {
     std::size_t failAt = 0;                // guarded by mutex; 0 fails none
     DiskFault fault = DiskFault::IoError;  // guarded by mutex
     bool failed = false;                   // guarded by mutex
+    bool holdingReads = false;             // guarded by mutex
+    std::thread::id freeReader;            // guarded by mutex
+    std::size_t readsHeld = 0;             // guarded by mutex; reads waiting now
+    std::condition_variable readsChanged;
 };
 
 Plan& plan() {
@@ -79,7 +85,19 @@ int passClose(sqlite3_file* file) {
     return realOf(file)->pMethods->xClose(realOf(file));
 }
 
-int passRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
+// A read waits while reads are held and its thread is not the free one.
+void waitWhileReadsHeld() {
+    Plan& p = plan();
+    std::unique_lock lock(p.mutex);
+    if (!p.holdingReads || std::this_thread::get_id() == p.freeReader) return;
+    ++p.readsHeld;
+    p.readsChanged.notify_all();
+    p.readsChanged.wait(lock, [&] { return !p.holdingReads; });
+    --p.readsHeld;
+}
+
+int heldRead(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset) {
+    waitWhileReadsHeld();
     return realOf(file)->pMethods->xRead(realOf(file), data, amount, offset);
 }
 
@@ -136,7 +154,7 @@ int passUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* page) {
 const sqlite3_io_methods kFileMethods = {
     3,
     passClose,
-    passRead,
+    heldRead,
     faultyWrite,
     faultyTruncate,
     faultySync,
@@ -260,6 +278,7 @@ FaultyDisk::FaultyDisk() {
 
 FaultyDisk::~FaultyDisk() {
     stop();
+    letReadsGo();
 }
 
 std::string FaultyDisk::uriOf(const std::string& path) {
@@ -299,6 +318,28 @@ void FaultyDisk::stop() {
     std::lock_guard lock(p.mutex);
     p.counting = false;
     p.failAt = 0;
+}
+
+void FaultyDisk::holdReadsBut(std::thread::id free) {
+    Plan& p = plan();
+    std::lock_guard lock(p.mutex);
+    p.holdingReads = true;
+    p.freeReader = free;
+}
+
+bool FaultyDisk::waitUntilReadHeld(std::chrono::milliseconds timeout) {
+    Plan& p = plan();
+    std::unique_lock lock(p.mutex);
+    return p.readsChanged.wait_for(lock, timeout, [&] { return p.readsHeld > 0; });
+}
+
+void FaultyDisk::letReadsGo() {
+    Plan& p = plan();
+    {
+        std::lock_guard lock(p.mutex);
+        p.holdingReads = false;
+    }
+    p.readsChanged.notify_all();
 }
 
 std::size_t FaultyDisk::calls() const {

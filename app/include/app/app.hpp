@@ -285,7 +285,9 @@ private:
     // Tells the shell of the queries a pending listing of pendingCount rows
     // brings that are new.
     void tellNewQueries(std::size_t pendingCount);
-    // Has the store's level counts told to the page (see ListingLevels).
+    // Has the store's level counts told to the page (see ListingLevels), and
+    // the end of a file's first scan, as "listingsWhole": the listings
+    // answered before it held their first rows alone.
     void tellCountsToPage();
     // Tells the page `event` with detailJson, while the shell's context is
     // set and shutdown has not come.

@@ -15,7 +15,7 @@ const NO_LISTING = { tag: null, count: 0 };
 const COUNTS_KEPT = 8;
 
 // What a table draws before its first listing is in.
-export const NO_ROWS = { tag: null, count: 0, entryAt: () => undefined, onView: () => {} };
+export const NO_ROWS = { tag: null, count: 0, whole: true, entryAt: () => undefined, onView: () => {} };
 
 // The rows of one listing that the page holds: those in and near the view
 // of its table. The process keeps the listing; the page knows its tag and
@@ -120,12 +120,15 @@ export function createListingRows({ onChange, onFailure, readRows = ListingRows 
     // at a place (or undefined while it has not been read), and where to
     // report its view; and the number of rows of each risk level, and the
     // number of rows of the unfiltered listing, when the listing's summary
-    // carries them.
+    // carries them; `whole` is false while the listing holds only the first
+    // rows of the queue, which the process answers before it has read it
+    // all.
     // `lastLevels` are the counts of the last listing that had them.
     snapshot() {
       const shown = rows;
       const { tag, count, levels, total } = listing;
-      return { tag, count, levels, total, lastLevels, entryAt: (index) => shown.get(index), onView };
+      const whole = listing.whole !== false;
+      return { tag, count, levels, total, whole, lastLevels, entryAt: (index) => shown.get(index), onView };
     },
 
     // The level counts of the listing tagged `tag`, told once they are made:

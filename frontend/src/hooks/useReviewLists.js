@@ -122,15 +122,19 @@ export function useReviewLists(active) {
   });
 
   // The process tells the pending listing's level counts as soon as they
-  // are made, which the summary it answered first did not have.
+  // are made, which the summary it answered first did not have; and when
+  // the lists it answered from the queue's first rows, before it had read
+  // it all, can be listed whole.
   useEffect(() => {
     if (!active) return undefined;
-    const stopListening = listenToProcess('listingLevels', ({ tag, levels }) => pending.counted(tag, levels));
+    const stopCounts = listenToProcess('listingLevels', ({ tag, levels }) => pending.counted(tag, levels));
+    const stopWhole = listenToProcess('listingsWhole', () => queue.request());
     queue.request();
     const timer = setInterval(queue.tick, REFRESH_PERIOD_MS);
     return () => {
       clearInterval(timer);
-      stopListening();
+      stopCounts();
+      stopWhole();
     };
   }, [active, queue, pending]);
 

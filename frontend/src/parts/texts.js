@@ -50,6 +50,7 @@ export const DECISION_HISTORY = 'Karar Geçmişi';
 export const LEAVE_TIP = 'Bu dosyadan çık ve bağlantı ekranına dön';
 export const DECISION_HISTORY_TIP = 'Verilen kararların kaydını göster';
 export const APPROVE_ALL_TIP = 'Listelenen bekleyen sorguların tümünü onayla';
+export const QUEUE_BEING_READ = 'Kuyruğun tümü okunuyor…';
 // The decision log could not be opened: no decision can be made until it can.
 export const LOG_UNAVAILABLE = 'Kararlar verilemiyor: karar günlüğü kullanılamıyor.';
 

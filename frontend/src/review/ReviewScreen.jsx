@@ -21,6 +21,7 @@ import {
   APPROVED_HEADING,
   APPROVE_ALL,
   APPROVE_ALL_TIP,
+  QUEUE_BEING_READ,
   DECISION_FAILED,
   DECISION_HISTORY,
   DECISION_HISTORY_TIP,
@@ -82,6 +83,9 @@ export default function ReviewScreen({
   const shownFilter = lists.shown;
   const pendingTableShown = !lists.shapesShown || chosen.shape !== null;
   const nothingPending = pendingQueries.count === 0;
+  // Approve-all acts on the whole queue, once it is read.
+  const queueRead = pendingQueries.whole !== false;
+  const approvable = !nothingPending && queueRead;
   const historyRef = useRef(null);
   const searchRef = useRef(null);
   const effects = useShortEffects(target.target);
@@ -121,9 +125,9 @@ export default function ReviewScreen({
             {PICK_TARGET}
           </button>
           <button
-            className={`${APPROVE_ALL_CLASSES} ${nothingPending ? DISABLED_COLOURS : APPROVE_ALL_COLOURS}`}
-            title={APPROVE_ALL_TIP}
-            disabled={nothingPending || decisions.savingAll}
+            className={`${APPROVE_ALL_CLASSES} ${approvable ? APPROVE_ALL_COLOURS : DISABLED_COLOURS}`}
+            title={queueRead ? APPROVE_ALL_TIP : QUEUE_BEING_READ}
+            disabled={!approvable || decisions.savingAll}
             aria-busy={decisions.savingAll || undefined}
             onClick={() => approveAll.request(pendingQueries, pendingLevel)}
           >

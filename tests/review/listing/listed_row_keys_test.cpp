@@ -114,6 +114,11 @@ TEST_F(ListedRowKeys, NothingHoldsTheFileOnceAListingIsAnswered) {
             " INSERT INTO Approval SELECT " +
             std::to_string(round) + " * 2000 + i, 'SELECT ' || random(), 0 FROM n");
         app.PendingListing();
+        // The file's first listing answers its first rows while the scan of
+        // every row runs on; the listing is answered once that has ended.
+        if (round == 0) {
+            ASSERT_TRUE(waitUntilListingsWhole());
+        }
         ASSERT_EQ(writer.tryRun("BEGIN IMMEDIATE; UPDATE Approval SET approved = 0 WHERE 0; COMMIT"), SQLITE_OK)
             << "round " << round;
     }

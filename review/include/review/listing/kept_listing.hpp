@@ -44,6 +44,10 @@ struct KeptListing {
     std::vector<ChangedMark> marks;   // in the order of their rows
     std::shared_ptr<RowRisks> risks;  // each row's, and the level counts the summary tells: of these rows,
                                       // or of the listing they were picked from
+    // False for the first rows of a kind, answered while the scan of all of
+    // them runs on: nothing that needs every row (counts, risks, a decision
+    // on the listing, a narrowing) is made of them.
+    bool whole = true;
 
     std::size_t rowCount() const noexcept { return texts.size(); }
 };

@@ -5,6 +5,7 @@
 // listing writes: a row that cannot be read is logged ("Scan Error: %v")
 // and left out.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -39,14 +40,19 @@ struct ScannedRows {
 struct ListingScan {
     std::shared_ptr<const TableKey> key;
     std::vector<ScannedRows> kinds;  // one for each target, in their order
+    std::size_t rowsStepped = 0;     // rows read, listed or not
 };
 
-// The rows that condition selects, in the order SQLite gives them. With two
-// targets, a row goes to the first where "approved > 0" is false and to the
-// second where it is true: both kinds in one pass. A query that fails, at
-// its first row or any later one, is logged ("Query Error: %v") and throws
-// OperationFailed.
+// No bound on the rows a scan reads.
+constexpr std::size_t kEveryRow = 0;
+
+// The rows that condition selects, in the order of their key, so that the
+// first rows of a listing read alone (rowsAtMost, when not kEveryRow) are
+// the first rows of the whole one. With two targets, a row goes to the
+// first where "approved > 0" is false and to the second where it is true:
+// both kinds in one pass. A query that fails, at its first row or any later
+// one, is logged ("Query Error: %v") and throws OperationFailed.
 ListingScan scanListing(sqlite::Database& database, std::string_view condition, std::uint64_t seed,
-                        const std::vector<ScanTarget>& targets);
+                        const std::vector<ScanTarget>& targets, std::size_t rowsAtMost = kEveryRow);
 
 }  // namespace velmarin

@@ -25,6 +25,7 @@
 #include "review/narrowing/listing_filter.hpp"
 #include "review/rows/operation_failed.hpp"
 #include "review/store/connected_file.hpp"
+#include "review/store/file_listings.hpp"
 #include "sqlite/database.hpp"
 #include "sqltext/finding.hpp"
 
@@ -79,6 +80,7 @@ struct RangedListing {
     json::JsonText summary;
     std::size_t rowCount = 0;
     std::size_t queueCount = 0;
+    bool whole = true;  // false for the first rows of the kind alone
 };
 
 class ApprovalStore {
@@ -101,6 +103,12 @@ public:
     // summary with them is then answered. Set before the first connect.
     using CountsObserver = std::function<void(const std::string& tag, const std::string& levelsJson)>;
     void observePendingCounts(CountsObserver observe) { observeCounts_ = std::move(observe); }
+    // Has each file's first listings answered from their first rows in the
+    // listing's order, before the scan of every row has ended, and observe
+    // told, on the scan's thread, when it has: a listing asked for then is
+    // whole, with its counts on their way. Without it, every listing is
+    // whole when answered. Set before the first connect.
+    void observeWholeListings(std::function<void()> observe) { observeWhole_ = std::move(observe); }
 
     // Opens path and checks that it can be read; on success it replaces the
     // connected file whole, while calls still running keep the previous one
@@ -137,7 +145,8 @@ public:
     // and "findings"), and the summary counts the rows of each level. With a
     // journal, an approved row whose text differs from the text its latest
     // approval in the log approved carries "changedAfterApproval": true and
-    // "approvedText" (see changedMarks).
+    // "approvedText" (see changedMarks). A file's first listings may hold
+    // only its first rows (see observeWholeListings).
     RangedListing pendingListing();
     RangedListing approvedListing();
     // The rows of the pending listing whose risk is level, as a listing of
@@ -162,8 +171,11 @@ public:
     // JSON array of the rows as the file holds them now, a row gone from it
     // since the listing null; cut short at the listing's end. Fails when
     // that listing is no longer kept: two newer ones of its kind have
-    // replaced it, or it was made on a file connected before.
-    json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count);
+    // replaced it, or it was made on a file connected before, and, for a
+    // caller that needs every row of the listing (EveryRow), when it holds
+    // only the first rows of its kind.
+    json::JsonText listingRows(const std::string& tag, std::int64_t first, std::int64_t count,
+                               ListingNeed need = ListingNeed::FirstRows);
     // The level counts of the kept listing tagged tag, as JSON
     // {"high":a,"moderate":b,"low":c}: what its summary tells once its risks
     // are made, which this waits for. Fails as listingRows does.
@@ -229,6 +241,7 @@ private:
     DecisionJournal* const journal_;
     DecisionStepObserver observeSteps_;
     CountsObserver observeCounts_;
+    std::function<void()> observeWhole_;
     // The connected file with its listings; null until the first connect.
     std::shared_ptr<ConnectedFile> connectedFile() const;
 

@@ -8,6 +8,7 @@
 // this file lists the very same text.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "review/listing/row_json.hpp"
 #include "review/narrowing/kept_shape_listings.hpp"
 #include "review/narrowing/row_shapes.hpp"
+#include "review/store/first_listings.hpp"
 #include "sqlite/database.hpp"
 
 namespace velmarin {
@@ -29,8 +31,16 @@ class ConnectedFile {
 public:
     // filePath: the file's full path, under which the decision log records
     // its decisions. pendingCounted is told of each pending ranged listing
-    // once its level counts are made.
-    ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath, ListingCounted pendingCounted = {});
+    // once its level counts are made. With listingsWhole, the file's first
+    // listings are answered from their first rows (see FirstListings), and
+    // listingsWhole is told, on the scan's thread, once the whole ones are
+    // made; without it they are made whole at once.
+    ConnectedFile(std::shared_ptr<sqlite::Database> database, std::string filePath, ListingCounted pendingCounted = {},
+                  std::function<void()> listingsWhole = {});
+    // Ends the first listings' scan at once, when it still runs.
+    ~ConnectedFile();
+    ConnectedFile(const ConnectedFile&) = delete;
+    ConnectedFile& operator=(const ConnectedFile&) = delete;
 
     sqlite::Database& database() const noexcept { return *database_; }
     const std::string& filePath() const noexcept { return filePath_; }
@@ -84,6 +94,11 @@ private:
     const std::string filePath_;
     // Mixed into every tag; different for every connected file.
     const std::uint64_t tagKey_;
+
+public:
+    const std::function<void()> listingsWhole;
+    // Last, so that its scan is joined while everything it uses stands.
+    FirstListings firstListings;
 };
 
 }  // namespace velmarin

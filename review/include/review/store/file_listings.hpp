@@ -30,13 +30,18 @@ struct ListingKind {
 extern const ListingKind kPendingRanged;
 extern const ListingKind kApprovedRanged;
 
+// What a ranged listing is asked for: every row of its kind, or the first
+// rows will do while the file's first listings are being made (see
+// FirstListings), for a caller that lists again when told they are whole.
+enum class ListingNeed { EveryRow, FirstRows };
+
 // The ranged listing of kind on the file connected when the call began, or
 // the empty one while none is: the kept one while the file is unchanged
 // and, for the approved kind, while journal holds no new approval of the
 // file. Fails as "Query Error: " when the file
 // cannot be read.
 std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<ConnectedFile>& file, const ListingKind& kind,
-                                                   DecisionJournal* journal);
+                                                   DecisionJournal* journal, ListingNeed need = ListingNeed::EveryRow);
 
 // The rows condition selects on the file connected when the call began,
 // written whole by one statement (see wholeRowsText) and tagged by their
@@ -55,6 +60,13 @@ std::span<ListingCache ConnectedFile::*const> pendingListingCaches();
 // null; a listing made on another file is never among them.
 std::shared_ptr<const KeptListing> keptListing(const std::shared_ptr<ConnectedFile>& file, const std::string& tag,
                                                std::span<ListingCache ConnectedFile::*const> caches);
+
+// The whole listing tagged tag among the listings of file that caches
+// names, for a decision on its rows or its counts: fails as logPrefix says when it is
+// not kept, or holds only the first rows of its kind.
+std::shared_ptr<const KeptListing> wholeKeptListing(const std::shared_ptr<ConnectedFile>& file, const std::string& tag,
+                                                    std::span<ListingCache ConnectedFile::*const> caches,
+                                                    std::string_view logPrefix);
 
 // Why a range or a decision names a listing that cannot be found: newer
 // listings of its kind have replaced it, or it was made on a file

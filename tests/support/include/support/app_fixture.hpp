@@ -111,6 +111,14 @@ protected:
     std::string pending() { return *app.GetPendingQueries().text; }
     std::string approved() { return *app.GetApprovedQueries().text; }
 
+    // Waits until App has told the page that the listings it answered from
+    // the first rows of the file can be listed whole; false after a while.
+    bool waitUntilListingsWhole() {
+        for (std::size_t told = 1; dialogs.waitUntilTold(told); ++told)
+            if (dialogs.pageEvents()[told - 1].event == "listingsWhole") return true;
+        return false;
+    }
+
     StandInDialogs dialogs;
     // Remembers its files, and logs its decisions, in the test's folder.
     App app{dir.path() / "state", dir.file("decisions.sqlite")};

@@ -6,13 +6,19 @@
 // or full disk would. Every later call goes through again, so what is
 // checked is how SQLite and the code above it recover from one failure.
 //
+// It can also hold back the reads (xRead) of every thread but one, until
+// they are let go: a scan on a thread of its own is then stopped at its
+// next read, however fast it would otherwise end.
+//
 // Only connections opened with uriOf(path) use it; a plain open of the same
 // file goes to the default VFS, unseen and never failed. The counter is
 // process-wide, as SQLite's VFSs are.
 
+#include <chrono>
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace velmarin::testing {
 
@@ -44,6 +50,13 @@ public:
     void failCall(std::size_t n, DiskFault fault);
     // Stops counting and failing.
     void stop();
+
+    // Holds every read of a thread other than free until letReadsGo();
+    // waitUntilReadHeld waits until one is held, false when timeout passed
+    // first.
+    void holdReadsBut(std::thread::id free);
+    bool waitUntilReadHeld(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    void letReadsGo();
 
     // Calls counted since count() or failCall().
     std::size_t calls() const;
