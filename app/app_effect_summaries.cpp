@@ -64,11 +64,12 @@ void App::tellShortEffects(const std::string& target, const std::vector<ShortEff
     out.appendString(target);
     out.appendRaw(R"(,"shorts":[)");
     bool first = true;
-    for (const auto& [text, shortForm] : made) {
+    for (const ShortEffects::ShortForm& one : made) {
         out.appendRaw(first ? R"({"text":)" : R"(,{"text":)");
-        out.appendString(text);
+        out.appendString(one.text);
         out.appendRaw(R"(,"short":)");
-        out.appendString(shortForm);
+        out.appendString(one.shortForm);
+        if (one.shown != 0) out.appendRaw(R"(,"shown":)" + std::to_string(one.shown));
         out.appendRaw('}');
         first = false;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/effect_facts.hpp"
 #include "app/effect_texts.hpp"
 #include "log/log.hpp"
 
@@ -116,9 +117,9 @@ void ShortEffects::makeShortForms(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) {
         if (!seen.insert(text).second) continue;
         if (now.unavailable) {
-            known.emplace_back(text, texts::effectInShort(now));
-        } else if (std::optional<std::string> found = memo_.find(target, now.target, text)) {
-            known.emplace_back(text, std::move(*found));
+            known.push_back({text, texts::effectInShort(now)});
+        } else if (std::optional<ShortEffectMemo::Found> found = memo_.find(target, now.target, text)) {
+            known.push_back({text, std::move(found->shortForm), found->shown});
         } else {
             unknown.push_back(&text);
         }
@@ -133,8 +134,13 @@ void ShortEffects::makeShortForms(const std::vector<std::string>& texts) {
             ++previewsMade_;
         }
         std::string shortForm = texts::effectInShort(effect);
-        if (!effect.unavailable) memo_.keep(target, effect.target, *text, shortForm);
-        told_(target, {{*text, std::move(shortForm)}});
+        std::int64_t shown = 0;
+        if (!effect.unavailable) {
+            shown = shown_.keep(
+                {{target, effect.target.dataVersion, effect.target.modifiedNanoseconds, effectFacts(effect)}, {*text}});
+            memo_.keep(target, effect.target, *text, shortForm, shown);
+        }
+        told_(target, {{*text, std::move(shortForm), shown}});
     }
 }
 

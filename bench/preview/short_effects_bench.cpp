@@ -100,7 +100,8 @@ private:
 void ScreenfulOfShortForms(benchmark::State& state, bool fromTheMemo, bool busy) {
     auto previewer = std::make_shared<preview::TargetPreview>(target().path());
     previewer->preview("");  // the copy, made once before
-    ShortEffects worker([&] { return previewer; },
+    velmarin::ShownPreviews shown;
+    ShortEffects worker([&] { return previewer; }, shown,
                         [](const std::string&, const std::vector<ShortEffects::ShortForm>&) {});
     int round = 0;
     if (fromTheMemo) {
@@ -129,7 +130,8 @@ BENCHMARK_CAPTURE(ScreenfulOfShortForms, MadeAnewOnBusyProcessors, false, true)
 void DialogPreviewBesideTheWorker(benchmark::State& state) {
     auto previewer = std::make_shared<preview::TargetPreview>(target().path());
     previewer->preview("");
-    ShortEffects worker([&] { return previewer; },
+    velmarin::ShownPreviews shown;
+    ShortEffects worker([&] { return previewer; }, shown,
                         [](const std::string&, const std::vector<ShortEffects::ShortForm>&) {});
     int round = 0;
     for (auto _ : state) {

@@ -161,6 +161,50 @@ describe("the pending table's Etki column", () => {
   });
 });
 
+describe("a decision from the pending table's buttons with a target", () => {
+  const BY_BYTES = { ...DELETE, id: 'a\ufffdb', idhex: '61ff62' };
+  const button = (name) => within(screen.getAllByRole('table')[0]).getByRole('button', { name });
+  const told = (shorts) => act(() => tellPage('shortEffects', { target: TARGET.path, shorts }));
+
+  // The number handed back is that of the short form the row's "Etki" shows.
+  it.each([
+    ['approved by id', DELETE, 'Onayla', 'SetApprovalWithPreview', ['1', 1, '', 4]],
+    ['rejected by id', DELETE, 'Reddet', 'SetApprovalWithPreview', ['1', 0, '', 4]],
+    ['approved by the bytes of its id', BY_BYTES, 'Onayla', 'SetApprovalOfIdBytesWithPreview', ['61ff62', 1, '', 4]],
+    ['rejected by the bytes of its id', BY_BYTES, 'Reddet', 'SetApprovalOfIdBytesWithPreview', ['61ff62', 0, '', 4]],
+  ])('names the preview its Etki cell shows, %s', async (_, entry, name, call, args) => {
+    const App = appWith(TARGET, { PendingListing: vi.fn(async () => listed([entry])) });
+    await renderReviewScreen(App);
+    await waitFor(() => expect(App.ShortEffectsOf).toHaveBeenCalled());
+    await told([{ text: entry.query, short: '10 satır', shown: 4 }]);
+    await told([{ text: 'DELETE FROM other', short: '1 satır', shown: 5 }]);
+
+    await click(button(name));
+
+    expect(App[call].mock.calls).toEqual([args]);
+    expect(App.SetApproval).not.toHaveBeenCalled();
+    expect(App.SetApprovalOfIdBytes).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['while its cell shows "…"', []],
+    ['of another target', null],
+    ['when no preview was kept for it', [{ text: DELETE.query, short: 'Hedef açılamadı' }]],
+  ])('names none %s', async (_, shorts) => {
+    const App = appWith(TARGET);
+    await renderReviewScreen(App);
+    await waitFor(() => expect(App.ShortEffectsOf).toHaveBeenCalled());
+    const elsewhere = { target: '/elsewhere/other.db', shorts: [{ text: DELETE.query, short: '1 satır', shown: 3 }] };
+    if (shorts === null) await act(() => tellPage('shortEffects', elsewhere));
+    else await told(shorts);
+
+    await click(button('Onayla'));
+
+    expect(App.SetApproval.mock.calls).toEqual([['1', 1]]);
+    expect(App.SetApprovalWithPreview).not.toHaveBeenCalled();
+  });
+});
+
 describe('approve-all with a target', () => {
   const TOTAL = { made: true, text: 'Bu onaylar toplam 13 satırı değiştirecek (tablo başına: t 10, child 3)', shown: 9 };
   const NONE_MADE = { made: false, text: "Sorgu sayısı 1000'den fazla olduğu için onayların toplam etkisi hesaplanmadı" };

@@ -36,25 +36,30 @@ const char* kTarget = R"sql(
 
 TEST(ShortEffectMemo, KeepsTheLatestStateAndTheMostRecentlyUsedTexts) {
     ShortEffectMemo memo(2, 10);
+    const auto shortIn = [&](const std::string& target, const preview::TargetState& state,
+                             const std::string& text) -> std::optional<std::string> {
+        const std::optional<ShortEffectMemo::Found> found = memo.find(target, state, text);
+        return found ? std::optional(found->shortForm) : std::nullopt;
+    };
     const preview::TargetState first{1, 2, 3, 4, 5};
     memo.keep("t.db", first, "a", "1 satır");
     memo.keep("t.db", first, "b", "2 satır");
-    EXPECT_EQ(memo.find("t.db", first, "a"), "1 satır");  // a is now the most recently used
+    EXPECT_EQ(shortIn("t.db", first, "a"), "1 satır");  // a is now the most recently used
     memo.keep("t.db", first, "c", "3 satır");
-    EXPECT_EQ(memo.find("t.db", first, "b"), std::nullopt) << "the least recently used goes first";
-    EXPECT_EQ(memo.find("t.db", first, "c"), "3 satır");
-    EXPECT_EQ(memo.find("other.db", first, "c"), std::nullopt);
+    EXPECT_EQ(shortIn("t.db", first, "b"), std::nullopt) << "the least recently used goes first";
+    EXPECT_EQ(shortIn("t.db", first, "c"), "3 satır");
+    EXPECT_EQ(shortIn("other.db", first, "c"), std::nullopt);
 
     memo.keep("t.db", first, "1234567890", "hata");
     EXPECT_EQ(memo.size(), 1u) << "at most 10 bytes of texts";
     memo.keep("t.db", first, "longer than 10 bytes", "—");
-    EXPECT_EQ(memo.find("t.db", first, "longer than 10 bytes"), std::nullopt);
+    EXPECT_EQ(shortIn("t.db", first, "longer than 10 bytes"), std::nullopt);
 
     preview::TargetState later = first;
     later.dataVersion = 2;
     memo.keep("t.db", later, "a", "tümü: 4");
-    EXPECT_EQ(memo.find("t.db", first, "1234567890"), std::nullopt) << "an older state is forgotten";
-    EXPECT_EQ(memo.find("t.db", later, "a"), "tümü: 4");
+    EXPECT_EQ(shortIn("t.db", first, "1234567890"), std::nullopt) << "an older state is forgotten";
+    EXPECT_EQ(shortIn("t.db", later, "a"), "tümü: 4");
 }
 
 // A worker on a target of its own, and what it told.
@@ -75,12 +80,13 @@ protected:
     std::mutex toldMutex_;
     std::map<std::string, std::string> told_;  // guarded by toldMutex_
     std::size_t timesTold_ = 0;                // guarded by toldMutex_
-    ShortEffects worker_{[this] { return previewer_; },
+    ShownPreviews shown_;
+    ShortEffects worker_{[this] { return previewer_; }, shown_,
                          [this](const std::string& target, const std::vector<ShortEffects::ShortForm>& made) {
                              std::lock_guard lock(toldMutex_);
                              EXPECT_EQ(target, target_);
-                             for (const auto& [text, shortForm] : made) {
-                                 told_[text] = shortForm;
+                             for (const ShortEffects::ShortForm& one : made) {
+                                 told_[one.text] = one.shortForm;
                                  ++timesTold_;
                              }
                          }};

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/app_fixture.hpp"
 
@@ -72,6 +74,40 @@ TEST_F(ShownPreview, IsKeptWithTheDecisionAndWordedAgainByTheHistory) {
     EXPECT_EQ(logged[0][0], target);
     EXPECT_EQ(json::parse(*logged[0][1])["statements"][0]["tables"][0]["deleted"], 10);
     EXPECT_EQ(column(target, "SELECT count(*) FROM t"), std::vector<std::string>{"100"}) << "nothing is run again";
+}
+
+// The pending table's short form of a row's effect, made in the background,
+// is kept like the dialog's preview: a decision from the table's buttons
+// with the number told with it logs the same facts, and the number told
+// again from the worker's memo is the same preview's.
+TEST_F(ShownPreview, ATableDecisionKeepsThePreviewOfTheShortFormShown) {
+    // The number told with each text's short form, as the page keeps it.
+    const auto shownOf = [&](const std::string& textsJson) {
+        const std::size_t before = dialogs.pageEvents().size();
+        app.ShortEffectsOf(textsJson);
+        EXPECT_TRUE(dialogs.waitUntilTold(before + 1));
+        std::map<std::string, std::int64_t> shown;
+        const std::vector<StandInDialogs::PageEvent> events = dialogs.pageEvents();
+        for (std::size_t i = before; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].event, "shortEffects");
+            const json detail = json::parse(events[i].detailJson);
+            for (const json& made : detail["shorts"])
+                shown[made["text"].get<std::string>()] = made.contains("shown") ? made["shown"].get<std::int64_t>() : 0;
+        }
+        return shown;
+    };
+    const std::int64_t shown = shownOf(json::array({kDelete}).dump())[kDelete];
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(shownOf(json::array({kDelete}).dump())[kDelete], shown) << "the memo tells the same preview's number";
+
+    app.SetApprovalWithPreview("1", 0, "", shown);
+
+    EXPECT_EQ(newestEntry().at("effect")["lines"], json::array({"t: 10 / 100 satır silinecek"}));
+    const auto logged = read(dir.file("decisions.sqlite"), "SELECT action, effect_target, effect FROM decision");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0][0], "reject") << "a rejection keeps it too";
+    EXPECT_EQ(logged[0][1], target);
+    EXPECT_EQ(json::parse(*logged[0][2])["statements"][0]["tables"][0]["deleted"], 10);
 }
 
 // Approve-all's total, shown in its confirmation, goes with every approval

@@ -236,7 +236,10 @@ public:
     // array of strings: the queries of the pending rows in view) told to
     // the page as they are made, in the background at the lowest priority
     // (see ShortEffects), as the event "shortEffects" with
-    // {"target":"<path>","shorts":[{"text","short"}]}; a later call drops
+    // {"target":"<path>","shorts":[{"text","short","shown"}]}, shown the
+    // number the preview is kept under for a decision made while its short
+    // form is shown (see SetApprovalWithPreview), left out when there is
+    // none (a target that could not be previewed); a later call drops
     // the texts of an earlier one not made yet. Nothing is told without a
     // target. Text that is not such an array fails.
     void ShortEffectsOf(const std::string& textsJson);
@@ -325,7 +328,7 @@ private:
     std::mutex newQueriesMutex_;
     NewQueryNotice newQueries_;  // guarded by newQueriesMutex_
     // Last, so that its thread ends before anything it uses goes.
-    ShortEffects shortEffects_{[this] { return targetPreview(); },
+    ShortEffects shortEffects_{[this] { return targetPreview(); }, shownPreviews_,
                                [this](const std::string& target, const std::vector<ShortEffects::ShortForm>& made) {
                                    tellShortEffects(target, made);
                                }};

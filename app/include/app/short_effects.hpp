@@ -4,7 +4,9 @@
 // the lowest scheduling priority: the rows, the scroll and the decisions
 // never wait for them. Each text is previewed once per state of its target
 // (ShortEffectMemo); the texts asked for last replace those not worked on
-// yet, since the page shows only the rows in view.
+// yet, since the page shows only the rows in view. Each preview made is
+// kept in ShownPreviews, so that a decision made while its short form was
+// shown logs it.
 //
 // The worker holds no lock of the listings or the decisions: it asks for
 // the preview by previewOf and previews on it, which only the other
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "app/short_effect_memo.hpp"
+#include "app/shown_previews.hpp"
 #include "preview/target_preview.hpp"
 
 namespace velmarin {
@@ -33,12 +36,19 @@ class ShortEffects {
 public:
     // The preview of the target now, none without one.
     using PreviewOf = std::function<std::shared_ptr<preview::TargetPreview>()>;
-    // Each text made or found, with its short form, on the worker's thread;
-    // target is the path they were previewed on.
-    using ShortForm = std::pair<std::string, std::string>;
+    // A text made or found, with its short form and the number its preview
+    // is kept under in ShownPreviews (0 for none: a target that could not
+    // be previewed).
+    struct ShortForm {
+        std::string text;
+        std::string shortForm;
+        std::int64_t shown = 0;
+    };
+    // Told on the worker's thread; target is the path they were previewed on.
     using Told = std::function<void(const std::string& target, const std::vector<ShortForm>& made)>;
 
-    ShortEffects(PreviewOf previewOf, Told told) : previewOf_(std::move(previewOf)), told_(std::move(told)) {}
+    ShortEffects(PreviewOf previewOf, ShownPreviews& shown, Told told)
+        : previewOf_(std::move(previewOf)), shown_(shown), told_(std::move(told)) {}
     ShortEffects(const ShortEffects&) = delete;
     ShortEffects& operator=(const ShortEffects&) = delete;
     // Drops the texts not started on, waits for the preview being made, if
@@ -74,6 +84,7 @@ private:
     bool supersededOnceFree();
 
     const PreviewOf previewOf_;
+    ShownPreviews& shown_;
     const Told told_;
     ShortEffectMemo memo_;  // the worker thread's only
     mutable std::mutex mutex_;

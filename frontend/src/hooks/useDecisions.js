@@ -31,6 +31,12 @@ function confirmationOf(approve, answer, expected) {
   return { text: approve ? approvedCount(count) : rejectedCount(count), seq: answer?.seq ?? null };
 }
 
+// Decides entry's row while the preview numbered shownPreview was shown.
+const decisionWithPreview = (entry, approved, reason, shownPreview) =>
+  entry.idhex === undefined
+    ? SetApprovalWithPreview(entry.id, approved, reason, shownPreview)
+    : SetApprovalOfIdBytesWithPreview(entry.idhex, approved, reason, shownPreview);
+
 // What a decision on a whole listing is known by among the decisions being saved.
 const WHOLE_LISTING = 'all';
 
@@ -91,14 +97,17 @@ export function useDecisions(onSaved) {
   );
 
   // A row whose id is bytes a string cannot carry is decided by those bytes.
+  // Made while the row showed the short form of a preview (`shownPreview`,
+  // its number, or null when it showed none), the log keeps that preview's
+  // summary too.
   const decide = useCallback(
-    (entry, approve) => {
+    (entry, approve, shownPreview = null) => {
       const approved = approve ? 1 : 0;
-      return submit(
-        rowKey(entry),
-        () => (entry.idhex === undefined ? SetApproval(entry.id, approved) : SetApprovalOfIdBytes(entry.idhex, approved)),
-        (answer) => confirmationOf(approve, answer, 1),
-      );
+      const send = () => {
+        if (shownPreview !== null) return decisionWithPreview(entry, approved, '', shownPreview);
+        return entry.idhex === undefined ? SetApproval(entry.id, approved) : SetApprovalOfIdBytes(entry.idhex, approved);
+      };
+      return submit(rowKey(entry), send, (answer) => confirmationOf(approve, answer, 1));
     },
     [submit],
   );
@@ -112,10 +121,7 @@ export function useDecisions(onSaved) {
     (entry, approve, reason, shownPreview = null) => {
       const approved = approve ? 1 : 0;
       const send = () => {
-        if (shownPreview !== null)
-          return entry.idhex === undefined
-            ? SetApprovalWithPreview(entry.id, approved, reason, shownPreview)
-            : SetApprovalOfIdBytesWithPreview(entry.idhex, approved, reason, shownPreview);
+        if (shownPreview !== null) return decisionWithPreview(entry, approved, reason, shownPreview);
         return entry.idhex === undefined
           ? SetApprovalWithReason(entry.id, approved, reason)
           : SetApprovalOfIdBytesWithReason(entry.idhex, approved, reason);

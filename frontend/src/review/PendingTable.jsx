@@ -87,11 +87,14 @@ function useRowsInView(queries, effects) {
 // risk, with a target database its effect in short (`effects`,
 // useShortEffects; null without a target, and then no column), and the two
 // decision buttons, which wait while the row's decision is being saved
-// (`isSaving(entry)`). The risk, the effect and the buttons keep their
+// (`isSaving(entry)`) and hand `onDecide` the number of the preview whose
+// short form the row shows (null while it shows none), for the log to keep
+// what the reviewer saw. The risk, the effect and the buttons keep their
 // columns' widths whatever the window's: the text takes what is left, so
 // that at any zoom the buttons stay in the window.
 export default function PendingTable({ queries, onShowDetail, onDecide, isSaving, effects = null }) {
   const listing = useRowsInView(queries, effects);
+  const decide = (entry, approve) => onDecide(entry, approve, effects?.shownOf(entry.query) ?? null);
   return (
     <ListTable
       listing={listing}
@@ -122,7 +125,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide, isSaving
             <button
               className={`${DECISION_CLASSES} ${APPROVE_COLOURS}`}
               title={APPROVE_TIP}
-              onClick={() => onDecide(entry, true)}
+              onClick={() => decide(entry, true)}
               {...waitingWhile(isSaving(entry))}
               {...controlProps(1)}
             >
@@ -131,7 +134,7 @@ export default function PendingTable({ queries, onShowDetail, onDecide, isSaving
             <button
               className={`${DECISION_CLASSES} ${REJECT_COLOURS}`}
               title={REJECT_TIP}
-              onClick={() => onDecide(entry, false)}
+              onClick={() => decide(entry, false)}
               {...waitingWhile(isSaving(entry))}
               {...controlProps(2)}
             >
