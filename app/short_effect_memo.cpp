@@ -5,7 +5,7 @@
 namespace velmarin {
 
 std::optional<ShortEffectMemo::Found> ShortEffectMemo::find(const std::string& target,
-                                                           const preview::TargetState& state, std::string_view text) {
+                                                            const preview::TargetState& state, std::string_view text) {
     if (target != target_ || state != state_) return std::nullopt;
     const auto found = byText_.find(text);
     if (found == byText_.end()) return std::nullopt;
