@@ -84,6 +84,7 @@ json::JsonText App::ApprovalsTotal(const std::string& tag) {
     if (queries.size() > kMostApprovalsTotalled)
         return jsonText(totalJson(false, texts::noApprovalsTotal(kMostApprovalsTotalled)));
     // A listing of no query still names the state it was totalled on.
+    const ShortEffects::Priority reviewerWaits(shortEffects_);
     std::vector<preview::Effect> effects =
         queries.empty() ? std::vector<preview::Effect>{previewer->preview("")} : previewer->previewInOrder(queries);
     if (effects.front().unavailable) return jsonText(totalJson(false, texts::effectLines(effects.front()).front()));

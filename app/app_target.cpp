@@ -58,6 +58,7 @@ void App::ClearTarget() {
 json::JsonText App::PreviewQuery(const std::string& text) {
     const std::shared_ptr<preview::TargetPreview> previewer = targetPreview();
     if (!previewer) return jsonText("null");
+    const ShortEffects::Priority reviewerWaits(shortEffects_);
     const preview::Effect effect = previewer->preview(text);
     const std::int64_t shown = shownPreviews_.keep(
         {{previewer->path(), effect.target.dataVersion, effect.target.modifiedNanoseconds, effectFacts(effect)},

@@ -1,7 +1,6 @@
 #include "app/short_effects.hpp"
 
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,16 +16,14 @@ namespace {
 
 constexpr int kLowestNice = 19;
 
-// Linux schedules threads one by one: this thread runs only when nothing
-// else wants the processor (SCHED_IDLE), with the highest nice value as
-// well for a kernel that refuses the policy. Failing both, it runs at the
-// usual priority, which is logged.
+// Linux sets a nice value per thread: at the highest, this one has what
+// the rest of the program and the web view leave of the processors, yet
+// never nothing, so that a preview it started ends even on a busy machine
+// (which SCHED_IDLE would not promise). Failing that, it runs at the usual
+// priority, which is logged.
 void lowerThisThreadsPriority() {
-    const pid_t self = gettid();
-    const sched_param none{};
-    const bool idle = sched_setscheduler(self, SCHED_IDLE, &none) == 0;
-    const bool nice = setpriority(PRIO_PROCESS, static_cast<id_t>(self), kLowestNice) == 0;
-    if (!idle && !nice) log::print("Short effects: the worker's priority could not be lowered");
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLowestNice) != 0)
+        log::print("Short effects: the worker's priority could not be lowered");
     pthread_setname_np(pthread_self(), "short-effects");
 }
 
@@ -39,6 +36,7 @@ ShortEffects::~ShortEffects() {
         wanted_.reset();
     }
     handedOver_.notify_one();
+    prioritiesEnded_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -61,8 +59,22 @@ std::int64_t ShortEffects::previewsMade() const {
     return previewsMade_;
 }
 
-bool ShortEffects::superseded() {
-    std::lock_guard lock(mutex_);
+ShortEffects::Priority::Priority(ShortEffects& worker) : worker_(worker) {
+    std::lock_guard lock(worker_.mutex_);
+    ++worker_.priorities_;
+}
+
+ShortEffects::Priority::~Priority() {
+    {
+        std::lock_guard lock(worker_.mutex_);
+        --worker_.priorities_;
+    }
+    worker_.prioritiesEnded_.notify_all();
+}
+
+bool ShortEffects::supersededOnceFree() {
+    std::unique_lock lock(mutex_);
+    prioritiesEnded_.wait(lock, [this] { return stopping_ || priorities_ == 0; });
     return stopping_ || wanted_.has_value();
 }
 
@@ -93,7 +105,7 @@ void ShortEffects::run() {
 
 void ShortEffects::makeShortForms(const std::vector<std::string>& texts) {
     const std::shared_ptr<preview::TargetPreview> previewer = previewOf_();
-    if (!previewer || texts.empty()) return;
+    if (!previewer || texts.empty() || supersededOnceFree()) return;
     const std::string& target = previewer->path();
     // A preview of no statement runs nothing: it only brings the copy up to
     // the target's state, which it names.
@@ -114,7 +126,7 @@ void ShortEffects::makeShortForms(const std::vector<std::string>& texts) {
     if (!known.empty()) told_(target, known);
     for (const std::string* text : unknown) {
         // The rows these were asked for are out of view by now.
-        if (superseded()) return;
+        if (supersededOnceFree()) return;
         const preview::Effect effect = previewer->preview(*text);
         {
             std::lock_guard lock(mutex_);

@@ -16,8 +16,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/effect_texts.hpp"
 #include "app/short_effect_memo.hpp"
 #include "app/short_effects.hpp"
 #include "support/app_fixture.hpp"
@@ -156,9 +158,22 @@ TEST_F(ShortEffectsTest, RunsOnAThreadOfTheLowestPriority) {
     const std::optional<std::filesystem::path> worker = threadNamed("short-effects");
     ASSERT_TRUE(worker.has_value()) << "no thread of the worker's name";
     EXPECT_EQ(schedulingOf(*worker).nice, 19);
-    EXPECT_EQ(schedulingOf(*worker).policy, SCHED_IDLE);
+    EXPECT_EQ(schedulingOf(*worker).policy, SCHED_OTHER) << "a share of the processor however busy it is";
     const Scheduling main = schedulingOf(std::filesystem::path("/proc/self/task") / std::to_string(getpid()));
-    EXPECT_NE(main.policy, SCHED_IDLE) << "only the worker's thread is lowered";
+    EXPECT_LT(main.nice, 19) << "only the worker's thread is lowered";
+}
+
+TEST_F(ShortEffectsTest, APreviewTheReviewerWaitsForHoldsTheWorkerBack) {
+    std::optional<ShortEffects::Priority> dialog(std::in_place, worker_);
+    worker_.want({"DELETE FROM t"});
+    EXPECT_EQ(texts::effectInShort(previewer_->preview("DELETE FROM t WHERE id <= 10")), "13 satır");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(worker_.previewsMade(), 0) << "the worker started a preview while the reviewer waited for one";
+    EXPECT_EQ(timesTold(), 0u);
+
+    dialog.reset();
+    worker_.waitIdle();
+    EXPECT_EQ(told()["DELETE FROM t"], "tümü: 100");
 }
 
 class AppShortEffects : public AppFixture {

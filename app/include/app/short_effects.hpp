@@ -8,7 +8,10 @@
 //
 // The worker holds no lock of the listings or the decisions: it asks for
 // the preview by previewOf and previews on it, which only the other
-// previews wait for.
+// previews wait for. A preview the reviewer waits for (the detail dialog's,
+// an approve-all's total) holds the worker back (Priority) from starting
+// another; the one it is making ends soon at its nice value, which still
+// gets a share of the processor however busy it is.
 
 #include <condition_variable>
 #include <cstdint>
@@ -45,6 +48,19 @@ public:
     // Has the short forms of texts told, in place of those asked for before
     // and not made yet.
     void want(std::vector<std::string> texts);
+
+    // While one lives, the worker starts no preview: held by a preview the
+    // reviewer waits for, which the worker's would otherwise queue behind.
+    class Priority {
+    public:
+        explicit Priority(ShortEffects& worker);
+        ~Priority();
+        Priority(const Priority&) = delete;
+        Priority& operator=(const Priority&) = delete;
+
+    private:
+        ShortEffects& worker_;
+    };
     // Waits until every text asked for is told or dropped.
     void waitIdle();
     // How many texts were previewed, a text found in the memo not counted.
@@ -53,8 +69,9 @@ public:
 private:
     void run();
     void makeShortForms(const std::vector<std::string>& texts);
-    // Whether texts newer than those being made, or the end, are waiting.
-    bool superseded();
+    // Waits while a Priority is held; then whether texts newer than those
+    // being made, or the end, are waiting.
+    bool supersededOnceFree();
 
     const PreviewOf previewOf_;
     const Told told_;
@@ -65,7 +82,9 @@ private:
     std::optional<std::vector<std::string>> wanted_;  // guarded by mutex_
     bool busy_ = false;                               // guarded by mutex_
     bool stopping_ = false;                           // guarded by mutex_
-    std::int64_t previewsMade_ = 0;                   // guarded by mutex_
+    int priorities_ = 0;                              // Priority objects alive; guarded by mutex_
+    std::condition_variable prioritiesEnded_;
+    std::int64_t previewsMade_ = 0;  // guarded by mutex_
     std::thread thread_;
 };
 
