@@ -12,6 +12,11 @@ std::shared_ptr<const KeptListing> ListingCache::find(std::int64_t version) cons
     return entries_.back().listing;
 }
 
+std::shared_ptr<const KeptListing> ListingCache::newest() const {
+    std::lock_guard lock(mutex_);
+    return entries_.empty() ? nullptr : entries_.back().listing;
+}
+
 std::shared_ptr<const KeptListing> ListingCache::findTag(std::string_view tag) const {
     std::lock_guard lock(mutex_);
     for (const Entry& entry : entries_)

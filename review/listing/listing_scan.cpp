@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -139,10 +140,12 @@ private:
 }  // namespace
 
 ListingScan scanListing(sqlite::Database& database, std::string_view condition, std::uint64_t seed,
-                        const std::vector<ScanTarget>& targets, std::size_t rowsAtMost) {
+                        const std::vector<ScanTarget>& targets, std::size_t rowsAtMost, TableSnapshot* snapshot) {
     ListingScan scan;
     try {
         sqlite::PooledConnection connection = database.acquire();
+        std::optional<ReadTransaction> reading;
+        if (snapshot != nullptr) reading.emplace(*connection);
         scan.key = std::make_shared<const TableKey>(TableKey::of(*connection));
         const int keyColumns = scan.key->columnCount();
         // The table's own order: a rowid table and a table without rowid are
@@ -164,6 +167,7 @@ ListingScan scanListing(sqlite::Database& database, std::string_view condition, 
             kinds[second ? 1 : 0].add(statement.handle(), keyColumns, reader);
         }
         for (KindRows& kind : kinds) scan.kinds.push_back(std::move(kind).finish());
+        if (snapshot != nullptr) *snapshot = reading->snapshot();
     } catch (const sqlite::Error& error) {
         failOperation("Query Error: ", error.what());
     }

@@ -69,6 +69,7 @@ TableKey TableKey::of(sqlite::Connection& connection) {
         }
     }
     key.columns_.emplace_back("rowid");  // all three taken: SQLite reads the column called rowid
+    key.rowidHidden_ = true;
     return key;
 }
 

@@ -99,6 +99,11 @@ bool ApprovalStore::isConnected() const {
     return connectedFile() != nullptr;
 }
 
+std::uint64_t ApprovalStore::rowsRead() const {
+    const std::shared_ptr<ConnectedFile> file = connectedFile();
+    return file ? file->rowsRead.load() : 0;
+}
+
 std::optional<std::string> ApprovalStore::connectedPath() const {
     const std::shared_ptr<ConnectedFile> file = connectedFile();
     if (!file) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "review/changes/wal_changes.hpp"
+#include "review/listing/listing_base.hpp"
 #include "review/rows/content_tag.hpp"
 #include "review/rows/previous_texts.hpp"
 
@@ -23,6 +25,7 @@ ConnectedFile::ConnectedFile(std::shared_ptr<sqlite::Database> database, std::st
     : database_(std::move(database)),
       textSeed(newTextSeed()),
       pendingRisks(*database_, std::move(pendingCounted)),
+      walChanges(std::make_unique<review::WalChangeReader>(filePath)),
       filePath_(std::move(filePath)),
       tagKey_(nextTagKey()),
       listingsWhole(std::move(listingsWhole)) {}

@@ -12,6 +12,7 @@
 #include "review/listing/row_json.hpp"
 #include "review/rows/content_tag.hpp"
 #include "review/rows/operation_failed.hpp"
+#include "review/store/refresh_by_changes.hpp"
 #include "sqlite/conversions.hpp"
 
 namespace velmarin {
@@ -170,6 +171,7 @@ std::shared_ptr<const KeptListing> makeListing(ConnectedFile& file, const Listin
     std::future<bool> approvalsRead =
         readApprovalsAlongside(kind.checksApprovals && !approvalsKnown ? journal : nullptr, file);
     ListingScan scan = scanListing(file.database(), kind.condition, file.textSeed, {making.prepare()}, rowsAtMost);
+    file.rowsRead += scan.rowsStepped;
     if (approvalsRead.valid()) approvalsRead.get();
     const bool whole = rowsAtMost == kEveryRow || scan.rowsStepped < rowsAtMost;
     return making.keep(std::move(scan.key), std::move(scan.kinds[0]), version, whole);
@@ -184,11 +186,18 @@ BothListings makeBothRanged(ConnectedFile& file, std::int64_t version, DecisionJ
     ListingInMaking pending(file, kPendingRanged, journal);
     ListingInMaking approved(file, kApprovedRanged, journal);
     std::future<bool> approvalsRead = readApprovalsAlongside(journal, file);
-    ListingScan scan =
-        scanListing(file.database(), kBothConditions, file.textSeed, {pending.prepare(), approved.prepare()});
+    // The log's mark is taken before the scan's transaction begins, so that
+    // a refresh from it reads again whatever was committed meanwhile.
+    const review::WalMark mark = file.walChanges->mark();
+    TableSnapshot table;
+    ListingScan scan = scanListing(file.database(), kBothConditions, file.textSeed,
+                                   {pending.prepare(), approved.prepare()}, kEveryRow, &table);
+    file.rowsRead += scan.rowsStepped;
     if (approvalsRead.valid()) approvalsRead.get();
-    return {pending.keep(scan.key, std::move(scan.kinds[0]), version),
-            approved.keep(scan.key, std::move(scan.kinds[1]), version)};
+    BothListings both{pending.keep(scan.key, std::move(scan.kinds[0]), version),
+                      approved.keep(scan.key, std::move(scan.kinds[1]), version)};
+    keepListingBase(file, mark, both.pending, both.approved, table);
+    return both;
 }
 
 // The whole listings of a file whose first listing answered the pending
@@ -269,6 +278,9 @@ std::shared_ptr<const KeptListing> rangedListingOn(const std::shared_ptr<Connect
     std::unique_lock approvedRisks(file->approvedRisks.mutex, std::try_to_lock);
     if (!approvedRisks.owns_lock() || file->approvedRanges.find(version) != nullptr)
         return makeListing(*file, kind, version, journal);
+    if (std::shared_ptr<const KeptListing> refreshed =
+            readingTheFile([&] { return refreshedByChanges(*file, version); }))
+        return refreshed;
     return makeBothRanged(*file, version, journal).pending;
 }
 

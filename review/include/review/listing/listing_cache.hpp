@@ -25,6 +25,9 @@ public:
     // The newest listing, when it was made under version.
     std::shared_ptr<const KeptListing> find(std::int64_t version) const;
 
+    // The newest listing, whatever version it was made under, or null.
+    std::shared_ptr<const KeptListing> newest() const;
+
     // The kept listing whose tag is tag, or null.
     std::shared_ptr<const KeptListing> findTag(std::string_view tag) const;
 

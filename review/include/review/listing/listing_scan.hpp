@@ -13,6 +13,7 @@
 
 #include "review/listing/changed_text_marks.hpp"
 #include "review/listing/kept_listing.hpp"
+#include "review/listing/read_transaction.hpp"
 #include "review/listing/row_keys.hpp"
 #include "review/risk/risk_memo.hpp"
 #include "sqlite/database.hpp"
@@ -51,8 +52,11 @@ constexpr std::size_t kEveryRow = 0;
 // the first rows of the whole one. With two targets, a row goes to the
 // first where "approved > 0" is false and to the second where it is true:
 // both kinds in one pass. A query that fails, at its first row or any later
-// one, is logged ("Query Error: %v") and throws OperationFailed.
+// one, is logged ("Query Error: %v") and throws OperationFailed. With
+// snapshot, the scan reads in one transaction with the table's row count
+// and schema version, which snapshot is given.
 ListingScan scanListing(sqlite::Database& database, std::string_view condition, std::uint64_t seed,
-                        const std::vector<ScanTarget>& targets, std::size_t rowsAtMost = kEveryRow);
+                        const std::vector<ScanTarget>& targets, std::size_t rowsAtMost = kEveryRow,
+                        TableSnapshot* snapshot = nullptr);
 
 }  // namespace velmarin

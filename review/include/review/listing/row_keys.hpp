@@ -32,6 +32,9 @@ public:
     static TableKey of(sqlite::Connection& connection);
 
     bool isRowid() const noexcept { return isRowid_; }
+    // Whether the key is the table's true rowid: false for a rowid table
+    // whose columns take all three of its names.
+    bool isTrueRowid() const noexcept { return isRowid_ && !rowidHidden_; }
     int columnCount() const noexcept { return static_cast<int>(columns_.size()); }
     // The key's columns, quoted and separated by commas, for a select list.
     std::string selectList() const;
@@ -40,6 +43,7 @@ public:
 
 private:
     bool isRowid_ = true;
+    bool rowidHidden_ = false;
     std::vector<std::string> columns_;  // names, unquoted
 };
 
@@ -53,6 +57,10 @@ public:
 
     // Adds the key in the statement's columns first to first + count - 1.
     void add(sqlite3_stmt* statement, int first, int count);
+    // For keys that are rowids: adds one, and rowid i.
+    void addRowid(std::int64_t rowid) { numbers_.push_back(rowid); }
+    std::int64_t rowidOf(std::size_t i) const { return numbers_[i]; }
+    bool areRowids() const noexcept { return rowids_; }
     // Adds key i of other, which keeps keys of the same form.
     void addFrom(const RowKeys& other, std::size_t i);
     // Whether key i is the one in the statement's columns first onwards.

@@ -118,6 +118,9 @@ public:
     // file and throws ConnectionFailed.
     void connect(const std::string& path);
     bool isConnected() const;
+    // Rows the listings have read of the connected file so far (0 without
+    // one): what a refresh costs, for those who measure it.
+    std::uint64_t rowsRead() const;
     // The connected file's full path as the decision log records it, or
     // nothing while no file is connected.
     std::optional<std::string> connectedPath() const;

@@ -7,10 +7,12 @@
 // page got from the file connected before names nothing here, even where
 // this file lists the very same text.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "review/listing/listing_cache.hpp"
@@ -23,6 +25,11 @@
 #include "sqlite/database.hpp"
 
 namespace velmarin {
+
+namespace review {
+class WalChangeReader;
+}
+struct ListingBase;
 
 class ConnectedFile {
     // First, so that the listings' workers below can be given the handle.
@@ -85,6 +92,16 @@ public:
     };
     ListingRisks pendingRisks;
     ListingRisks approvedRisks{*database_};
+    // The file's write-ahead log, read for what another program changed
+    // since a listing (see refreshedByChanges); and the listings of both
+    // kinds the last scan of both made, which a refresh starts from, while
+    // they are the newest. Both used while pendingRisks.mutex is held.
+    // Held apart, so that this header names nothing of the log's own.
+    const std::unique_ptr<review::WalChangeReader> walChanges;
+    std::unique_ptr<ListingBase> listingBase;
+    // Rows the listings' reads of this file have stepped, for those who
+    // measure what a refresh costs.
+    std::atomic<std::uint64_t> rowsRead{0};
     // What each row was approved as, by the decision log; looked up by the
     // approved ranged listings, one at a time, while they hold
     // approvedRisks.mutex.
