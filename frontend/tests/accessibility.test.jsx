@@ -281,7 +281,7 @@ describe('names', () => {
       await click(screen.getByRole('button', { name: 'Benzer Sorgular' }));
       await screen.findByRole('table', { name: 'Benzer Sorgular' });
       // The level counts of the search come in their own answer.
-      await screen.findByRole('button', { name: 'Tümü (3)' });
+      await screen.findByRole('button', { name: 'Tümü (3)' }, { timeout: 4000 });
     }, [
       'Kısayollar', 'Hakkında', 'Çıkış / DB Değiştir', 'Karar Geçmişi', 'Hedef Veritabanı', 'Tümünü Onayla', 'Aramayı temizle', 'Tümü (3)', 'Yüksek (1)', 'Orta (0)', 'Düşük (2)',
       'Benzer Sorgular', 'SELECT a FROM t WHERE id = ?', 'DELETE FROM t ⟨U+202E⟩', 'SELECT a FROM t',

@@ -141,8 +141,12 @@ void keepListingBase(ConnectedFile& file, const review::WalMark& mark, std::shar
     if (!pending->key || !pending->key->isTrueRowid()) return;
     if (table.rows != static_cast<std::int64_t>(pending->rowCount() + approved->rowCount())) return;
     std::int64_t largest = kSmallestRowid;
-    for (const KeptListing* listing : {pending.get(), approved.get()})
+    for (const KeptListing* listing : {pending.get(), approved.get()}) {
+        // A listing holding a row without its rowid (one it could not read)
+        // cannot be refreshed by ranges: the next listing scans whole.
+        if (!listing->keys.areRowids() || listing->keys.size() != listing->rowCount()) return;
         if (listing->rowCount() != 0) largest = std::max(largest, listing->keys.rowidOf(listing->rowCount() - 1));
+    }
     file.listingBase =
         std::make_unique<ListingBase>(ListingBase{mark, std::move(pending), std::move(approved), table, largest});
 }

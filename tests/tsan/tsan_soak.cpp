@@ -74,12 +74,14 @@ public:
 };
 
 // What the page's threads share: the ids the pending ranges showed, for the
-// decisions, and the tag of the newest pending listing kept for ranges.
+// decisions, and the tag of the newest whole pending listing kept for ranges.
 class SeenRows {
 public:
-    void listed(const std::string& tag, const nlohmann::json& rows) {
+    // Only a whole listing's tag is offered to approve-all, as the page
+    // offers it only once the queue is read whole.
+    void listed(const std::string& tag, bool whole, const nlohmann::json& rows) {
         std::lock_guard lock(mutex_);
-        tag_ = tag;
+        if (whole) tag_ = tag;
         // A row gone from the file since its listing is read as null.
         for (const nlohmann::json& row : rows)
             if (!row.is_null()) ids_.push_back(row.at("id").get<std::string>());
@@ -161,7 +163,7 @@ std::function<void(PageClient&)> rangedListing(const std::string& operation, See
         const std::int64_t count = summary.result.at("count");
         Reply first = client.call("ListingRows", {tag, 0, kRangeRows});
         client.call("ListingRows", {tag, std::max<std::int64_t>(count - kRangeRows, 0), kRangeRows});
-        if (seen != nullptr && !first.error) seen->listed(tag, first.result);
+        if (seen != nullptr && !first.error) seen->listed(tag, summary.result.value("whole", true), first.result);
     };
 }
 
