@@ -1,4 +1,4 @@
-import { fireEvent, screen } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import axe from 'axe-core';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import pageDocument from '../index.html?raw';
@@ -296,12 +296,18 @@ describe('names', () => {
     ]],
   ])('every button on %s is named by its words, without a picture', async (_, show, names) => {
     await show();
-    // As the accessibility tree names them; the page under the open dialog
-    // counts too, though a reader in the dialog does not see it.
-    const read = [];
-    screen.getAllByRole('button', { hidden: true, name: (name) => read.push(name) > 0 });
-    expect(read).toEqual(names);
-    expect(read.filter((name) => PICTOGRAPH.test(name))).toEqual([]);
+    // As the accessibility tree names them once the answers are all in; the
+    // page under the open dialog counts too, though a reader in the dialog
+    // does not see it.
+    await waitFor(
+      () => {
+        const read = [];
+        screen.getAllByRole('button', { hidden: true, name: (name) => read.push(name) > 0 });
+        expect(read).toEqual(names);
+        expect(read.filter((name) => PICTOGRAPH.test(name))).toEqual([]);
+      },
+      { timeout: 4000 },
+    );
   });
 });
 

@@ -175,14 +175,20 @@ std::function<void(PageClient&)> decisions(SeenRows& seen, unsigned seed) {
     };
 }
 
-// In turn: approves the newest kept pending listing, approves all, and
+// In turn: approves the pending listing once whole, approves all, and
 // connects the other file.
 std::function<void(PageClient&)> sweeps(SeenRows& seen, std::vector<std::string> files) {
     return [&seen, files = std::move(files), turn = 0](PageClient& client) mutable {
         switch (turn++ % 3) {
-            case 0:
-                if (std::string tag = seen.tag(); !tag.empty()) client.call("ApproveListing", {tag});
+            case 0: {
+                // As the page does: the listing it holds, once it is whole.
+                Reply listing = client.call("PendingListing", nlohmann::json::array());
+                if (!listing.error && listing.result.value("whole", true))
+                    client.call("ApproveListing", {listing.result.at("tag").get<std::string>()});
+                else if (std::string tag = seen.tag(); !tag.empty())
+                    client.call("ApproveListing", {tag});
                 break;
+            }
             case 1:
                 client.call("ApproveAll", nlohmann::json::array());
                 break;
