@@ -12,13 +12,6 @@
 namespace velmarin::testing {
 namespace {
 
-const char* kTarget = R"sql(
-    CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);
-    CREATE TABLE child(id INTEGER PRIMARY KEY, t_id REFERENCES t(id) ON DELETE CASCADE);
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) INSERT INTO t SELECT i, 'n' || i FROM n;
-    INSERT INTO child VALUES (1, 1), (2, 1), (3, 2);
-)sql";
-
 class AppTarget : public AppFixture {
 protected:
     nlohmann::json target() { return nlohmann::json::parse(*app.GetTarget().text); }
@@ -28,7 +21,7 @@ protected:
 TEST_F(AppTarget, PickedInTheDialogIsNamedAndKeptForTheNextRun) {
     const std::string queue = connectTo("queue.db", approvalTable("('1', 'DELETE FROM t', 0)"));
     EXPECT_TRUE(target().is_null());
-    const std::string targetFile = makeDatabase("orders.db", kTarget);
+    const std::string targetFile = makeDatabase("orders.db", kOrdersTarget);
     dialogs.answerOpenFile({targetFile, ""});
 
     ASSERT_TRUE(app.PickTarget());
@@ -42,7 +35,7 @@ TEST_F(AppTarget, PickedInTheDialogIsNamedAndKeptForTheNextRun) {
 
 TEST_F(AppTarget, ClearedOrCancelledLeavesNone) {
     connectTo("queue.db", approvalTable(""));
-    dialogs.answerOpenFile({makeDatabase("orders.db", kTarget), ""});
+    dialogs.answerOpenFile({makeDatabase("orders.db", kOrdersTarget), ""});
     ASSERT_TRUE(app.PickTarget());
     dialogs.answerOpenFile({"", ""});
     EXPECT_FALSE(app.PickTarget()) << "a cancelled dialog changes nothing";
@@ -55,14 +48,14 @@ TEST_F(AppTarget, ClearedOrCancelledLeavesNone) {
 }
 
 TEST_F(AppTarget, WithoutAConnectedFileCannotBePicked) {
-    dialogs.answerOpenFile({makeDatabase("orders.db", kTarget), ""});
+    dialogs.answerOpenFile({makeDatabase("orders.db", kOrdersTarget), ""});
     EXPECT_FALSE(app.PickTarget());
     EXPECT_TRUE(target().is_null());
 }
 
 TEST_F(AppTarget, GivenWithTheFileToOpenIsLinkedWhenItConnects) {
     const std::string queue = makeDatabase("queue.db", approvalTable(""));
-    const std::string targetFile = makeDatabase("orders.db", kTarget);
+    const std::string targetFile = makeDatabase("orders.db", kOrdersTarget);
     app.requestTarget(targetFile);
     ASSERT_TRUE(openAsRequested(app, queue));
     EXPECT_EQ(target()["path"], targetFile);
@@ -79,7 +72,7 @@ TEST_F(AppTarget, MayBeTheQueueFileItself) {
 
 TEST_F(AppTarget, PreviewsAQueryAsThePageReadsIt) {
     connectTo("queue.db", approvalTable(""));
-    const std::string targetFile = makeDatabase("orders.db", kTarget);
+    const std::string targetFile = makeDatabase("orders.db", kOrdersTarget);
     dialogs.answerOpenFile({targetFile, ""});
     ASSERT_TRUE(app.PickTarget());
 

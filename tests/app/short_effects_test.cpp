@@ -27,13 +27,6 @@
 namespace velmarin::testing {
 namespace {
 
-const char* kTarget = R"sql(
-    CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);
-    CREATE TABLE child(id INTEGER PRIMARY KEY, t_id REFERENCES t(id) ON DELETE CASCADE);
-    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) INSERT INTO t SELECT i, 'n' || i FROM n;
-    INSERT INTO child VALUES (1, 1), (2, 1), (3, 2);
-)sql";
-
 TEST(ShortEffectMemo, KeepsTheLatestStateAndTheMostRecentlyUsedTexts) {
     ShortEffectMemo memo(2, 10);
     const auto shortIn = [&](const std::string& target, const preview::TargetState& state,
@@ -75,7 +68,7 @@ protected:
         return timesTold_;
     }
 
-    const std::string target_ = makeDatabase("target.db", kTarget);
+    const std::string target_ = makeDatabase("target.db", kOrdersTarget);
     const std::shared_ptr<preview::TargetPreview> previewer_ = std::make_shared<preview::TargetPreview>(target_);
     std::mutex toldMutex_;
     std::map<std::string, std::string> told_;  // guarded by toldMutex_
@@ -186,7 +179,7 @@ class AppShortEffects : public AppFixture {
 protected:
     nlohmann::json previewOf(const std::string& text) { return nlohmann::json::parse(*app.PreviewQuery(text).text); }
     void linkTarget() {
-        targetFile_ = makeDatabase("orders.db", kTarget);
+        targetFile_ = makeDatabase("orders.db", kOrdersTarget);
         dialogs.answerOpenFile({targetFile_, ""});
         ASSERT_TRUE(app.PickTarget());
     }

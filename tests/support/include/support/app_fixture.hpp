@@ -93,6 +93,15 @@ protected:
     ApprovalStore store;
 };
 
+// A target database for previews: 100 rows of t, three of them with
+// children that a DELETE of t removes by cascade.
+inline constexpr const char* kOrdersTarget = R"sql(
+    CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);
+    CREATE TABLE child(id INTEGER PRIMARY KEY, t_id REFERENCES t(id) ON DELETE CASCADE);
+    WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) INSERT INTO t SELECT i, 'n' || i FROM n;
+    INSERT INTO child VALUES (1, 1), (2, 1), (3, 2);
+)sql";
+
 // A fresh App, started with the stand-in dialogs.
 class AppFixture : public DatabaseFixture {
 protected:
